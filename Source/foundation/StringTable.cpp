@@ -1,0 +1,82 @@
+#include "foundation/StringTable.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+struct StringEntry {
+    unsigned id;
+    const char* text;
+};
+
+// Sorted by id.
+constexpr StringEntry kStrings[] = {
+    {50002, "Cannot preview this style"},
+    {50003, "Pages Found: %d  Visited: %d  \n(about %s remaining)"},
+    {50008, "at the of or to and in it &"},
+    {50010, "Analyzing link %d"},
+    {50013, "Drawing..."},
+    {50014, "Image of this page"},
+    {50015, "Wireframe 1"},
+    {50016, "Wireframe 2"},
+    {50017, "Wireframe 3"},
+    {50018, "Wireframe 4"},
+    {50019, "Wireframe 5"},
+    {50036, "Unvisited"},
+    {50037, "Timed Out"},
+    {50038, "HTML Error"},
+    {50039, "Cannot find server or DNS Error"},
+    {50040, "Not Found"},
+    {50041, "Unknown File Type"},
+    {50042, "Unauthorized"},
+    {50043, "Server Unavailable"},
+    {50045, "SSL certificate has expired or is invalid"},
+    {50046, "Invalid URL"},
+    {50047, "Cannot connect"},
+    {50050, "No problems were found."},
+    {50051, "%d page(s) contained HTML errors"},
+    {50052, "%d page(s) caused HTTP errors (%d - %s)"},
+    {50053, "%d page(s) took too long to load (%d - %s)"},
+    {50054, "%d page(s) were not found (%d - %s)"},
+    {50055, "%d page(s) were not visited"},
+    {50056, "%d page(s) required passwords or authentication (%d - %s)"},
+    {50058, "Unable to open the file %s.\n"},
+    {50059, "Unable to save the file %s.\n"},
+    {50069, "There is a problem with this XSL file. Please choose a different style or export "
+            "format.\n(%8.8x)"},
+    {57344, "Zelvaro"},
+};
+
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }));
+
+} // namespace
+
+const char* LoadStringResource(unsigned id) {
+    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                     [](const StringEntry& e, unsigned v) { return e.id < v; });
+    return it != std::end(kStrings) && it->id == id ? it->text : "";
+}
+
+std::string FormatResource(unsigned id, ...) {
+    const char* format = LoadStringResource(id);
+    va_list args;
+    va_start(args, id);
+    va_list copy;
+    va_copy(copy, args);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (n > 0) {
+        text.resize(static_cast<std::size_t>(n));
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
+#pragma GCC diagnostic pop
+    va_end(args);
+    return text;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Byte-level UTF-8 helpers for the places where texts are cut to a size.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest prefix of text of at most maxBytes that does not split a
+// UTF-8 sequence.
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
+
+bool IsValidUtf8(std::string_view text);

@@ -1,0 +1,112 @@
+# Build helpers shared by every folder.
+
+set(ZELVARO_DATA_FOLDERS Rules Schemas Templates Graphics Help Exports Samples)
+set(ZELVARO_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/sanitizers/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_SOURCE_DIR}/sanitizers/ubsan.supp"
+    "QT_QPA_PLATFORM=offscreen")
+
+# One static library per Source/ folder; files are picked up by name so that
+# adding a class needs no edit here.
+function(zelvaro_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(sources)
+        set(scope PUBLIC)
+        add_library(${name} STATIC ${sources})
+    else()
+        set(scope INTERFACE)
+        add_library(${name} INTERFACE)
+    endif()
+    target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR}/Source)
+    target_link_libraries(${name} ${scope} ${ARG_DEPENDS})
+    target_compile_definitions(${name} ${scope}
+        ZELVARO_VERSION="${PROJECT_VERSION}"
+        ZELVARO_BUILD_NUMBER=${PROJECT_VERSION_PATCH})
+endfunction()
+
+# Unit tests of a subsystem: *Test.cpp form test_<sub>, *IntegrationTest.cpp
+# form test_<sub>_integration, *GuiTest.cpp form test_<sub>_gui.
+function(zelvaro_tests sub)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    set(unit "")
+    set(integration "")
+    set(gui "")
+    foreach(f ${all})
+        if(f MATCHES "IntegrationTest\\.cpp$")
+            list(APPEND integration ${f})
+        elseif(f MATCHES "GuiTest\\.cpp$")
+            list(APPEND gui ${f})
+        else()
+            list(APPEND unit ${f})
+        endif()
+    endforeach()
+    foreach(kind unit integration gui)
+        if(NOT ${kind})
+            continue()
+        endif()
+        if(kind STREQUAL "unit")
+            set(exe test_${sub})
+        else()
+            set(exe test_${sub}_${kind})
+        endif()
+        add_executable(${exe} ${${kind}} ${support})
+        target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS} zelvaro_testsupport GTest::gtest GTest::gmock)
+        # A folder with its own TestMain.cpp (e.g. one that makes a Qt application) uses it.
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
+            target_sources(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
+        else()
+            target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+        endif()
+        target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_compile_definitions(${exe} PRIVATE
+            ZELVARO_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+            ZELVARO_DATA_ROOT="${CMAKE_BINARY_DIR}/bin")
+        gtest_discover_tests(${exe}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS ${kind} ENVIRONMENT "${ZELVARO_SANITIZER_ENV}")
+    endforeach()
+endfunction()
+
+# A fuzz target <name>.cpp defines LLVMFuzzerTestOneInput. Normally it links
+# the plain driver, which replays files; CTest replays the committed corpus.
+function(zelvaro_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPENDS})
+    if(ZELVARO_LIBFUZZER)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_link_libraries(fuzz_${name} PRIVATE zelvaro_fuzzdriver)
+        add_test(NAME fuzz_${name}
+                 COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+        set_tests_properties(fuzz_${name} PROPERTIES
+            LABELS fuzz ENVIRONMENT "${ZELVARO_SANITIZER_ENV}")
+    endif()
+endfunction()
+
+# The program finds its data folders beside its executable. Schemas/ gets
+# the DTDs and catalogs of Debian's w3c-sgml-lib as its sgml-lib subfolder.
+set(ZELVARO_SGML_LIB /usr/share/xml/w3c-sgml-lib/schema/dtd)
+function(zelvaro_lay_data_folders)
+    set(bin ${CMAKE_BINARY_DIR}/bin)
+    file(MAKE_DIRECTORY ${bin}/Schemas)
+    foreach(folder ${ZELVARO_DATA_FOLDERS})
+        if(folder STREQUAL "Schemas")
+            continue()
+        endif()
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${bin}/${folder} SYMBOLIC)
+        install(DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} DESTINATION share/zelvaro)
+    endforeach()
+    file(GLOB schemas RELATIVE ${CMAKE_SOURCE_DIR}/Schemas ${CMAKE_SOURCE_DIR}/Schemas/*)
+    foreach(entry ${schemas})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Schemas/${entry} ${bin}/Schemas/${entry} SYMBOLIC)
+    endforeach()
+    file(CREATE_LINK ${ZELVARO_SGML_LIB} ${bin}/Schemas/sgml-lib SYMBOLIC)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/Schemas DESTINATION share/zelvaro)
+    install(CODE "file(CREATE_LINK ${ZELVARO_SGML_LIB} \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/zelvaro/Schemas/sgml-lib SYMBOLIC)")
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds the sanitized `ci` preset and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci "$@"

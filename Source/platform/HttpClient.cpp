@@ -1,0 +1,327 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A hostile server may send headers without end; the caller reads a few
+// kilobytes of them at most.
+constexpr size_t kMaxRawHeaders = 64 * 1024;
+
+std::once_flag g_curlInitialised;
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+int StatusOfCurlCode(CURLcode code, bool headComplete) {
+    if (headComplete)
+        return kHttpReadFailed;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return kHttpTimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return kHttpBadCertificate;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST: return kHttpHostNotFound;
+    case CURLE_URL_MALFORMAT: return kHttpInvalidUrl;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return kHttpCannotConnect;
+    // The scheme was checked before the transfer, so this is a reply
+    // without a status line (HTTP/0.9).
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY: return kHttpNoStatus;
+    default: return kHttpFailed;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// One transfer's state, shared with libcurl's callbacks.
+struct Transfer {
+    Transfer(const HttpRequest& request, HttpSink& sink) : request(request), sink(sink) {}
+
+    const HttpRequest& request;
+    HttpSink& sink;
+    HttpResponse response;
+    bool inHead = false;
+    bool headComplete = false;
+    bool headDelivered = false;
+    bool stoppedBySink = false;
+    bool cancelled = false;
+    bool timedOut = false;
+    Clock::time_point lastReceived = Clock::now();
+
+    // A new status line starts a new head: interim 1xx heads drop out.
+    void StartHead(std::string_view line) {
+        response = HttpResponse();
+        inHead = true;
+        headComplete = false;
+        const size_t blank = line.find(' ');
+        if (blank != std::string_view::npos) {
+            std::string_view rest = line.substr(blank + 1);
+            if (rest.size() >= 3 && std::isdigit(static_cast<unsigned char>(rest[0])) &&
+                std::isdigit(static_cast<unsigned char>(rest[1])) &&
+                std::isdigit(static_cast<unsigned char>(rest[2])) &&
+                (rest.size() == 3 || rest[3] == ' ')) {
+                response.status = (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
+                if (rest.size() > 4)
+                    response.statusText = std::string(rest.substr(4));
+            }
+        }
+        AppendRaw(line);
+    }
+
+    void AppendRaw(std::string_view line) {
+        if (response.rawHeaders.size() + line.size() + 2 > kMaxRawHeaders)
+            return;
+        response.rawHeaders.append(line);
+        response.rawHeaders.append("\r\n");
+    }
+
+    void OnHeaderLine(std::string_view line) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.substr(0, 5) == "HTTP/") {
+            StartHead(line);
+            return;
+        }
+        if (!inHead)
+            return; // trailers
+        if (line.empty()) {
+            inHead = false;
+            headComplete = response.status >= 200;
+            response.rawHeaders.append("\r\n");
+            return;
+        }
+        AppendRaw(line);
+    }
+
+    bool DeliverHead() {
+        if (!headDelivered) {
+            headDelivered = true;
+            if (!sink.OnHead(response))
+                stoppedBySink = true;
+        }
+        return !stoppedBySink;
+    }
+};
+
+size_t OnHeaderData(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.lastReceived = Clock::now();
+    transfer.OnHeaderLine(std::string_view(data, size * count));
+    return size * count;
+}
+
+size_t OnBodyData(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer.lastReceived = Clock::now();
+    if (!transfer.DeliverHead())
+        return CURL_WRITEFUNC_ERROR;
+    if (bytes && !transfer.sink.OnBody(data, bytes)) {
+        transfer.stoppedBySink = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+}
+
+// Called at least once a second, also while nothing arrives. The stretch
+// without progress is measured here rather than by libcurl's low-speed
+// limit, whose average over several seconds lags after a burst.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.request.cancelled && transfer.request.cancelled()) {
+        transfer.cancelled = true;
+        return 1;
+    }
+    if (Clock::now() - transfer.lastReceived > std::chrono::milliseconds(transfer.request.timeoutMs)) {
+        transfer.timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
+    const auto* path = static_cast<const std::string*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    return X509_STORE_load_file(store, path->c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+    std::string_view rest = rawHeaders;
+    bool statusLine = true;
+    while (!rest.empty()) {
+        const size_t end = rest.find("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+        if (statusLine) {
+            statusLine = false;
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (colon != std::string_view::npos && EqualsNoCase(TrimBlanks(line.substr(0, colon)), name))
+            return std::string(TrimBlanks(line.substr(colon + 1)));
+    }
+    return std::nullopt;
+}
+
+// The handles that every request of one client shares.
+struct HttpClient::Shared {
+    Shared() : share(curl_share_init()) {
+        if (!share)
+            return;
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Shared::Lock);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS,
+                                    CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
+            curl_share_setopt(share, CURLSHOPT_SHARE, data);
+    }
+    ~Shared() {
+        if (share)
+            curl_share_cleanup(share);
+    }
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Shared*>(user)->locks.at(data).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<Shared*>(user)->locks.at(data).unlock();
+    }
+
+    CURLSH* share;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+HttpClient::HttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)) {
+    std::call_once(g_curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_shared = std::make_unique<Shared>();
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
+
+HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
+    HttpResult result;
+    if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://")) {
+        result.status = kHttpInvalidUrl;
+        result.error = "not an http or https URL";
+        return result;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        result.status = kHttpFailed;
+        result.error = "cannot create a transfer";
+        return result;
+    }
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const std::string& line : request.headers) {
+        curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
+        if (!appended) {
+            result.status = kHttpFailed;
+            result.error = "cannot create a transfer";
+            return result;
+        }
+        headers.release();
+        headers.reset(appended);
+    }
+
+    Transfer transfer(request, sink);
+    char errorText[CURL_ERROR_SIZE] = "";
+
+    CURL* handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    if (m_shared->share)
+        curl_easy_setopt(handle, CURLOPT_SHARE, m_shared->share);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // HTTP/2 would lower-case the header names and drop the status text.
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
+                     request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(handle, CURLOPT_NOBODY, request.headOnly ? 1L : 0L);
+    if (!m_userAgent.empty())
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, m_userAgent.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, ""); // cookies for this run only
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderData);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyData);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    if (!m_extraCaFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &m_extraCaFile);
+    }
+
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK && transfer.headComplete)
+        transfer.DeliverHead(); // a head without body bytes
+    result.headComplete = transfer.headComplete;
+    result.stoppedBySink = transfer.stoppedBySink;
+    result.cancelled = transfer.cancelled;
+    if (code == CURLE_OK) {
+        result.completed = true;
+        result.status = transfer.headComplete ? transfer.response.status : kHttpNoStatus;
+    } else if (transfer.stoppedBySink) {
+        result.status = transfer.response.status;
+    } else if (transfer.timedOut) {
+        result.status = transfer.headComplete ? kHttpReadFailed : kHttpTimedOut;
+        result.error = "no progress within the time-out";
+    } else {
+        result.status = StatusOfCurlCode(code, transfer.headComplete);
+        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    }
+    result.response = std::move(transfer.response);
+    return result;
+}

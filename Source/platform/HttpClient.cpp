@@ -325,3 +325,10 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
     result.response = std::move(transfer.response);
     return result;
 }
+
+std::optional<int64_t> HttpClient::ParseHttpDate(const std::string& text) {
+    const time_t seconds = curl_getdate(text.c_str(), nullptr);
+    if (seconds == -1)
+        return std::nullopt;
+    return static_cast<int64_t>(seconds);
+}

@@ -5,6 +5,7 @@
 // sessions and a session-only cookie jar are shared by all requests of one
 // client.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,10 @@ public:
 
     // Runs one request to its end; safe to call from several threads.
     HttpResult Perform(const HttpRequest& request, HttpSink& sink);
+
+    // Seconds since 1970 of an HTTP date in any of the forms servers send;
+    // nothing when the text is not a date.
+    static std::optional<int64_t> ParseHttpDate(const std::string& text);
 
 private:
     struct Shared;

@@ -1,0 +1,87 @@
+#include "site/BodyFile.h"
+
+#include "foundation/AppHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+CBodyFile::~CBodyFile() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool CBodyFile::Open(const std::string& path) {
+    m_file = std::fopen(path.c_str(), "wb");
+    m_pending.reserve(kChunkSize);
+    m_converted.reserve(2 * kChunkSize);
+    return m_file != nullptr;
+}
+
+void CBodyFile::SetText(bool text, bool utf16) { m_text = text && !utf16; }
+
+CBodyFile::Result CBodyFile::Add(const char* data, size_t size) {
+    while (size > 0) {
+        const size_t take = std::min(size, kChunkSize - m_pending.size());
+        if (m_pending.empty() && take == kChunkSize) {
+            const Result result = WriteChunk(data, take); // no copy for whole chunks
+            if (result != kContinue)
+                return result;
+        } else {
+            m_pending.append(data, take);
+            if (m_pending.size() == kChunkSize) {
+                const Result result = WriteChunk(m_pending.data(), m_pending.size());
+                m_pending.clear();
+                if (result != kContinue)
+                    return result;
+            }
+        }
+        data += take;
+        size -= take;
+    }
+    return kContinue;
+}
+
+CBodyFile::Result CBodyFile::Finish() {
+    Result result = kContinue;
+    if (!m_pending.empty()) {
+        result = WriteChunk(m_pending.data(), m_pending.size());
+        m_pending.clear();
+    }
+    if (m_file) {
+        // Buffered bytes that cannot be flushed are as lost as a failed write.
+        if (std::fclose(m_file) != 0 && result == kContinue)
+            result = kWriteFailed;
+        m_file = nullptr;
+    }
+    return result;
+}
+
+CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
+    m_bytesReceived += static_cast<int64_t>(size);
+    if (m_firstChunk) {
+        m_firstChunk = false;
+        if (m_text && std::memchr(data, '\0', size))
+            m_text = false;
+    }
+    const char* out = data;
+    size_t outSize = size;
+    if (m_text) {
+        m_converted.clear();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c == '\r') {
+                m_converted += "\r\n";
+            } else if (c != '\n') {
+                m_converted += c;
+            } else if (!m_lastWasCr) {
+                m_converted += "\r\n";
+            }
+            m_lastWasCr = c == '\r';
+        }
+        out = m_converted.data();
+        outSize = m_converted.size();
+    }
+    if (!m_file || std::fwrite(out, 1, outSize, m_file) != outSize)
+        return kWriteFailed;
+    return IsAppStopping() ? kStopped : kContinue;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A downloaded body written into the page's file as it streams in, in
+// 1024-byte chunks: a text body with every line end (LF, CR or CR LF, also
+// across chunks) as CR LF, any other body as it came. Stop and exit are
+// seen after every chunk. Nothing of the body is held beyond one chunk.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CBodyFile {
+public:
+    enum Result { kContinue, kStopped, kWriteFailed };
+    static constexpr size_t kChunkSize = 1024;
+
+    CBodyFile() = default;
+    ~CBodyFile();
+    CBodyFile(const CBodyFile&) = delete;
+    CBodyFile& operator=(const CBodyFile&) = delete;
+
+    // Opens the file for writing from its start; false (errno set) when it
+    // cannot be opened.
+    bool Open(const std::string& path);
+    // A text body has its line ends converted, unless it is UTF-16 or its
+    // first chunk holds a NUL byte (then it is written unchanged).
+    void SetText(bool text, bool utf16);
+
+    Result Add(const char* data, size_t size);
+    // Writes the last, partial chunk and closes the file.
+    Result Finish();
+
+    int64_t GetBytesReceived() const { return m_bytesReceived; }
+
+private:
+    Result WriteChunk(const char* data, size_t size);
+
+    std::FILE* m_file = nullptr;
+    bool m_text = false;
+    bool m_firstChunk = true;
+    bool m_lastWasCr = false;
+    int64_t m_bytesReceived = 0;
+    std::string m_pending;   // bytes of the chunk being filled
+    std::string m_converted; // one converted chunk
+};

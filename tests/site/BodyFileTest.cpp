@@ -1,0 +1,88 @@
+#include "site/BodyFile.h"
+
+#include "foundation/AppHost.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct LineEndCase {
+    const char* name;
+    std::string body;
+    bool text;
+    bool utf16;
+    std::string written;
+};
+
+// Feeds the body in pieces of the given size (0: all at once).
+std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece) {
+    const std::string path = dir.File("body");
+    CBodyFile file;
+    EXPECT_TRUE(file.Open(path));
+    file.SetText(c.text, c.utf16);
+    const size_t step = piece ? piece : std::max<size_t>(c.body.size(), 1);
+    for (size_t at = 0; at < c.body.size(); at += step)
+        EXPECT_EQ(file.Add(c.body.data() + at, std::min(step, c.body.size() - at)), CBodyFile::kContinue);
+    EXPECT_EQ(file.Finish(), CBodyFile::kContinue);
+    EXPECT_EQ(file.GetBytesReceived(), static_cast<int64_t>(c.body.size()));
+    return ReadFileBytes(path);
+}
+
+TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
+    const std::string full(1023, 'x');
+    const LineEndCase cases[] = {
+        {"lone CR, lone LF, CR LF", "a\rb\nc\r\nd", true, false, "a\r\nb\r\nc\r\nd"},
+        {"ends in a lone CR", "abc\r", true, false, "abc\r\n"},
+        {"CR LF across a chunk boundary", full + "\r\ny", true, false, full + "\r\ny"},
+        {"LF LF stays two line ends", "a\n\nb", true, false, "a\r\n\r\nb"},
+        {"UTF-16 is written unchanged", "a\0\nb\0\r\0"s, true, true, "a\0\nb\0\r\0"s},
+        {"NUL in the first chunk", "a\0b\nc"s, true, false, "a\0b\nc"s},
+        {"NUL only after the first chunk", full + "x\0\n"s, true, false, full + "x\0\r\n"s},
+        {"binary is written unchanged", "a\nb\r", false, false, "a\nb\r"},
+        {"empty body", "", true, false, ""},
+    };
+    TempDir dir;
+    for (const LineEndCase& c : cases) {
+        for (size_t piece : {0, 1, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            EXPECT_EQ(WriteThrough(dir, c, piece), c.written);
+        }
+    }
+}
+
+TEST(BodyFileTest, StopIsSeenAfterTheCurrentChunk) {
+    TempDir dir;
+    CBodyFile file;
+    ASSERT_TRUE(file.Open(dir.File("body")));
+    const std::string body(5000, 'z');
+    const int state = g_appState.exchange(kAppStopping);
+    const CBodyFile::Result result = file.Add(body.data(), body.size());
+    g_appState = state;
+    EXPECT_EQ(result, CBodyFile::kStopped);
+    file.Finish();
+    EXPECT_EQ(ReadFileBytes(dir.File("body")).size(), CBodyFile::kChunkSize);
+}
+
+TEST(BodyFileTest, FailuresToOpenOrWriteAreReported) {
+    TempDir dir;
+    CBodyFile missingFolder;
+    EXPECT_FALSE(missingFolder.Open(dir.File("no/such/folder/body")));
+
+    // The device takes buffered writes and fails when they are flushed.
+    CBodyFile full;
+    ASSERT_TRUE(full.Open("/dev/full"));
+    EXPECT_EQ(full.Add("abc", 3), CBodyFile::kContinue);
+    EXPECT_EQ(full.Finish(), CBodyFile::kWriteFailed);
+
+    CBodyFile fullChunks;
+    ASSERT_TRUE(fullChunks.Open("/dev/full"));
+    const std::string body(64 * 1024, 'q');
+    EXPECT_EQ(fullChunks.Add(body.data(), body.size()), CBodyFile::kWriteFailed);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// What the model and the crawl ask of the download layer. The download
+// layer's CBrowserControl implements it; tests install fakes.
+#include "foundation/Global.h"
+#include "site/PageHeaders.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+class CPage;
+
+// Page request flags.
+enum : int {
+    kRequestReload = 4,          // ask for a fresh copy
+    kRequestNoCacheWrite = 8,    // keep the response out of any cache
+    kRequestRecheck = 0x100,     // a page already in the model: not-modified test
+    kRequestShowOnly = 0x200,    // LoadPage only: show without waiting
+    kRequestKnownTypesOnly = 0x800, // fetch the body only for a known content type
+};
+
+class IBrowserControl {
+public:
+    virtual ~IBrowserControl() = default;
+
+    // GETs the page's address into its local file (PageTimeout applies);
+    // failures come back as the status of the headers.
+    virtual CPageHeaders DownloadPage(CPage& page, int flags) = 0;
+    // A HEAD request for the address, sent to its own scheme, host and port.
+    virtual CPageHeaders DownloadHeaders(const std::string& url) = 0;
+    // The local file that holds the page's body.
+    virtual std::string GetPageFileName(const CPage& page) const = 0;
+    // The page's 60 x 44 thumbnail, or a null image.
+    virtual QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) = 0;
+    // Links only the rendered page shows.
+    virtual void AddRenderedLinks(CPage& page) = 0;
+    // The tick (IClock, milliseconds) at which the last download ended.
+    virtual uint64_t GetEndOfLastDownload() const = 0;
+};
+
+// The one download layer, owned by the application object.
+extern CGlobal<IBrowserControl> g_theBrowserControl;

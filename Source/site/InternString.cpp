@@ -1,0 +1,129 @@
+#include "site/InternString.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+
+struct Pool {
+    std::mutex lock;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> texts;
+    std::size_t bytes = 0;
+};
+
+// Never destroyed: handles in objects that die late at exit stay valid.
+Pool& ThePool() {
+    static Pool* const pool = new Pool;
+    return *pool;
+}
+
+CInternString::Entry* SharedEmpty() {
+    static CInternString::Entry* const empty = new CInternString::Entry("", 0);
+    return empty;
+}
+
+CInternString::Entry* Intern(std::string_view text) {
+    if (text.empty())
+        return SharedEmpty();
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    auto it = pool.texts.find(text);
+    if (it == pool.texts.end()) {
+        it = pool.texts.emplace(std::string(text), 0).first;
+        pool.bytes += sizeof(std::string) + sizeof(std::size_t) + 2 * sizeof(void*) +
+                      (text.size() > 15 ? text.size() + 1 : 0);
+    }
+    ++it->second;
+    // The key of an unordered_map node never moves, so the address is a
+    // stable handle.
+    return &*it;
+}
+
+void AddUse(CInternString::Entry* entry) {
+    if (entry == SharedEmpty())
+        return;
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    ++entry->second;
+}
+
+void DropUse(CInternString::Entry* entry) noexcept {
+    if (entry == SharedEmpty())
+        return;
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    if (entry->second > 0)
+        --entry->second;
+}
+
+} // namespace
+
+CInternString::CInternString() noexcept : m_entry(SharedEmpty()) {}
+
+CInternString::CInternString(std::string_view text) : m_entry(Intern(text)) {}
+
+CInternString::CInternString(const CInternString& other) noexcept : m_entry(other.m_entry) {
+    AddUse(m_entry);
+}
+
+CInternString::CInternString(CInternString&& other) noexcept : m_entry(other.m_entry) {
+    other.m_entry = SharedEmpty();
+}
+
+CInternString& CInternString::operator=(const CInternString& other) noexcept {
+    Entry* const old = m_entry;
+    m_entry = other.m_entry;
+    AddUse(m_entry);
+    DropUse(old);
+    return *this;
+}
+
+CInternString& CInternString::operator=(CInternString&& other) noexcept {
+    if (this != &other) {
+        DropUse(m_entry);
+        m_entry = other.m_entry;
+        other.m_entry = SharedEmpty();
+    }
+    return *this;
+}
+
+void CInternString::Assign(std::string_view text) {
+    Entry* const old = m_entry;
+    m_entry = Intern(text);
+    DropUse(old);
+}
+
+void CInternString::Release() noexcept {
+    DropUse(m_entry);
+    m_entry = SharedEmpty();
+}
+
+CInternString AddInternString(std::string_view text) { return CInternString(text); }
+
+void ReleaseInternString(CInternString& handle) noexcept { handle.Release(); }
+
+std::size_t InternStringUseCount(std::string_view text) {
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    const auto it = pool.texts.find(text);
+    return it == pool.texts.end() ? 0 : it->second;
+}
+
+std::size_t InternStringPoolSize() {
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    return pool.texts.size();
+}
+
+std::size_t InternStringPoolBytes() {
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    return pool.bytes + pool.texts.bucket_count() * sizeof(void*);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Texts that repeat across thousands of pages (URLs, titles, header values)
+// are held once in a process-wide pool; a CInternString is a handle to one.
+// Equal texts have equal handles. The pool is guarded by a mutex (the parse
+// worker adds to it while the user-interface thread reads) and is never
+// destroyed, so it outlives every handle; its entries are never erased.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class CInternString {
+public:
+    // The shared empty text, which is not counted.
+    CInternString() noexcept;
+    explicit CInternString(std::string_view text);
+    CInternString(const CInternString& other) noexcept;
+    CInternString(CInternString&& other) noexcept;
+    CInternString& operator=(const CInternString& other) noexcept;
+    CInternString& operator=(CInternString&& other) noexcept;
+    CInternString& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+    ~CInternString() { Release(); }
+
+    // Takes the text; the handle held before is released afterwards, so a
+    // handle may be assigned its own text.
+    void Assign(std::string_view text);
+    void AssignString(const std::string& text) { Assign(text); }
+    // Back to the shared empty text.
+    void Release() noexcept;
+
+    const std::string& Str() const noexcept { return m_entry->first; }
+    const char* c_str() const noexcept { return m_entry->first.c_str(); }
+    std::string_view View() const noexcept { return m_entry->first; }
+    std::size_t size() const noexcept { return m_entry->first.size(); }
+    bool empty() const noexcept { return m_entry->first.empty(); }
+
+    // Handles of equal texts are equal.
+    bool operator==(const CInternString& other) const noexcept { return m_entry == other.m_entry; }
+    // Identity of the pooled text, for hashing.
+    const void* Id() const noexcept { return m_entry; }
+
+    using Entry = std::pair<const std::string, std::size_t>;
+
+private:
+    Entry* m_entry;
+};
+
+// Orders handles by their texts (the order in which maps of them are stored).
+struct CInternStringLess {
+    bool operator()(const CInternString& a, const CInternString& b) const noexcept {
+        return a.Str() < b.Str();
+    }
+};
+
+// The pool's operations by their designed names.
+CInternString AddInternString(std::string_view text);
+void ReleaseInternString(CInternString& handle) noexcept;
+
+// Current use count of a pooled text (0 when it is not pooled), and the
+// number of pooled texts: for tests and the memory figures.
+std::size_t InternStringUseCount(std::string_view text);
+std::size_t InternStringPoolSize();
+// Bytes held by the pool's texts and nodes, approximately.
+std::size_t InternStringPoolBytes();

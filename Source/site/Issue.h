@@ -1,0 +1,44 @@
+#pragma once
+// One broken rule on a page: the rule, where it was found and the detail
+// texts of the report.
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CLink;
+class CRule;
+
+class CIssue {
+public:
+    using Position = std::pair<int, int>; // line, column
+
+    CIssue() = default;
+    virtual ~CIssue() = default;
+    CIssue(const CIssue&) = default;
+    CIssue(CIssue&&) noexcept = default;
+    CIssue& operator=(const CIssue&) = default;
+    CIssue& operator=(CIssue&&) noexcept = default;
+
+    // Not owned: rules belong to the rule set, or to the model when they
+    // were read from a site file. May be null in a damaged file.
+    CRule* GetRule() const { return m_rule; }
+    void SetRule(CRule* rule) { m_rule = rule; }
+    // The checked page's own link when the issue was moved here from
+    // another page; not owned.
+    CLink* GetReferrer() const { return m_referrer; }
+    void SetReferrer(CLink* link) { m_referrer = link; }
+
+    std::vector<Position>& GetPositions() { return m_positions; }
+    const std::vector<Position>& GetPositions() const { return m_positions; }
+    std::vector<std::string>& GetTexts() { return m_texts; }
+    const std::vector<std::string>& GetTexts() const { return m_texts; }
+
+    std::size_t EstimateMemory() const;
+
+private:
+    CRule* m_rule = nullptr;
+    CLink* m_referrer = nullptr;
+    std::vector<Position> m_positions;
+    std::vector<std::string> m_texts;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// One reference from a page to an address, and the identity of every page
+// (each page owns a link for its own address). A link normalises its URL
+// when it is made, so that equal addresses compare equal.
+#include "site/InternString.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CPage;
+class CSite;
+class CLinkRegistry;
+
+// What kind of reference a link is.
+enum LinkType : int {
+    kLinkUndecided = 0, // a local file's path becomes 6, anything else 1
+    kLinkAnchor = 1,    // anchor, image-map area, META refresh, start address, robots.txt
+    kLinkFrame = 2,     // its target page keeps the link's depth
+    kLinkImage = 3,
+    kLinkIsmap = 4,
+    kLinkBase = 5,      // BASE href, checker links, a page's second link
+    kLinkLocalFile = 6,
+    kLinkPattern = 7,   // URL and href are a wildcard pattern
+    kLinkUserPage = 8,  // a user-created page without an address
+    kLinkOwn = 9,       // a page's own link
+    kLinkRuleParse = 10,
+    kLinkRuleTarget = 11,
+};
+
+// Where a link leads relative to the page it was found on.
+enum LinkLocality : int {
+    kLocalityUndecided = 0,
+    kLocalityStart = 1,     // no source page, or the site's start address
+    kLocalityFragment = 2,  // the text is only a fragment
+    kLocalitySameSite = 3,
+    kLocalityOtherSite = 4,
+};
+
+enum LinkScheme : int {
+    kSchemeOther = 0,
+    kSchemeHttp = 1, // http and https
+    kSchemeFile = 2,
+    kSchemeMailto = 3,
+    kSchemeFtp = 4,
+    kSchemeGopher = 5,
+    kSchemeNews = 6,
+    kSchemeReserved = 7, // followable, never produced
+};
+
+enum LinkFlags : int {
+    kLinkExists = 1,     // cleared for a missing local file
+    kLinkNoMap = 2,      // rel="nomap": ignored by the page tree
+    kLinkFoundAgain = 4, // re-check mark
+};
+
+// Longest text a link normalises; a longer one is kept but not followed.
+constexpr std::size_t kMaxUrlLength = 2083;
+
+class CLink {
+public:
+    // An empty link (the stream's factory).
+    CLink();
+    // A link of the given type for a text found on source (may be null).
+    CLink(int type, std::string_view text, CPage* source);
+    // A copy of every member with another type; the strings are shared.
+    CLink(const CLink& other, int type);
+    ~CLink();
+    CLink(const CLink&) = delete;
+    CLink& operator=(const CLink&) = delete;
+
+    int GetType() const { return m_type; }
+    int GetLocality() const { return m_locality; }
+    void SetLocality(int locality) { m_locality = locality; }
+    int GetScheme() const { return m_scheme; }
+    int GetFlags() const { return m_flags; }
+    bool HasFlag(int flag) const { return (m_flags & flag) != 0; }
+    void SetFlag(int flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
+    int GetDepth() const { return m_depth; }
+
+    CPage* GetSourcePage() const { return m_source; }
+    void SetSourcePage(CPage* page) { m_source = page; }
+    CPage* GetTargetPage() const { return m_target; }
+    void SetTargetPage(CPage* page) { m_target = page; }
+
+    const CInternString& GetUrl() const { return m_url; }
+    const CInternString& GetHref() const { return m_href; }
+    const CInternString& GetAlias() const { return m_alias; }
+    void SetAlias(std::string_view alias) { m_alias.Assign(alias); }
+    // Replaces the URL with an address that is already canonical (a redirect).
+    void SetCanonicalUrl(std::string_view address) { m_url.Assign(address); }
+
+    int GetLine() const { return m_line; }
+    int GetColumn() const { return m_column; }
+    void SetSourcePosition(int line, int column) {
+        m_line = line;
+        m_column = column;
+    }
+
+    bool IsFollowable() const;
+    // IsFollowable, and outside TraverseMode 4 also not a rule-parse link.
+    bool IsFollowableInMode() const;
+    // Whether the two name one address, letter case per this link's site.
+    bool IsSameUrl(const CLink& other) const;
+    bool IsInSite(const CSite& site) const;
+    // Whether this URL matches the pattern link's wildcard pattern.
+    bool MatchesPattern(const CLink& pattern) const;
+    // The default-document alias of a folder address, during a walk.
+    void ResolveAlias();
+    // The target page of the registered link for the same address, or null.
+    CPage* FindExistingPage() const;
+
+    // Scheme, "://", host and a port that is not the scheme's default.
+    std::string GetRootUrl() const;
+    std::string GetHostName() const;
+    // The path without query and fragment.
+    std::string GetPath() const;
+    std::string GetFileName() const;
+    // The text after the path's last "." when it follows the last "/".
+    std::string GetExtension() const;
+
+    std::size_t EstimateMemory() const;
+
+private:
+    friend class CLinkRegistry;
+
+    void SetUrl(std::string_view text);
+    void SetLocalFile(std::string_view text);
+    void DecideLocality();
+
+    int m_line = 0;
+    int m_column = 0;
+    CPage* m_source = nullptr;
+    CPage* m_target = nullptr;
+    int m_type = kLinkUndecided;
+    int m_locality = kLocalityUndecided;
+    int m_scheme = kSchemeOther;
+    int m_flags = kLinkExists;
+    int m_depth = 0;
+    CInternString m_url;
+    CInternString m_href;
+    CInternString m_alias;
+
+    // The registry this link was entered in and the keys it was entered
+    // under, so that it leaves exactly those when it dies or moves.
+    CLinkRegistry* m_registry = nullptr;
+    std::vector<CInternString> m_registryKeys;
+};
+
+// Whether two addresses are equal ignoring a fragment and one trailing
+// separator.
+bool CompareUrls(char separator, std::string_view a, std::string_view b, bool ignoreCase);
+
+// The shortest tail of host after a "." that is still as long as a
+// registered domain of its top-level domain must be; an IP address whole.
+std::string GetRegisteredDomain(std::string_view host);
+
+// The URL text matched against a wildcard pattern ("*" for any run).
+bool MatchesUrlPattern(std::string_view url, std::string_view pattern);

@@ -1,0 +1,184 @@
+#pragma once
+// One page of the model: its own link, response, titles, place in the crawl,
+// the links found on it and those leading to it, its issues and picture.
+#include "site/InternString.h"
+#include "site/Issue.h"
+#include "site/PageHeaders.h"
+
+#include <QImage>
+
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLink;
+class CSite;
+class CTreePageStruct;
+
+enum PageFlags : int {
+    kPageVisited = 1,         // handed out by the current walk; the tree build's mark
+    kPageCollectLinks = 2,    // links found while parsing are added to the page
+    kPageShown = 4,           // shown in the page tree and in maps
+    kPageChanged = 8,         // marked as changed by the user
+    kPagePlacesChildren = 0x10, // its links place pages in the page tree
+    kPageIsXml = 0x20,        // the document declares itself XML
+    kPageReachedAgain = 0x40, // reached through a fragment after its visit
+};
+
+constexpr int kInitialPageFlags = kPageCollectLinks | kPageShown | kPagePlacesChildren;
+constexpr int kMaxLinkDepth = 12;
+constexpr std::size_t kMaxTitleLength = 255;
+
+// Where a page's picture is (the picture itself is a QImage).
+enum class PicState {
+    None,   // no picture
+    OnDisk, // released from memory; its file holds it
+    Held,   // the page holds it
+};
+
+class CPage {
+public:
+    // An empty page (the stream's factory): status 1000, flags 22.
+    CPage();
+    // The page link leads to, within site (site may be null).
+    CPage(const CLink& link, CSite* site);
+    virtual ~CPage();
+    CPage(const CPage&) = delete;
+    CPage& operator=(const CPage&) = delete;
+
+    // Links.
+    const std::vector<CLink*>& GetInLinks() const { return m_inLinks; }
+    void AddInLink(CLink* link) { m_inLinks.push_back(link); }
+    void RemoveInLink(const CLink* link);
+    const std::vector<std::unique_ptr<CLink>>& GetOutLinks() const { return m_outLinks; }
+    // Takes the link; null when it was dropped or leads to no page.
+    CPage* AddLink(std::unique_ptr<CLink> link);
+    // Appends a link without the walk's rules (reading, other pages' links).
+    void AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
+    void RemoveLink(CLink* link);
+    CLink* FindEqualOutLink(const CLink& link) const;
+    int CountOutLinksWithLocality(int locality) const;
+    int CountFrameLinks() const;
+    int GetMinLinkDepth() const;
+
+    // Identity and base.
+    CLink* GetOwnLink() const { return m_ownLink.get(); }
+    CLink* GetAltLink() const { return m_altLink.get(); }
+    void SetAltLink(std::unique_ptr<CLink> link);
+    const CInternString& GetUrl() const;
+    CSite* GetSite() const { return m_site; }
+    CTreePageStruct* GetNode() const { return m_node.get(); }
+    void SetNode(std::unique_ptr<CTreePageStruct> node);
+
+    // Flags and place in the crawl.
+    int GetFlags() const { return m_flags; }
+    bool HasFlag(int flag) const { return (m_flags & flag) != 0; }
+    void SetFlag(int flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
+    bool CollectsLinks() const;
+    void SetCollectLinks(bool on) { SetFlag(kPageCollectLinks, on); }
+    bool IsShownOnMap() const { return HasFlag(kPageShown); }
+    int GetDepth() const { return m_depth; }
+    int GetPageId() const { return m_pageId; }
+    void SetPageId(int id) { m_pageId = id; }
+    int GetAppletCount() const { return m_appletCount; }
+    void AddApplet() { ++m_appletCount; }
+
+    // Response.
+    CPageHeaders& GetHeaders() { return m_headers; }
+    const CPageHeaders& GetHeaders() const { return m_headers; }
+    int GetStatus() const { return m_headers.status; }
+    // The status with 3xx other than 304 read as 200.
+    int GetReportedStatus() const { return m_headers.GetEffectiveStatus(); }
+    // 200, 300 to 399 and 1000 to 1003.
+    bool IsStatusOk() const;
+    void SetStatus(int status);
+    const CInternString& GetStatusText() const { return m_headers.statusText; }
+    const CInternString& GetMimeType() const { return m_headers.mimeType; }
+    // The expected type when it is set and holds no "*", else the MIME type.
+    const CInternString& GetEffectiveMimeType() const;
+    const CInternString& GetCharset() const { return m_headers.charset; }
+
+    // Titles.
+    const CInternString& GetTitle() const { return m_title; }
+    const CInternString& GetDisplayTitle() const { return m_displayTitle; }
+    void SetTitle(std::string_view text);
+    // Sets the display title as it is (page properties).
+    void SetDisplayTitle(std::string_view text) { m_displayTitle.Assign(text); }
+    void MakeDisplayTitle();
+    std::string GetTitleBase() const;
+
+    // Texts the parser and the checker keep.
+    const CInternString& GetDocType() const { return m_docType; }
+    void SetDocType(std::string_view text) { m_docType.Assign(text); }
+    const CInternString& GetExpectedType() const { return m_expectedType; }
+    void SetExpectedType(std::string_view text) { m_expectedType.Assign(text); }
+    using MetaMap = std::map<CInternString, CInternString, CInternStringLess>;
+    const MetaMap& GetMeta() const { return m_meta; }
+    // The parser's META hook; the map is filled only by site files.
+    void SetMeta(std::string_view name, std::string_view value);
+    const std::string& GetCheckText() const { return m_checkText; }
+    uint64_t GetCheckTextTime() const { return m_checkTextTime; }
+    void SetCheckText(std::string text, uint64_t fileTime);
+    void DropCheckText();
+
+    // Issues.
+    std::vector<CIssue>& GetIssues() { return m_issues; }
+    const std::vector<CIssue>& GetIssues() const { return m_issues; }
+
+    // Picture.
+    PicState GetPicState() const { return m_picState; }
+    const QImage& GetPicture() const { return m_picture; }
+    void SetPicture(QImage picture, PicState state);
+    int GetPictureIndex() const { return m_pictureIndex; }
+    void SetPictureIndexValue(int index);
+    bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
+    void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
+
+    // The page's file through the installed parser; failures are logged.
+    void ParseFile(const std::string& fileName);
+    void OnRedirect(std::string_view newUrl);
+    void FinishAfterWalk();
+    // The URL relative to the site's folder; "" for the folder page itself.
+    std::string GetRelativePath() const;
+    std::size_t EstimateMemory() const;
+
+private:
+    std::vector<CLink*> m_inLinks;
+    std::vector<std::unique_ptr<CLink>> m_outLinks;
+    std::unique_ptr<CTreePageStruct> m_node;
+    CSite* m_site = nullptr;
+    std::unique_ptr<CLink> m_ownLink;
+    std::unique_ptr<CLink> m_altLink;
+    CInternString m_title;
+    CInternString m_displayTitle;
+    CInternString m_docType;
+    CInternString m_expectedType;
+    QImage m_picture;
+    PicState m_picState = PicState::None;
+    int m_pictureIndex = 0;
+    int m_depth = 0;
+    int m_pageId = 0;
+    int m_flags = kInitialPageFlags;
+    int m_appletCount = 0;
+    bool m_keptInMapFolder = false;
+    CPageHeaders m_headers;
+    std::vector<CIssue> m_issues;
+    MetaMap m_meta;
+    std::string m_checkText;
+    uint64_t m_checkTextTime = 0;
+};
+
+// Whether the URL names a page view made by the program (".view.htm" or
+// ".anno.htm" after its first character).
+bool IsViewPageUrl(std::string_view url);
+
+// Title helpers, exposed for the page-properties dialog and tests.
+std::string ClampTitle(std::string_view text);
+void TrimTrailingSeparators(std::string& text);
+void RemoveTitleWords(std::string_view words, std::string& text);
+std::string ReplaceAllInText(std::string_view text, std::string_view find,
+                             std::string_view replacement);

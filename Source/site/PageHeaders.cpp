@@ -1,0 +1,43 @@
+#include "site/PageHeaders.h"
+
+int GetEffectiveStatus(int status) {
+    return status >= 300 && status <= 399 && status != kStatusNotModified ? kStatusOk : status;
+}
+
+void CPageHeaders::SetContentType(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::size_t separator = lower.find(';');
+    if (separator == std::string::npos)
+        separator = lower.find(',');
+    if (separator == std::string::npos) {
+        mimeType.Assign(lower);
+        return;
+    }
+    mimeType.Assign(std::string_view(lower).substr(0, separator));
+    const std::size_t at = lower.find("charset=", separator);
+    if (at == std::string::npos)
+        return;
+    // The charset ends at the next parameter; quotes and blanks around it
+    // would defeat every test of its name.
+    std::string_view value = std::string_view(lower).substr(at + 8);
+    value = value.substr(0, value.find(';'));
+    std::string name;
+    for (char c : value)
+        if (c != '"' && c != '\'')
+            name += c;
+    const std::size_t first = name.find_first_not_of(" \t");
+    const std::size_t last = name.find_last_not_of(" \t");
+    charset.Assign(first == std::string::npos ? std::string_view()
+                                               : std::string_view(name).substr(first, last - first + 1));
+}
+
+std::size_t CPageHeaders::EstimateMemory() const {
+    std::size_t bytes = sizeof(*this);
+    for (const std::string& c : cookies)
+        bytes += sizeof(c) + c.size();
+    bytes += otherHeaders.size() * (2 * sizeof(CInternString) + 4 * sizeof(void*));
+    return bytes;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The record of one HTTP response (or of a local file's properties): status,
+// sizes, dates, content type, status text, ETag, cookies and the other lines.
+#include "site/InternString.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Header flags.
+enum : int {
+    kHeaderCaseInsensitive = 1, // the server compares URLs without letter case
+    kHeaderIbmServer = 2,
+};
+
+// Statuses of the program's own (the rest are HTTP codes).
+enum : int {
+    kStatusOk = 200,
+    kStatusNotModified = 304,
+    kStatusNotFound = 404,
+    kStatusUnsupportedType = 415,
+    kStatusTimedOut = 900,
+    kStatusUnvisited = 1000,
+    kStatusHtmlError = 1002,
+    kStatusUserPage = 1003,
+};
+
+constexpr uint64_t kNeverExpires = 0x7FFFFFFFFFFFFFFFull;
+
+// 300 to 303 and 305 to 399 read as 200; every other value, 304 included,
+// as it is. The one place that rule lives.
+int GetEffectiveStatus(int status);
+
+class CPageHeaders {
+public:
+    void SetContentType(std::string_view text);
+    void AddCookie(std::string text) { cookies.push_back(std::move(text)); }
+    int GetEffectiveStatus() const { return ::GetEffectiveStatus(status); }
+    std::size_t EstimateMemory() const;
+
+    int status = kStatusUnvisited;
+    int flags = kHeaderCaseInsensitive;
+    int contentLength = 0;
+    int bytesReceived = 0;
+    int downloadTime = 0; // milliseconds
+    uint64_t lastModified = 0; // FILETIME
+    uint64_t expires = kNeverExpires;
+    CInternString location; // the Location header, else the requested URL
+    CInternString mimeType; // lower case
+    CInternString charset;
+    CInternString statusText;
+    CInternString etag;
+    std::vector<std::string> cookies;
+    int redirectStatus = kStatusUnvisited;
+    std::map<CInternString, CInternString, CInternStringLess> otherHeaders;
+};

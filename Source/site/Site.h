@@ -1,0 +1,84 @@
+#pragma once
+// One host (or, for local files, one folder tree) reached by a crawl: its
+// start link, its pages in discovery order with the home page first, its
+// robots.txt rules and what the crawl learned about the server.
+#include "site/PageTitles.h"
+
+#include <memory>
+#include <vector>
+
+class CLink;
+class CPage;
+class CTreeSiteStruct;
+
+class CSite {
+public:
+    // An empty site (the stream's factory).
+    CSite();
+    // A site whose start link is a copy of link.
+    explicit CSite(const CLink& link);
+    virtual ~CSite();
+    CSite(const CSite&) = delete;
+    CSite& operator=(const CSite&) = delete;
+
+    CLink* GetStartLink() const { return m_startLink.get(); }
+    CLink* GetBaseLink() const { return m_baseLink.get(); }
+    void SetBaseLink(std::unique_ptr<CLink> link);
+    CPage* GetHomePage() const { return m_homePage; }
+    const std::vector<std::unique_ptr<CPage>>& GetPages() const { return m_pages; }
+    // Appends a page; the first becomes the home page.
+    CPage* AddPage(std::unique_ptr<CPage> page);
+    CPage* FindPageById(int id) const;
+
+    CTreeSiteStruct* GetSiteStruct() const { return m_siteStruct.get(); }
+    // With a struct: installs it and gives every page a new node. Without:
+    // gives the pages that have no node one from the present struct.
+    void SetSiteStruct(std::unique_ptr<CTreeSiteStruct> siteStruct);
+
+    const std::vector<std::unique_ptr<CLink>>& GetRobotsRules() const { return m_robotsRules; }
+    void AddRobotsRule(std::unique_ptr<CLink> rule);
+    bool IsBlocked() const { return m_blocked; }
+    void SetBlocked(bool blocked) { m_blocked = blocked; }
+    // Whether robots.txt, or the blocked mark, keeps the link out.
+    bool IsExcluded(const CLink& link) const;
+    // Reads the main site's robots.txt through the installed parser.
+    void CheckRobots();
+
+    // The main site's counter numbers the pages of every site.
+    int GetPageIdCounter() const { return m_pageIdCounter; }
+    int NextPageId() { return ++m_pageIdCounter; }
+    void RaisePageIdCounter(int id) {
+        if (id > m_pageIdCounter)
+            m_pageIdCounter = id;
+    }
+
+    // Whether the server compares URLs without letter case; change it
+    // through CWeb::SetCaseInsensitive, which keeps the registry in step.
+    bool IsCaseInsensitive() const { return m_caseInsensitive; }
+    void SetCaseInsensitiveFlag(bool on) { m_caseInsensitive = on; }
+    bool AreAliasesConfirmed() const { return m_aliasesConfirmed; }
+    void SetAliasesConfirmed(bool on) { m_aliasesConfirmed = on; }
+
+    void AddTitle(CPage& page, const CInternString& oldTitle);
+    TitleEntry LookupTitle(const CPage& page) const;
+    // Counts again the titles of the pages that have their own.
+    void RebuildTitles();
+
+    bool HomeLinksToOnePage() const;
+    void ClearVisited();
+    void FinishPages();
+    std::size_t EstimateMemory() const;
+
+private:
+    std::unique_ptr<CTreeSiteStruct> m_siteStruct;
+    std::unique_ptr<CLink> m_startLink;
+    CPage* m_homePage = nullptr;
+    std::vector<std::unique_ptr<CPage>> m_pages;
+    std::vector<std::unique_ptr<CLink>> m_robotsRules;
+    bool m_blocked = false;
+    std::unique_ptr<CLink> m_baseLink;
+    int m_pageIdCounter = 0;
+    bool m_caseInsensitive = true;
+    bool m_aliasesConfirmed = false;
+    CPageTitles m_titles;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// A page's node in the page tree, the one-parent structure that the maps
+// draw: parent, siblings and children, each also known by its page.
+#include <functional>
+#include <vector>
+
+class CLink;
+class CPage;
+
+class CTreePageStruct {
+public:
+    // An empty node (the stream's factory).
+    CTreePageStruct() = default;
+    explicit CTreePageStruct(CPage* page) : m_page(page) {}
+    // Leaves the tree; its children lose their parent.
+    virtual ~CTreePageStruct();
+    CTreePageStruct(const CTreePageStruct&) = delete;
+    CTreePageStruct& operator=(const CTreePageStruct&) = delete;
+
+    CPage* GetPage() const { return m_page; }
+    CTreePageStruct* GetParent() const { return m_parent; }
+    CTreePageStruct* GetNext() const { return m_next; }
+    CTreePageStruct* GetPrev() const { return m_prev; }
+    CTreePageStruct* GetFirstChild() const { return m_firstChild; }
+    CTreePageStruct* GetLastChild() const { return m_lastChild; }
+    CPage* GetParentPage() const;
+    CPage* GetNextPage() const;
+    CPage* GetPrevPage() const;
+    CPage* GetFirstChildPage() const;
+
+    bool IsInTree() const { return m_inTree; }
+    void SetInTree(bool inTree) { m_inTree = inTree; }
+    CTreePageStruct* GetDirParent() const { return m_dirParent; }
+
+    // Puts node among parent's children directly after `after` (first when
+    // after is null).
+    static void InsertChild(CTreePageStruct* node, CTreePageStruct* after,
+                            CTreePageStruct* parent);
+    // Takes node out of its parent's children; its own children stay.
+    static void Unlink(CTreePageStruct* node);
+    // Unlinks every child whose page has the link's address.
+    void RemoveLinksTo(const CLink& link);
+    // Unlinks every child.
+    void Clear();
+    // This node's page, then each descendant's, in pre-order.
+    void ForEach(const std::function<void(CPage*)>& function) const;
+    bool IsAncestorOf(const CTreePageStruct* node) const;
+
+    // A node is shown when its page has flag 4 and its own link is followable
+    // in the current mode.
+    bool IsVisible() const;
+    CTreePageStruct* GetFirstVisibleChild() const;
+    CTreePageStruct* GetNextVisibleSibling() const;
+    int CountDescendants() const;
+    int CountVisibleDescendants() const;
+    // Down the first children while a node has one visible child at most.
+    CTreePageStruct* FindBranchNode();
+
+    // Builds the tree of this node's site from this node (the home page's).
+    void Build(int flag);
+
+private:
+    friend class CTreeBuilder;
+    friend class CTreeReader;
+
+    CPage* m_page = nullptr;
+    CTreePageStruct* m_parent = nullptr;
+    CTreePageStruct* m_next = nullptr;
+    CTreePageStruct* m_prev = nullptr;
+    CTreePageStruct* m_firstChild = nullptr;
+    CTreePageStruct* m_lastChild = nullptr; // memory only: appending stays O(1)
+    bool m_inTree = false;
+    CTreePageStruct* m_dirParent = nullptr; // memory only: the folder page's node
+};
+
+// The last node of parent's children, or null.
+inline CTreePageStruct* LastChild(const CTreePageStruct* parent) {
+    return parent ? parent->GetLastChild() : nullptr;
+}

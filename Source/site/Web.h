@@ -1,0 +1,136 @@
+#pragma once
+// The root of the site model: the sites of a crawl in discovery order (the
+// first is the main site), the walk's limits and mode, the blocked-URL
+// patterns, the registry from every known URL to its link, the crawl's
+// counters and timers, and the root of the page tree.
+#include "foundation/Global.h"
+#include "site/LinkRegistry.h"
+#include "site/PerfTimer.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLink;
+class CPage;
+class CSite;
+class CTreeWebStruct;
+
+// How far a walk goes.
+enum TraverseMode : int {
+    kModeNone = 0,      // the start page could not be added
+    kModeStartPage = 1, // the start page only
+    kModeMainSite = 2,  // the main site's pages
+    kModeAllSites = 4,  // every site's pages, images included, with a second pass
+};
+
+// What a walk does with the model.
+enum TraverseKind : int {
+    kKindNone = 0,    // no walk running (a new model when passed to a walk)
+    kKindNew = 1,     // a new model: the web is cleared first
+    kKindRecheck = 2, // the model is kept and updated
+};
+
+enum WebTimer : int {
+    kTimerTraverse,
+    kTimerCollect,
+    kTimerWait,
+    kTimerParseTagSoup,
+    kTimerParseValidator,
+    kTimerCheck,
+    kTimerCheckRules,
+    kTimerStats,
+    kTimerThumb,
+    kWebTimerCount
+};
+
+class CWeb {
+public:
+    CWeb();
+    virtual ~CWeb();
+    CWeb(const CWeb&) = delete;
+    CWeb& operator=(const CWeb&) = delete;
+
+    // Sites.
+    const std::vector<std::unique_ptr<CSite>>& GetSites() const { return m_sites; }
+    CSite* GetMainSite() const { return m_mainSite; }
+    // The first site, in site order, the link lies in.
+    CSite* FindSiteOf(const CLink& link) const;
+    // A new site for the link's host; the first becomes the main site.
+    CSite* CreateSite(const CLink& link);
+
+    // The walk's limits and mode.
+    int GetDepthLimit() const { return m_depthLimit; }
+    void SetDepthLimit(int limit) { m_depthLimit = limit; }
+    int GetTraverseMode() const { return m_traverseMode; }
+    void SetTraverseMode(int mode) { m_traverseMode = mode; }
+    int GetTraverseKind() const { return m_traverseKind; }
+    void SetTraverseKind(int kind) { m_traverseKind = kind; }
+
+    // A link found anywhere becomes a page here, within the crawl's limits.
+    CPage* AddLinkTarget(CLink* link);
+    int GetLinkCount() const { return m_linkCount; }
+    int GetPageCount() const { return m_pageCount; }
+    // Counts both again from the model (at the start of a walk).
+    void RecountPagesAndLinks();
+
+    // The link registry.
+    void RegisterLink(CLink& link);
+    void UnregisterLink(CLink& link);
+    // The registered link for the same address, or null.
+    CLink* LookupLink(const CLink& link) const;
+    void ClearRegistry() { m_registry.Clear(); }
+    // Empties the registry and enters every page's own link again.
+    void RegisterOwnLinks();
+    std::size_t GetRegistrySize() const { return m_registry.Size(); }
+    // Sets a site's letter-case flag; the registry follows a change.
+    void SetCaseInsensitive(CSite& site, bool on);
+
+    // Blocked addresses.
+    void BuildBlockedList();
+    bool IsBlocked(const CLink* link) const;
+    const std::vector<std::unique_ptr<CLink>>& GetBlockedPatterns() const { return m_blocked; }
+    void AddBlockedPattern(std::unique_ptr<CLink> pattern);
+
+    // Pages.
+    int CountPages() const;
+    int CountPagesAndLinks(int& links) const;
+    // Pages whose status, 3xx other than 304 read as 200, equals status.
+    int CountPagesWithStatus(int status) const;
+    CPage* FindPageById(int id) const;
+    // Every page of every site, sites and pages in stored order.
+    void ForEachPage(const std::function<void(CPage&)>& function) const;
+
+    // The page tree.
+    CTreeWebStruct* GetWebStruct() const { return m_webStruct.get(); }
+    // Installs a new tree and builds it; with null, places the pages that
+    // have no node yet in the present tree.
+    void SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct);
+
+    CPerfTimer& GetTimer(WebTimer timer) { return m_timers[timer]; }
+
+    // Deletes the model; the depth limit, mode and kind stay.
+    void Clear();
+    std::size_t EstimateMemory() const;
+
+private:
+    CPage* AddPage(CSite& site, CLink& link);
+    bool KeysIgnoreCase(const CLink& link) const;
+
+    // First, so that it outlives every link of the model.
+    CLinkRegistry m_registry;
+    std::vector<std::unique_ptr<CSite>> m_sites;
+    int m_depthLimit = 0x7FFFFFFE;
+    int m_traverseMode = kModeNone;
+    CSite* m_mainSite = nullptr;
+    std::unique_ptr<CTreeWebStruct> m_webStruct;
+    std::vector<std::unique_ptr<CLink>> m_blocked;
+    int m_traverseKind = kKindNone;
+    int m_linkCount = 0;
+    int m_pageCount = 0;
+    std::array<CPerfTimer, kWebTimerCount> m_timers{};
+};
+
+extern CGlobal<CWeb> g_theWeb;

@@ -1,9 +1,7 @@
 #pragma once
-// What the crawl and the download layer ask of the page checker (which lives
-// in a higher layer and installs itself).
+// What the crawl asks of the page checker, which lives in a higher layer and
+// installs itself. Which types are checked is ContentKind.h's.
 #include "foundation/Global.h"
-
-#include <string_view>
 
 class CPage;
 
@@ -13,10 +11,6 @@ public:
 
     // Checks the page against the rules, adding its issues.
     virtual void Check(CPage& page) = 0;
-    // Whether pages of the type are parsed and checked.
-    virtual bool IsKnownMimeType(std::string_view mimeType) const = 0;
-    // Whether a body of the type is text (its line ends are normalised).
-    virtual bool IsTextMimeType(std::string_view mimeType) const = 0;
 };
 
 extern CGlobal<IPageChecker> g_thePageChecker;

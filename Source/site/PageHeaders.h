@@ -1,6 +1,7 @@
 #pragma once
 // The record of one HTTP response (or of a local file's properties): status,
 // sizes, dates, content type, status text, ETag, cookies and the other lines.
+#include "foundation/PageStatus.h"
 #include "site/InternString.h"
 
 #include <cstdint>
@@ -15,16 +16,13 @@ enum : int {
     kHeaderIbmServer = 2,
 };
 
-// Statuses of the program's own (the rest are HTTP codes).
+// HTTP statuses the model names (the program's own are in PageStatus.h).
 enum : int {
     kStatusOk = 200,
     kStatusNotModified = 304,
     kStatusNotFound = 404,
     kStatusUnsupportedType = 415,
     kStatusTimedOut = 900,
-    kStatusUnvisited = 1000,
-    kStatusHtmlError = 1002,
-    kStatusUserPage = 1003,
 };
 
 constexpr uint64_t kNeverExpires = 0x7FFFFFFFFFFFFFFFull;
@@ -40,7 +38,7 @@ public:
     int GetEffectiveStatus() const { return ::GetEffectiveStatus(status); }
     std::size_t EstimateMemory() const;
 
-    int status = kStatusUnvisited;
+    int status = kStatusNotVisited;
     int flags = kHeaderCaseInsensitive;
     int contentLength = 0;
     int bytesReceived = 0;
@@ -53,6 +51,6 @@ public:
     CInternString statusText;
     CInternString etag;
     std::vector<std::string> cookies;
-    int redirectStatus = kStatusUnvisited;
+    int redirectStatus = kStatusNotVisited;
     std::map<CInternString, CInternString, CInternStringLess> otherHeaders;
 };

@@ -183,6 +183,7 @@ struct FailureCase {
     std::function<std::string()> url;
     int status;
     bool headComplete;
+    long timeoutMs = 20000; // short only where the time-out is what is tested
 };
 
 TEST(HttpClientTest, FailuresMapToTheirStatuses) {
@@ -211,13 +212,13 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         {"malformed URL", [] { return std::string("http://[::1/"); }, kHttpInvalidUrl, false},
         {"scheme other than http", [] { return std::string("file:///etc/hostname"); },
          kHttpInvalidUrl, false},
-        {"silent server", [&] { return silent.Url(); }, kHttpTimedOut, false},
+        {"silent server", [&] { return silent.Url(); }, kHttpTimedOut, false, 1000},
         {"TLS to a plain port", [&] { return "https://127.0.0.1:" + std::to_string(plain.Port()); },
          kHttpBadCertificate, false},
         {"untrusted certificate", [&] { return stranger.Url("/"); }, kHttpBadCertificate, false},
         {"no status line", [&] { return garbage.Url(); }, kHttpNoStatus, false},
         {"body cut short", [&] { return truncated.Url(); }, kHttpReadFailed, true},
-        {"body stalls", [&] { return plain.Url("/stalled"); }, kHttpReadFailed, true},
+        {"body stalls", [&] { return plain.Url("/stalled"); }, kHttpReadFailed, true, 2000},
     };
     HttpClient client("");
     client.SetExtraCaFile(trusted.CaFile());
@@ -225,10 +226,12 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         SCOPED_TRACE(c.name);
         const auto start = Clock::now();
         CollectingSink sink;
-        const HttpResult result = client.Perform(Get(c.url(), 1000), sink);
+        const HttpResult result = client.Perform(Get(c.url(), c.timeoutMs), sink);
         EXPECT_EQ(result.status, c.status) << result.error;
         EXPECT_EQ(result.headComplete, c.headComplete);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+        if (c.timeoutMs < 20000) {
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/XmlEscape.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {

@@ -2,6 +2,7 @@
 // a known charset name, or (past the list) says that the name follows, up to
 // the first newline; the rest is the page text.
 #include "foundation/Charset.h"
+
 #include "foundation/Utf8.h"
 
 #include <cstdint>
@@ -11,9 +12,9 @@
 namespace {
 
 constexpr const char* kNames[] = {
-    "",          "utf-8",     "us-ascii", "windows-1252", "iso-8859-1", "windows-1251",
-    "koi8-r",    "shift_jis", "euc-jp",   "iso-2022-jp",  "gb18030",    "big5",
-    "euc-kr",    "utf-16",    "utf-16be", "utf-32",       "utf-7",      "UTF8",
+    "",       "utf-8",     "us-ascii", "windows-1252", "iso-8859-1", "windows-1251",
+    "koi8-r", "shift_jis", "euc-jp",   "iso-2022-jp",  "gb18030",    "big5",
+    "euc-kr", "utf-16",    "utf-16be", "utf-32",       "utf-7",      "UTF8",
 };
 constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
 

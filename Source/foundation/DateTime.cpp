@@ -11,8 +11,8 @@ constexpr uint64_t kUnixEpochAsFileTime = 116'444'736'000'000'000;
 
 struct CivilTime {
     int year;
-    unsigned month; // 1-12
-    unsigned day;   // 1-31
+    unsigned month;   // 1-12
+    unsigned day;     // 1-31
     unsigned weekday; // 0 Sunday
     unsigned hour, minute, second;
 };

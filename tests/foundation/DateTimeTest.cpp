@@ -1,8 +1,7 @@
 #include "foundation/DateTime.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -81,7 +80,7 @@ TEST(DateTimeTest, UnixConversions) {
     EXPECT_EQ(FileTimeToUnixTime(kSample), 784'111'777);
     EXPECT_EQ(UnixTimeToFileTime(784'111'777), kSample);
     EXPECT_EQ(FileTimeToUnixTime(0), -11'644'473'600);
-    EXPECT_EQ(UnixTimeToFileTime(-11'644'473'601), 0u); // before 1601
+    EXPECT_EQ(UnixTimeToFileTime(-11'644'473'601), 0u);   // before 1601
     EXPECT_GT(UnixTimeToFileTime(INT64_MAX), kNoExpires); // saturates, no wrap
     const uint64_t now = GetCurrentFileTime();
     EXPECT_GT(now, UnixTimeToFileTime(1'600'000'000));

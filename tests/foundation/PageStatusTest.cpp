@@ -1,8 +1,8 @@
 #include "foundation/PageStatus.h"
+
 #include "foundation/StringTable.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

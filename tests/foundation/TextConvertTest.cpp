@@ -1,9 +1,9 @@
-#include "foundation/Charset.h"
 #include "foundation/TextConvert.h"
+
+#include "foundation/Charset.h"
 #include "foundation/Utf8.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace {
@@ -19,9 +19,9 @@ TEST(TextConvertTest, SanitizeReplacesEachInvalidPart) {
         {"plain", "plain"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"caf\xE9 x", std::string("caf") + kFffd + " x"},
-        {"\xC0\xAF", std::string(kFffd) + kFffd},          // overlong
+        {"\xC0\xAF", std::string(kFffd) + kFffd},             // overlong
         {"\xED\xA0\x80", std::string(kFffd) + kFffd + kFffd}, // surrogate
-        {"\xE2\x82", kFffd},                                // cut at the end
+        {"\xE2\x82", kFffd},                                  // cut at the end
         {"\xE2\x82x", std::string(kFffd) + "x"},
         {"\xF4\x90\x80\x80", std::string(kFffd) + kFffd + kFffd + kFffd}, // above U+10FFFF
     };
@@ -53,17 +53,17 @@ TEST(TextConvertTest, CharsetToUtf8) {
         // Two high bytes in a row decide for UTF-8, even where it is wrong.
         {"\xE9\xE8", "utf-8", std::string(kFffd) + kFffd},
         {"\xCF\xF0\xE8\xE2\xE5\xF2", "windows-1251",
-         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"}, // Привет
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},   // Привет
         {"\xCD\xC9\xD2", "koi8-r", "\xD0\xBC\xD0\xB8\xD1\x80"}, // мир
-        {"\x80 \x9F", "", "\xE2\x82\xAC \xC5\xB8"},          // windows-1252 by default
-        {"\x80", "iso-8859-1", "\xE2\x82\xAC"},               // Latin-1 labels too
+        {"\x80 \x9F", "", "\xE2\x82\xAC \xC5\xB8"},             // windows-1252 by default
+        {"\x80", "iso-8859-1", "\xE2\x82\xAC"},                 // Latin-1 labels too
         {"\x80", "no-such-charset", "\xE2\x82\xAC"},
-        {"\x80", "utf-8//TRANSLIT", "\xE2\x82\xAC"},          // option syntax refused
-        {"\x81x", "windows-1252", std::string(kFffd) + "x"},   // undefined byte
+        {"\x80", "utf-8//TRANSLIT", "\xE2\x82\xAC"},         // option syntax refused
+        {"\x81x", "windows-1252", std::string(kFffd) + "x"}, // undefined byte
         {"plain <a>", "shift_jis", "plain <a>"},
         {"\x93\xfa\x96\x7b", "Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC"}, // 日本
-        {"\x93", "shift_jis", kFffd},                          // cut off at the end
-        {"\x1B$B<R\x1B(B", "iso-2022-jp", "\xE7\xA4\xBE"},     // 7-bit but not ASCII
+        {"\x93", "shift_jis", kFffd},                                  // cut off at the end
+        {"\x1B$B<R\x1B(B", "iso-2022-jp", "\xE7\xA4\xBE"},             // 7-bit but not ASCII
         {"", "utf-8", ""},
     };
     for (const auto& c : cases) {

@@ -12,11 +12,11 @@ TEST(XmlEscapeTest, XmlEscapeText) {
     const Case cases[] = {
         {"a<b", "a&#60;b"},
         {"\"&'<>", "&#34;&#38;&#39;&#60;&#62;"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},        // UTF-8 stays as it is
-        {"a\fb\x01\x1F", "ab"},                // other controls are dropped
+        {"caf\xC3\xA9", "caf\xC3\xA9"}, // UTF-8 stays as it is
+        {"a\fb\x01\x1F", "ab"},         // other controls are dropped
         {"\t\n\r", "&#9;&#10;&#13;"},
-        {"\x7F\xFF\x80", "\x7F\xFF\x80"},      // DEL and high bytes copied
-        {std::string("a\0b", 3), "ab"},        // an embedded NUL is a control
+        {"\x7F\xFF\x80", "\x7F\xFF\x80"}, // DEL and high bytes copied
+        {std::string("a\0b", 3), "ab"},   // an embedded NUL is a control
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,0 +1,199 @@
+#include "foundation/WorkerThread.h"
+
+#include "foundation/AppHost.h"
+#include "foundation/Error.h"
+#include "support/RecordingAppHost.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A host whose pump can run test code, as a real event loop runs handlers.
+class PumpHookHost : public RecordingAppHost {
+public:
+    void PumpPending(int timeoutMs) override {
+        RecordingAppHost::PumpPending(timeoutMs);
+        if (onPump)
+            onPump();
+    }
+    std::function<void()> onPump;
+};
+
+class TestWorker : public CWorkerThread {
+public:
+    explicit TestWorker(std::function<void(TestWorker&)> work) : m_work(std::move(work)) {}
+
+    // Blocks until Cancel() or the limit; true when cancelled.
+    bool WaitForCancel(std::chrono::milliseconds limit = 30s) {
+        const auto end = Clock::now() + limit;
+        while (!cancelled && Clock::now() < end)
+            std::this_thread::sleep_for(2ms);
+        return cancelled;
+    }
+
+    std::atomic<int> cancelCount{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> ended{false};
+
+protected:
+    void Run() override {
+        m_work(*this);
+        ended = true;
+    }
+    void Cancel() override {
+        ++cancelCount;
+        cancelled = true;
+    }
+
+private:
+    std::function<void(TestWorker&)> m_work;
+};
+
+class WorkerThreadTest : public ::testing::Test {
+protected:
+    ~WorkerThreadTest() override { g_appState = m_savedState; }
+    PumpHookHost host;
+    int m_savedState = g_appState.exchange(kAppIdle);
+};
+
+TEST_F(WorkerThreadTest, ErrorsReachTheCallerAsCErrors) {
+    struct Case {
+        const char* name;
+        std::function<void()> thrower;
+        uint32_t code;
+        const char* text; // part of the report text
+    };
+    const Case cases[] = {
+        {"number", [] { throw 5; }, 5, "Access is denied."},
+        {"unsigned number", [] { throw 38u; }, 38, ""},
+        {"error", [] { throw CReadError(ERR_FILE_CORRUPT, "f.site", ERR_HERE); }, ERR_FILE_CORRUPT,
+         "Unable to open the file f.site."},
+        {"std exception", [] { throw std::runtime_error("boom"); }, ERR_INTERNAL, "boom"},
+        {"library exception", [] { (void)std::vector<int>().at(3); }, ERR_INTERNAL, ""},
+        {"out of memory", [] { throw std::bad_alloc(); }, ERR_NO_MEMORY, ""},
+        {"text", [] { throw "broken"; }, ERR_INTERNAL, "broken"},
+        {"other type", [] { throw 1.5; }, ERR_INTERNAL, "internal error"},
+    };
+    for (const auto& c : cases) {
+        TestWorker worker([&](TestWorker&) { c.thrower(); });
+        try {
+            worker.RunThread(CWorkerThread::kNoTimeout);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const CError& e) {
+            EXPECT_EQ(e.GetCode(), c.code) << c.name;
+            EXPECT_NE(e.GetReportText().find(c.text), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(g_runningWorkerCount, 0) << c.name;
+    }
+}
+
+TEST_F(WorkerThreadTest, AQuickWorkerIsWaitedForWithoutPumping) {
+    int result = 0;
+    TestWorker worker([&](TestWorker&) { result = 42; });
+    worker.RunThread(1000);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(host.pumpCount, 0);
+    EXPECT_EQ(worker.cancelCount, 0);
+}
+
+TEST_F(WorkerThreadTest, TimeOutCancelsOnceAndWaitsForTheEnd) {
+    TestWorker worker([](TestWorker& self) {
+        self.WaitForCancel();
+        std::this_thread::sleep_for(300ms); // keeps running after the cancel
+    });
+    const auto start = Clock::now();
+    worker.RunThread(200);
+    const auto elapsed = Clock::now() - start;
+    EXPECT_TRUE(worker.ended);
+    EXPECT_EQ(worker.cancelCount, 1);
+    EXPECT_GE(elapsed, 500ms);
+    EXPECT_LT(elapsed, 20s);
+    EXPECT_GT(host.pumpCount, 0); // on the user-interface thread it pumps
+}
+
+TEST_F(WorkerThreadTest, StoppingCancelsEachNestedWorkerOnce) {
+    TestWorker inner([](TestWorker& self) { self.WaitForCancel(); });
+    TestWorker outer([](TestWorker& self) { self.WaitForCancel(); });
+    int pumps = 0;
+    host.onPump = [&] {
+        // The first pump of the outer wait starts the inner worker, whose
+        // own wait then sees the program stopping.
+        if (++pumps == 1)
+            inner.RunThread(CWorkerThread::kNoTimeout);
+        else if (pumps == 3)
+            g_appState = kAppStopping;
+    };
+    const auto start = Clock::now();
+    outer.RunThread(CWorkerThread::kNoTimeout);
+    EXPECT_LT(Clock::now() - start, 20s);
+    EXPECT_EQ(inner.cancelCount, 1);
+    EXPECT_EQ(outer.cancelCount, 1);
+    EXPECT_TRUE(inner.ended && outer.ended);
+    EXPECT_EQ(g_runningWorkerCount, 0);
+}
+
+TEST_F(WorkerThreadTest, AWaitOffTheUserInterfaceThreadNeverPumps) {
+    host.uiThread = std::thread::id();
+    TestWorker worker([](TestWorker&) { std::this_thread::sleep_for(300ms); });
+    worker.RunThread(CWorkerThread::kNoTimeout);
+    EXPECT_EQ(host.pumpCount, 0);
+}
+
+TEST_F(WorkerThreadTest, AFailingPumpStillWaitsForTheWorker) {
+    host.onPump = [] { throw std::runtime_error("handler failed"); };
+    TestWorker worker([](TestWorker& self) {
+        self.WaitForCancel();
+        std::this_thread::sleep_for(100ms);
+    });
+    try {
+        worker.RunThread(CWorkerThread::kNoTimeout);
+        ADD_FAILURE() << "no error";
+    } catch (const CError& e) {
+        EXPECT_EQ(e.GetCode(), ERR_INTERNAL);
+    }
+    EXPECT_TRUE(worker.ended);
+    EXPECT_EQ(worker.cancelCount, 1);
+    EXPECT_EQ(host.pumpCount, 1);
+    EXPECT_EQ(g_runningWorkerCount, 0);
+}
+
+TEST_F(WorkerThreadTest, AThirtyFirstWorkerIsRefusedAtOnce) {
+    std::atomic<bool> release{false};
+    std::vector<std::unique_ptr<TestWorker>> workers;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < CWorkerThread::kMaxRunningWorkers; ++i) {
+        workers.push_back(std::make_unique<TestWorker>([&](TestWorker&) {
+            while (!release)
+                std::this_thread::sleep_for(2ms);
+        }));
+        waiters.emplace_back(
+            [w = workers.back().get()] { w->RunThread(CWorkerThread::kNoTimeout); });
+    }
+    const auto deadline = Clock::now() + 20s;
+    while (g_runningWorkerCount < CWorkerThread::kMaxRunningWorkers && Clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+
+    bool ran = false;
+    TestWorker extra([&](TestWorker&) { ran = true; });
+    try {
+        extra.RunThread(CWorkerThread::kNoTimeout);
+        ADD_FAILURE() << "the 31st worker ran";
+    } catch (const CError& e) {
+        EXPECT_EQ(e.GetCode(), ERR_NO_MEMORY);
+    }
+    EXPECT_FALSE(ran);
+    release = true;
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(g_runningWorkerCount, 0);
+}
+
+} // namespace

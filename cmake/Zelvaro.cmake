@@ -7,11 +7,44 @@ set(ZELVARO_SANITIZER_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_SOURCE_DIR}/sanitizers/ubsan.supp"
     "QT_QPA_PLATFORM=offscreen")
 
+find_package(FLEX 2.6 REQUIRED)
+find_package(BISON 3.8 REQUIRED)
+
+# Scanners (*.l) and grammars (*.y) of a folder are generated into the build
+# tree as C++ sources; a grammar <Name>.y also yields its token header
+# <Name>Tokens.h there. Sets <out_var> to the generated sources.
+function(zelvaro_generate_parsers out_var)
+    file(GLOB grammars CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
+    file(GLOB scanners CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.l)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    set(generated "")
+    foreach(y ${grammars})
+        get_filename_component(stem ${y} NAME_WE)
+        # -Werror makes a changed conflict count (%expect) fail the build.
+        bison_target(${stem} ${y} ${dir}/${stem}.cpp
+                     DEFINES_FILE ${dir}/${stem}Tokens.h COMPILE_FLAGS "-Wall -Werror")
+        list(APPEND generated ${BISON_${stem}_OUTPUTS})
+    endforeach()
+    foreach(l ${scanners})
+        get_filename_component(stem ${l} NAME_WE)
+        flex_target(${stem} ${l} ${dir}/${stem}.cpp)
+        # The skeleton keeps its own fatal-error routine, which ours replaces.
+        set_source_files_properties(${FLEX_${stem}_OUTPUTS} PROPERTIES COMPILE_OPTIONS -Wno-unused-function)
+        list(APPEND generated ${FLEX_${stem}_OUTPUTS})
+    endforeach()
+    if(generated)
+        file(MAKE_DIRECTORY ${dir})
+    endif()
+    set(${out_var} ${generated} PARENT_SCOPE)
+endfunction()
+
 # One static library per Source/ folder; files are picked up by name so that
 # adding a class needs no edit here.
 function(zelvaro_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    zelvaro_generate_parsers(generated)
+    list(APPEND sources ${generated})
     if(sources)
         set(scope PUBLIC)
         add_library(${name} STATIC ${sources})
@@ -20,6 +53,11 @@ function(zelvaro_library name)
         add_library(${name} INTERFACE)
     endif()
     target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR}/Source)
+    if(generated)
+        # Token headers are included by name ("HtmlParserTokens.h"), by the
+        # scanners, their compilers and the tests.
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    endif()
     target_link_libraries(${name} ${scope} ${ARG_DEPENDS})
     target_compile_definitions(${name} ${scope}
         ZELVARO_VERSION="${PROJECT_VERSION}"

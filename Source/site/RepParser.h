@@ -1,0 +1,31 @@
+#pragma once
+// The robots.txt grammar: records of User-agent lines followed by rule lines.
+// The generated parser calls these operations; CRepCompiler implements them.
+#include "site/TokenStrings.h"
+
+#include <string_view>
+
+class CRepParser {
+public:
+    explicit CRepParser(const CTokenStrings& strings) : m_strings(strings) {}
+    virtual ~CRepParser() = default;
+    CRepParser(const CRepParser&) = delete;
+    CRepParser& operator=(const CRepParser&) = delete;
+
+    // Runs the generated parser: 0 when the input was accepted, 1 when a
+    // syntax error ended it, 2 when the parser stack overflowed.
+    int Parse();
+
+    std::string_view Text(TokenValue value) const { return m_strings.Text(value); }
+
+    virtual void Error(const char* message) = 0;
+    // The next token; 0 ends the input.
+    virtual int Lex(TokenValue& value) = 0;
+    // Whether the record being read applies to this program.
+    virtual void SetApplies(bool applies) = 0;
+    virtual void AddAllow(std::string_view path) = 0;
+    virtual void AddRule(std::string_view path) = 0;
+
+private:
+    const CTokenStrings& m_strings;
+};

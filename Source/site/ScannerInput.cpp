@@ -1,0 +1,45 @@
+#include "site/ScannerInput.h"
+
+#include "foundation/Error.h"
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void ThrowReadFailure() {
+    ThrowScannerError("input in flex scanner failed", ERR_HERE);
+}
+
+} // namespace
+
+std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t max) {
+    max = std::min(max, kScannerReadSize);
+    if (max == 0)
+        return 0;
+    const std::size_t n = std::fread(buffer, 1, max, input.file);
+    if (n < max && std::ferror(input.file))
+        ThrowReadFailure();
+    if (!input.textMode || n == 0)
+        return n;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (buffer[i] == '\r' && i + 1 < n && buffer[i + 1] == '\n')
+            continue;
+        buffer[out++] = buffer[i];
+    }
+    // A CR at the end of the read may be the first half of a pair: peek.
+    if (buffer[out - 1] == '\r') {
+        const int next = std::fgetc(input.file);
+        if (next == '\n')
+            buffer[out - 1] = '\n';
+        else if (next != EOF)
+            std::ungetc(next, input.file);
+        else if (std::ferror(input.file))
+            ThrowReadFailure();
+    }
+    return out;
+}
+
+void ThrowScannerError(const char* text, const char* sourceFile, int line) {
+    throw CMsgError(ERR_INTERNAL, text ? text : "", sourceFile, line);
+}

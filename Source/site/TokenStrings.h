@@ -1,0 +1,44 @@
+#pragma once
+// The texts of the tokens a generated scanner hands to its parser.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// The semantic value of a token. Generated parsers move their stacks with
+// memcpy, so a value names its text in a CTokenStrings instead of holding it.
+struct TokenValue {
+    uint32_t text = 0; // 0: no text
+};
+static_assert(std::is_trivially_copyable_v<TokenValue>);
+
+// A ring of token texts. A slot is reused only after `slots` further texts,
+// far more than a parser keeps on its stack at once; a reused or unknown
+// value reads as empty instead of as another token's text.
+class CTokenStrings {
+public:
+    explicit CTokenStrings(std::size_t slots = 64);
+
+    // Starts the next text, empty, to be filled through the returned string
+    // (see AppendLimited); Current() names it.
+    std::string& Open();
+    // The text opened last, to append more to.
+    std::string& Extend() { return m_slots[m_last % m_slots.size()].text; }
+    TokenValue Current() const { return {m_last}; }
+
+    std::string_view Text(TokenValue value) const;
+
+private:
+    struct Slot {
+        uint32_t id = 0;
+        std::string text;
+    };
+    std::vector<Slot> m_slots;
+    uint32_t m_last = 0;
+};
+
+// Appends text to target while target stays within limit bytes; what does not
+// fit is dropped, so hostile input cannot grow a collected text without bound.
+void AppendLimited(std::string& target, std::string_view text, std::size_t limit);

@@ -1,0 +1,89 @@
+#include "foundation/Error.h"
+#include "site/ScannerInput.h"
+#include "site/TokenStrings.h"
+#include "support/BytesFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Everything RefillScannerBuffer gives, asking for at most `chunk` bytes a time.
+std::string ReadAll(std::string_view bytes, bool textMode, std::size_t chunk) {
+    FilePtr file = OpenBytes(bytes);
+    CScannerInput input{file.get(), textMode};
+    std::string out;
+    char buffer[kScannerReadSize + 1];
+    while (std::size_t n = RefillScannerBuffer(input, buffer, chunk)) {
+        EXPECT_LE(n, std::min(chunk, kScannerReadSize));
+        out.append(buffer, n);
+    }
+    return out;
+}
+
+TEST(ScannerInputTest, TextModeFoldsLineEndsAcrossReads) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text; // text mode
+    };
+    const Case cases[] = {
+        {"pairs", "a\r\nb\r\n", "a\nb\n"},
+        {"lone CR kept", "a\rb\r", "a\rb\r"},
+        {"CR CR LF", "a\r\r\nb", "a\r\nb"},
+        {"LF CR", "a\n\rb", "a\n\rb"},
+        {"only a pair", "\r\n", "\n"},
+        {"NUL and 0x1A pass", std::string("a\0b\x1a" "c", 5), std::string("a\0b\x1a" "c", 5)},
+    };
+    for (const Case& c : cases) {
+        // Every chunk size puts the CR of some pair at the end of a read.
+        for (std::size_t chunk : {1, 2, 3, 5, 8192}) {
+            SCOPED_TRACE(std::string(c.name) + " chunk " + std::to_string(chunk));
+            EXPECT_EQ(ReadAll(c.bytes, true, chunk), c.text);
+            EXPECT_EQ(ReadAll(c.bytes, false, chunk), c.bytes);
+        }
+    }
+}
+
+TEST(ScannerInputTest, ReadsAreBoundedAndWholeFileArrives) {
+    std::string big;
+    for (int i = 0; i < 5000; ++i)
+        big += "line\r\n";
+    std::string folded;
+    for (int i = 0; i < 5000; ++i)
+        folded += "line\n";
+    EXPECT_EQ(ReadAll(big, true, 1 << 20), folded);
+}
+
+TEST(ScannerInputTest, FailedReadThrows) {
+    // A file open only for writing cannot be read.
+    std::FILE* writeOnly = std::fopen("/dev/null", "w");
+    ASSERT_NE(writeOnly, nullptr);
+    CScannerInput input{writeOnly, true};
+    char buffer[16];
+    EXPECT_THROW(RefillScannerBuffer(input, buffer, sizeof buffer), CError);
+    std::fclose(writeOnly);
+}
+
+TEST(TokenStringsTest, ReusedSlotReadsEmpty) {
+    CTokenStrings strings(2);
+    strings.Open() = "first";
+    const TokenValue first = strings.Current();
+    strings.Open() = "second";
+    EXPECT_EQ(strings.Text(first), "first");
+    strings.Open() = "third"; // takes the first one's slot
+    EXPECT_EQ(strings.Text(first), "");
+    EXPECT_EQ(strings.Text(strings.Current()), "third");
+    EXPECT_EQ(strings.Text(TokenValue{}), "");
+}
+
+TEST(TokenStringsTest, AppendLimitedStopsAtTheLimit) {
+    std::string text = "abc";
+    AppendLimited(text, "defgh", 5);
+    EXPECT_EQ(text, "abcde");
+    AppendLimited(text, "x", 5);
+    EXPECT_EQ(text, "abcde");
+}
+
+} // namespace

@@ -94,6 +94,22 @@ uint32_t RegistryKey::DeleteSubKey(std::string_view subPath) const {
     return m_store->DeleteKey(*path);
 }
 
+uint32_t RegistryKey::CopyTree(const RegistryKey& source) const {
+    for (const auto& name : source.EnumValueNames())
+        if (const auto value = source.Query(name))
+            if (const uint32_t error = SetValue(name, *value))
+                return error;
+    for (const auto& name : source.EnumSubKeyNames()) {
+        const RegistryOpenResult from = source.OpenSubKey(name, false);
+        const RegistryOpenResult to = CreateSubKey(name);
+        if (const uint32_t error = from.error ? from.error : to.error)
+            return error;
+        if (const uint32_t error = to.key.CopyTree(from.key))
+            return error;
+    }
+    return 0;
+}
+
 std::vector<std::string> RegistryKey::EnumValueNames() const {
     return m_store ? m_store->EnumNames(m_path, false) : std::vector<std::string>{};
 }

@@ -40,6 +40,10 @@ public:
     // Deletes the sub-key with everything below it.
     uint32_t DeleteSubKey(std::string_view subPath) const;
 
+    // Copies every value and sub-key of source into this key, over what is
+    // here already.
+    uint32_t CopyTree(const RegistryKey& source) const;
+
     // Names in case-insensitive order.
     std::vector<std::string> EnumValueNames() const;
     std::vector<std::string> EnumSubKeyNames() const;

@@ -5,9 +5,13 @@
 
 namespace {
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -25,11 +29,21 @@ void AppendQuoted(std::string& out, std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (IsControl(c)) {
                 out += "\\x";
@@ -62,11 +76,21 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
         if (++pos >= line.size())
             return std::nullopt;
         switch (line[pos]) {
-        case '\\': text += '\\'; break;
-        case '"': text += '"'; break;
-        case 'n': text += '\n'; break;
-        case 'r': text += '\r'; break;
-        case 't': text += '\t'; break;
+        case '\\':
+            text += '\\';
+            break;
+        case '"':
+            text += '"';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
         case 'x': {
             if (pos + 2 >= line.size())
                 return std::nullopt;
@@ -77,7 +101,8 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
             pos += 2;
             break;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return std::nullopt;
@@ -143,7 +168,9 @@ void WriteNode(std::string& out, const RegistryNode& node, std::vector<std::stri
             }
             break;
         }
-        case RegType::String: AppendQuoted(out, value.bytes); break;
+        case RegType::String:
+            AppendQuoted(out, value.bytes);
+            break;
         }
         out += '\n';
     }
@@ -159,17 +186,15 @@ void WriteNode(std::string& out, const RegistryNode& node, std::vector<std::stri
 } // namespace
 
 bool RegNoCaseLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) {
-                                            return static_cast<unsigned char>(FoldCase(x)) <
-                                                   static_cast<unsigned char>(FoldCase(y));
-                                        });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+    });
 }
 
 bool RegEqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldCase(x) == FoldCase(y);
+           });
 }
 
 std::optional<std::vector<std::string>> SplitRegKeyPath(std::string_view path) {

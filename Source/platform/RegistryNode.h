@@ -19,8 +19,12 @@ struct RegValue {
     std::string bytes;  // String (no terminator) or Binary
 
     static RegValue MakeDword(uint32_t value) { return {RegType::Dword, value, {}}; }
-    static RegValue MakeString(std::string_view text) { return {RegType::String, 0, std::string(text)}; }
-    static RegValue MakeBinary(std::string_view data) { return {RegType::Binary, 0, std::string(data)}; }
+    static RegValue MakeString(std::string_view text) {
+        return {RegType::String, 0, std::string(text)};
+    }
+    static RegValue MakeBinary(std::string_view data) {
+        return {RegType::Binary, 0, std::string(data)};
+    }
     bool operator==(const RegValue&) const = default;
 };
 

@@ -28,7 +28,9 @@ private:
     int m_fd;
 };
 
-uint32_t LastCode() { return sys::Win32CodeFromErrno(errno); }
+uint32_t LastCode() {
+    return sys::Win32CodeFromErrno(errno);
+}
 
 uint32_t WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -62,7 +64,8 @@ uint32_t ReplaceFile(const std::string& path, std::string_view bytes) {
         return error;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         ::fsync(dir.Get());
     return 0;
@@ -75,7 +78,9 @@ RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePa
         m_root = std::make_unique<RegistryNode>();
 }
 
-RegistryStore::~RegistryStore() { Flush(); }
+RegistryStore::~RegistryStore() {
+    Flush();
+}
 
 std::string RegistryStore::ConfigFilePath(std::string_view relative) {
     std::filesystem::path base;
@@ -230,8 +235,12 @@ void RegistryStore::Apply(RegistryNode& root, const Change& change) {
                 node->values.erase(it);
         }
         break;
-    case Change::kCreateKey: root.Create(change.path); break;
-    case Change::kDeleteKey: root.Remove(change.path); break;
+    case Change::kCreateKey:
+        root.Create(change.path);
+        break;
+    case Change::kDeleteKey:
+        root.Remove(change.path);
+        break;
     }
 }
 

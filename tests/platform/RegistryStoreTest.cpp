@@ -1,10 +1,10 @@
 #include "platform/RegistryStore.h"
+
 #include "platform/SystemError.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -113,21 +113,20 @@ TEST_F(RegistryStoreTest, EveryKindOfValueSurvivesTheFile) {
 }
 
 TEST_F(RegistryStoreTest, DamagedLinesAreSkippedAndTheRestKept) {
-    dir.Write("Tessarin/settings.reg",
-              "\"orphan\"=dword:1\n"
-              "[K]\r\n"
-              "\"good\"=dword:0000000a\r\n"
-              "\"bad dword\"=dword:123456789\n"
-              "\"bad hex\"=hex:1,2\n"
-              "\"unterminated\"=\"abc\n"
-              "\"bad escape\"=\"\\q\"\n"
-              "\"trailing\"=\"a\" junk\n"
-              "garbage line\n"
-              "[K\n"
-              "[Next]\n"
-              "\"s\"=\"kept\"\n"
-              "[Bad\x01Key]\n"
-              "\"lost\"=dword:1\n");
+    dir.Write("Tessarin/settings.reg", "\"orphan\"=dword:1\n"
+                                       "[K]\r\n"
+                                       "\"good\"=dword:0000000a\r\n"
+                                       "\"bad dword\"=dword:123456789\n"
+                                       "\"bad hex\"=hex:1,2\n"
+                                       "\"unterminated\"=\"abc\n"
+                                       "\"bad escape\"=\"\\q\"\n"
+                                       "\"trailing\"=\"a\" junk\n"
+                                       "garbage line\n"
+                                       "[K\n"
+                                       "[Next]\n"
+                                       "\"s\"=\"kept\"\n"
+                                       "[Bad\x01Key]\n"
+                                       "\"lost\"=dword:1\n");
     RegistryStore store(FilePath());
     const RegistryKey key = store.Open("K", false).key;
     EXPECT_EQ(key.EnumValueNames(), (std::vector<std::string>{"good"}));

@@ -7,13 +7,14 @@
 // Loading never touches the network, never loads an external DTD or
 // external entity; internal entities are expanded within libxml2's limits.
 // A CXmlDoc belongs to one thread at a time.
-#include <libxml/tree.h>
-
 #include <cstdint>
+#include <libxml/tree.h>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct XPathResult;
 
 // Prepares libxml2 and libxslt for the program: parser state, the loaders
 // that keep external entities and the network out, the stylesheet security
@@ -112,8 +113,11 @@ public:
     static std::string TransformToString(CXmlDoc& stylesheet, const CXmlDoc& source);
 
 private:
+    friend std::optional<CXmlDoc> ParsePseudoAttributes(const xmlNode* node);
     struct XPathContext;
-    XPathContext& Context() const;
+    // Null when it cannot be made.
+    XPathContext* Context() const;
+    XPathResult Evaluate(xmlNode* node, std::string_view expr, bool xslNamespace) const;
     void Adopt(xmlDoc* doc);
 
     xmlDoc* m_doc = nullptr;

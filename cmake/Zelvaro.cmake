@@ -106,7 +106,15 @@ function(zelvaro_tests sub)
         gtest_discover_tests(${exe}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS ${kind} ENVIRONMENT "${ZELVARO_SANITIZER_ENV}")
+            PROPERTIES LABELS ${kind})
+        # The environment is a list, which the discovery's PROPERTIES would
+        # cut to its first entry; set it once the tests are known instead.
+        set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
+        file(WRITE ${environment_file}
+            "if(${exe}_TESTS)\n"
+            "  set_tests_properties(\${${exe}_TESTS} PROPERTIES ENVIRONMENT \"${ZELVARO_SANITIZER_ENV}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
     endforeach()
 endfunction()
 

@@ -1,6 +1,7 @@
 #include "foundation/DateTime.h"
 
-#include <cstdlib>
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -9,27 +10,6 @@ namespace {
 // 6 November 1994 08:49:37 UTC, the example date of HTTP.
 constexpr uint64_t kSample = 124'285'853'770'000'000;
 constexpr uint64_t kNoExpires = 0x7FFFFFFFFFFFFFFF;
-
-// Sets TZ for one scope and puts the previous value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
 
 TEST(DateTimeTest, DateTexts) {
     struct Case {
@@ -57,11 +37,11 @@ TEST(DateTimeTest, DateTexts) {
 TEST(DateTimeTest, TextsInUtcDoNotDependOnTheTimeZone) {
     std::string inUtc, inTokyo;
     {
-        ScopedTimeZone tz("UTC");
+        ScopedEnv tz("TZ", "UTC");
         inUtc = FileTimeToW3CDate(kSample) + FileTimeToHttpDate(kSample);
     }
     {
-        ScopedTimeZone tz("Asia/Tokyo");
+        ScopedEnv tz("TZ", "Asia/Tokyo");
         inTokyo = FileTimeToW3CDate(kSample) + FileTimeToHttpDate(kSample);
         EXPECT_EQ(FormatTime("%Y-%m-%d %H:%M", kSample), "1994-11-06 17:49");
     }
@@ -69,7 +49,7 @@ TEST(DateTimeTest, TextsInUtcDoNotDependOnTheTimeZone) {
 }
 
 TEST(DateTimeTest, FormatTimeLimits) {
-    ScopedTimeZone tz("UTC");
+    ScopedEnv tz("TZ", "UTC");
     EXPECT_EQ(FormatTime("%d %b %Y, %H:%M", kSample), "06 Nov 1994, 08:49");
     const std::string longFormat(130, 'x');
     EXPECT_EQ(FormatTime(longFormat.c_str(), kSample), "");

@@ -290,6 +290,9 @@ void CXmlDoc::Adopt(xmlDoc* doc) {
 }
 
 void CXmlDoc::Create() {
+    // Every document starts here, so the loader and security rules hold
+    // even where start-up has not prepared the library (cheap once done).
+    InitXmlLibrary();
     xmlDoc* doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc)
         ThrowCreateError(sys::kEOutOfMemory);
@@ -341,7 +344,8 @@ XPathResult CXmlDoc::Evaluate(xmlNode* node, std::string_view expr, bool xslName
     if (!context)
         return {};
     xmlXPathContext* xpath = context->xpath;
-    xpath->doc = m_doc;
+    // "/" and id() look at the context's document.
+    xpath->doc = node && node->doc ? node->doc : m_doc;
     xpath->node = node ? node : reinterpret_cast<xmlNode*>(m_doc);
     xpath->namespaces = xslNamespace ? context->namespaces : nullptr;
     xpath->nsNr = xslNamespace ? 1 : 0;

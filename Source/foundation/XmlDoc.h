@@ -18,9 +18,9 @@ struct XPathResult;
 
 // Prepares libxml2 and libxslt for the program: parser state, the loaders
 // that keep external entities and the network out, the stylesheet security
-// rules and the vendor node-set function. Call once before any thread uses
-// XML (the global objects do; tests call it in their set-up); later calls
-// do nothing.
+// rules and the vendor node-set function. Call once before threads use XML
+// (the global objects do; tests call it in their set-up); later calls do
+// nothing. Create calls it as well.
 void InitXmlLibrary();
 
 // Parse errors carry this base plus libxml2's error number, so that they

@@ -123,14 +123,15 @@ std::string Decode(iconv_t cd, std::string_view bytes) {
 } // namespace
 
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
-    const std::string name = NormaliseCharset(charset);
     const auto highByte = std::find_if(
         bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     // 7-bit text is already UTF-8, except in the ISO-2022 family, whose
     // escape sequences switch to other character sets.
-    const bool stateful7Bit =
-        name.rfind("iso-2022", 0) == 0 && bytes.find('\x1B') != std::string_view::npos;
-    if (highByte == bytes.end() && !stateful7Bit)
+    const bool hasEscape = highByte == bytes.end() && bytes.find('\x1B') != std::string_view::npos;
+    if (highByte == bytes.end() && !hasEscape)
+        return std::string(bytes);
+    const std::string name = NormaliseCharset(charset);
+    if (highByte == bytes.end() && name.rfind("iso-2022", 0) != 0)
         return std::string(bytes);
     if (name == "utf-8" || name == "us-ascii") {
         const auto next = highByte + 1;

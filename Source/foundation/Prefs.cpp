@@ -1,7 +1,6 @@
 #include "foundation/Prefs.h"
 
 #include "foundation/DateTime.h"
-#include "foundation/FolderUtil.h"
 #include "foundation/Log.h"
 #include "foundation/StringTable.h"
 #include "platform/SystemError.h"
@@ -176,8 +175,8 @@ CPrefs::~CPrefs() {
     }
     m_style.reset();
     if (m_applicationWide && !m_bKeepRestartState && !m_folders.temp.empty()) {
-        DeleteFolderContents(m_folders.temp);
-        ::rmdir(m_folders.temp.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(m_folders.temp, ec);
     }
 }
 

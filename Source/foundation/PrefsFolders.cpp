@@ -1,6 +1,5 @@
 #include "foundation/PrefsFolders.h"
 
-#include "foundation/FolderUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/UserFolders.h"
 #include "platform/RegistryNode.h"
@@ -37,6 +36,14 @@ std::string DefaultDataRoot() {
             return AsFolder(shared);
     }
     return AsFolder(exeFolder);
+}
+
+void EmptyFolder(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
 }
 
 // The folder when it is a real folder of this user; made private again.
@@ -86,7 +93,7 @@ std::string MakeRunTempFolder(const std::string& tempRoot, long pid) {
         return folder + "/";
     if (errno == EEXIST) {
         if (IsOwnFolder(folder)) {
-            DeleteFolderContents(folder);
+            EmptyFolder(folder);
             return folder + "/";
         }
         // A link or a file takes no part in this run; someone else's folder

@@ -16,6 +16,8 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {50002, "Cannot preview this style"},
     {50003, "Pages Found: %d  Visited: %d  \n(about %s remaining)"},
+    {50006, "Server load delay (%d seconds remaining)"},
+    {50007, "Looking for robots.txt..."},
     {50008, "at the of or to and in it &"},
     {50010, "Analyzing link %d"},
     {50013, "Drawing..."},
@@ -25,6 +27,7 @@ constexpr StringEntry kStrings[] = {
     {50017, "Wireframe 3"},
     {50018, "Wireframe 4"},
     {50019, "Wireframe 5"},
+    {50035, "User created page"},
     {50036, "Unvisited"},
     {50037, "Timed Out"},
     {50038, "HTML Error"},
@@ -45,6 +48,7 @@ constexpr StringEntry kStrings[] = {
     {50056, "%d page(s) required passwords or authentication (%d - %s)"},
     {50058, "Unable to open the file %s.\n"},
     {50059, "Unable to save the file %s.\n"},
+    {50060, "Referrer: %s"},
     {50069, "There is a problem with this XSL file. Please choose a different style or export "
             "format.\n(%8.8x)"},
     {57344, "Zelvaro"},

@@ -305,17 +305,15 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
     }
 
     const CURLcode code = curl_easy_perform(handle);
-    result.stoppedBySink = transfer.stoppedBySink;
-    // A head that no body byte followed reaches the sink now, also when the
-    // transfer broke off after it.
-    if (transfer.headComplete)
-        transfer.DeliverHead();
+    if (code == CURLE_OK && transfer.headComplete)
+        transfer.DeliverHead(); // a head without body bytes
     result.headComplete = transfer.headComplete;
+    result.stoppedBySink = transfer.stoppedBySink;
     result.cancelled = transfer.cancelled;
     if (code == CURLE_OK) {
         result.completed = true;
         result.status = transfer.headComplete ? transfer.response.status : kHttpNoStatus;
-    } else if (result.stoppedBySink) {
+    } else if (transfer.stoppedBySink) {
         result.status = transfer.response.status;
     } else if (transfer.timedOut) {
         result.status = transfer.headComplete ? kHttpReadFailed : kHttpTimedOut;

@@ -1,6 +1,8 @@
 #pragma once
 // One broken rule on a page: the rule, where it was found and the detail
 // texts of the report.
+#include "site/PersistentObj.h"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -9,12 +11,12 @@
 class CLink;
 class CRule;
 
-class CIssue {
+class CIssue : public CPersistentObj {
 public:
     using Position = std::pair<int, int>; // line, column
 
     CIssue() = default;
-    virtual ~CIssue() = default;
+    ~CIssue() override = default;
     CIssue(const CIssue&) = default;
     CIssue(CIssue&&) noexcept = default;
     CIssue& operator=(const CIssue&) = default;
@@ -22,8 +24,9 @@ public:
 
     // Not owned: rules belong to the rule set, or to the model when they
     // were read from a site file. May be null in a damaged file.
-    CRule* GetRule() const { return m_rule; }
-    void SetRule(CRule* rule) { m_rule = rule; }
+    // The rule class lives in a higher layer, where these are instantiated.
+    template <class Rule = CRule> Rule* GetRule() const { return static_cast<Rule*>(m_rule); }
+    template <class Rule> void SetRule(Rule* rule) { m_rule = rule; }
     // The checked page's own link when the issue was moved here from
     // another page; not owned.
     CLink* GetReferrer() const { return m_referrer; }
@@ -36,8 +39,16 @@ public:
 
     std::size_t EstimateMemory() const;
 
+    // Stored as 'Issu' version 1.
+    static constexpr uint32_t kClassId = FourCC("Issu");
+    static constexpr uint16_t kVersion = 1;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
+
 private:
-    CRule* m_rule = nullptr;
+    CPersistentObj* m_rule = nullptr;
     CLink* m_referrer = nullptr;
     std::vector<Position> m_positions;
     std::vector<std::string> m_texts;

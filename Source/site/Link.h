@@ -3,6 +3,7 @@
 // (each page owns a link for its own address). A link normalises its URL
 // when it is made, so that equal addresses compare equal.
 #include "site/InternString.h"
+#include "site/PersistentObj.h"
 
 #include <string>
 #include <string_view>
@@ -57,7 +58,7 @@ enum LinkFlags : int {
 // Longest text a link normalises; a longer one is kept but not followed.
 constexpr std::size_t kMaxUrlLength = 2083;
 
-class CLink {
+class CLink : public CPersistentObj {
 public:
     // An empty link (the stream's factory).
     CLink();
@@ -65,7 +66,7 @@ public:
     CLink(int type, std::string_view text, CPage* source);
     // A copy of every member with another type; the strings are shared.
     CLink(const CLink& other, int type);
-    ~CLink();
+    ~CLink() override;
     CLink(const CLink&) = delete;
     CLink& operator=(const CLink&) = delete;
 
@@ -120,6 +121,14 @@ public:
     std::string GetExtension() const;
 
     std::size_t EstimateMemory() const;
+
+    // Stored as 'Link' version 4.
+    static constexpr uint32_t kClassId = FourCC("Link");
+    static constexpr uint16_t kVersion = 4;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     friend class CLinkRegistry;

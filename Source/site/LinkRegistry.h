@@ -4,6 +4,7 @@
 // dies or is entered again, whatever its URL, alias or site became since.
 #include <cstddef>
 #include <string_view>
+#include <string_view>
 #include <unordered_map>
 
 class CInternString;
@@ -24,6 +25,10 @@ public:
     CLink* Find(std::string_view key) const;
     void Clear();
     std::size_t Size() const { return m_links.size(); }
+    template <class Function> void ForEach(Function&& function) const {
+        for (const auto& [key, link] : m_links)
+            function(key, *link);
+    }
     std::size_t EstimateMemory() const;
 
 private:

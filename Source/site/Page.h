@@ -4,6 +4,7 @@
 #include "site/InternString.h"
 #include "site/Issue.h"
 #include "site/PageHeaders.h"
+#include "site/PersistentObj.h"
 
 #include <QImage>
 
@@ -40,13 +41,13 @@ enum class PicState {
     Held,   // the page holds it
 };
 
-class CPage {
+class CPage : public CPersistentObj {
 public:
     // An empty page (the stream's factory): status 1000, flags 22.
     CPage();
     // The page link leads to, within site (site may be null).
     CPage(const CLink& link, CSite* site);
-    virtual ~CPage();
+    ~CPage() override;
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
 
@@ -58,7 +59,7 @@ public:
     // Takes the link; null when it was dropped or leads to no page.
     CPage* AddLink(std::unique_ptr<CLink> link);
     // Appends a link without the walk's rules (reading, other pages' links).
-    void AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
+    void AppendOutLink(std::unique_ptr<CLink> link);
     void RemoveLink(CLink* link);
     CLink* FindEqualOutLink(const CLink& link) const;
     int CountOutLinksWithLocality(int locality) const;
@@ -71,6 +72,7 @@ public:
     void SetAltLink(std::unique_ptr<CLink> link);
     const CInternString& GetUrl() const;
     CSite* GetSite() const { return m_site; }
+    void SetSite(CSite* site) { m_site = site; }
     CTreePageStruct* GetNode() const { return m_node.get(); }
     void SetNode(std::unique_ptr<CTreePageStruct> node);
 
@@ -146,7 +148,19 @@ public:
     std::string GetRelativePath() const;
     std::size_t EstimateMemory() const;
 
+    // Stored as 'Page' version 11.
+    static constexpr uint32_t kClassId = FourCC("Page");
+    static constexpr uint16_t kVersion = 11;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    // A page needs its own link and its base.
+    bool IsValid() const override { return m_ownLink && m_altLink; }
+    int32_t CountObjects() const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
+
 private:
+
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;
     std::unique_ptr<CTreePageStruct> m_node;

@@ -3,6 +3,7 @@
 // start link, its pages in discovery order with the home page first, its
 // robots.txt rules and what the crawl learned about the server.
 #include "site/PageTitles.h"
+#include "site/PersistentObj.h"
 
 #include <memory>
 #include <vector>
@@ -11,13 +12,13 @@ class CLink;
 class CPage;
 class CTreeSiteStruct;
 
-class CSite {
+class CSite : public CPersistentObj {
 public:
     // An empty site (the stream's factory).
     CSite();
     // A site whose start link is a copy of link.
     explicit CSite(const CLink& link);
-    virtual ~CSite();
+    ~CSite() override;
     CSite(const CSite&) = delete;
     CSite& operator=(const CSite&) = delete;
 
@@ -68,6 +69,19 @@ public:
     void ClearVisited();
     void FinishPages();
     std::size_t EstimateMemory() const;
+
+    // Stored as 'Site' version 5.
+    static constexpr uint32_t kClassId = FourCC("Site");
+    static constexpr uint16_t kVersion = 5;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    bool IsValid() const override { return m_startLink != nullptr; }
+    int32_t CountObjects() const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
+    // Makes the read site whole: its home page among its pages, its pages
+    // its own, its titles counted.
+    void FinishRead();
 
 private:
     std::unique_ptr<CTreeSiteStruct> m_siteStruct;

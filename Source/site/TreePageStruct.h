@@ -1,19 +1,23 @@
 #pragma once
 // A page's node in the page tree, the one-parent structure that the maps
 // draw: parent, siblings and children, each also known by its page.
+#include "site/PersistentObj.h"
+
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CLink;
 class CPage;
 
-class CTreePageStruct {
+class CTreePageStruct : public CPersistentObj {
 public:
     // An empty node (the stream's factory).
     CTreePageStruct() = default;
     explicit CTreePageStruct(CPage* page) : m_page(page) {}
     // Leaves the tree; its children lose their parent.
-    virtual ~CTreePageStruct();
+    ~CTreePageStruct() override;
     CTreePageStruct(const CTreePageStruct&) = delete;
     CTreePageStruct& operator=(const CTreePageStruct&) = delete;
 
@@ -59,9 +63,17 @@ public:
     // Builds the tree of this node's site from this node (the home page's).
     void Build(int flag);
 
+    // Stored as 'PgTS' version 1.
+    static constexpr uint32_t kClassId = FourCC("PgTS");
+    static constexpr uint16_t kVersion = 1;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
+
 private:
     friend class CTreeBuilder;
-    friend class CTreeReader;
+    friend class CWeb;
 
     CPage* m_page = nullptr;
     CTreePageStruct* m_parent = nullptr;
@@ -71,6 +83,10 @@ private:
     CTreePageStruct* m_lastChild = nullptr; // memory only: appending stays O(1)
     bool m_inTree = false;
     CTreePageStruct* m_dirParent = nullptr; // memory only: the folder page's node
+    // The parent, next, previous and first-child references read from a
+    // file, held apart until the web has checked the whole tree: a node
+    // never follows a reference nobody checked, even when it dies.
+    std::unique_ptr<std::array<CTreePageStruct*, 4>> m_stored;
 };
 
 // The last node of parent's children, or null.

@@ -6,6 +6,7 @@
 #include "foundation/Global.h"
 #include "site/LinkRegistry.h"
 #include "site/PerfTimer.h"
+#include "site/PersistentObj.h"
 
 #include <array>
 #include <functional>
@@ -15,6 +16,7 @@
 
 class CLink;
 class CPage;
+class CPrefs;
 class CSite;
 class CTreeWebStruct;
 
@@ -46,10 +48,10 @@ enum WebTimer : int {
     kWebTimerCount
 };
 
-class CWeb {
+class CWeb : public CPersistentObj {
 public:
     CWeb();
-    virtual ~CWeb();
+    ~CWeb() override;
     CWeb(const CWeb&) = delete;
     CWeb& operator=(const CWeb&) = delete;
 
@@ -71,6 +73,9 @@ public:
 
     // A link found anywhere becomes a page here, within the crawl's limits.
     CPage* AddLinkTarget(CLink* link);
+    // A walk's start link (it has no source page) belongs to the web until
+    // Clear, whether or not it led to a page.
+    CLink* AdoptStartLink(std::unique_ptr<CLink> link);
     int GetLinkCount() const { return m_linkCount; }
     int GetPageCount() const { return m_pageCount; }
     // Counts both again from the model (at the start of a walk).
@@ -84,7 +89,7 @@ public:
     void ClearRegistry() { m_registry.Clear(); }
     // Empties the registry and enters every page's own link again.
     void RegisterOwnLinks();
-    std::size_t GetRegistrySize() const { return m_registry.Size(); }
+    const CLinkRegistry& GetRegistry() const { return m_registry; }
     // Sets a site's letter-case flag; the registry follows a change.
     void SetCaseInsensitive(CSite& site, bool on);
 
@@ -109,24 +114,53 @@ public:
     // have no node yet in the present tree.
     void SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct);
 
+    // The settings of the crawled site, made from its start address.
+    CPrefs* GetSiteSettings() const { return m_siteSettings.get(); }
+    void MakeSiteSettings(const std::string& address);
+
     CPerfTimer& GetTimer(WebTimer timer) { return m_timers[timer]; }
 
     // Deletes the model; the depth limit, mode and kind stay.
     void Clear();
     std::size_t EstimateMemory() const;
 
+    // Stored as 'CWeb' version 4.
+    static constexpr uint32_t kClassId = FourCC("CWeb");
+    static constexpr uint16_t kVersion = 4;
+    void Read(CObjIStream& in) override;
+    void Write(CObjOStream& out) const override;
+    // Read into the program's web (or a staging one), never made on its own.
+    bool CanCreateFromToc() const override { return false; }
+    int32_t CountObjects() const override;
+    uint32_t GetClassId() const override { return kClassId; }
+    uint16_t GetVersion() const override { return kVersion; }
+    // Keeps what a file's reader handed over that nothing in the model
+    // owns: start links and the rules of the file's issues.
+    void AdoptReadObjects(std::vector<std::unique_ptr<CPersistentObj>> objects);
+    // Moves a web read from a file (and checked) into this one, which keeps
+    // its identity; other is left empty.
+    void TakeModelFrom(CWeb& other);
+
 private:
+    void FinishRead();
+    bool CheckStoredTree() const;
+    void DropTree();
+
     CPage* AddPage(CSite& site, CLink& link);
     bool KeysIgnoreCase(const CLink& link) const;
 
     // First, so that it outlives every link of the model.
     CLinkRegistry m_registry;
+    std::vector<std::unique_ptr<CLink>> m_startLinks;
+    // Rules read with the issues of a file; the issues refer to them.
+    std::vector<std::unique_ptr<CPersistentObj>> m_readObjects;
     std::vector<std::unique_ptr<CSite>> m_sites;
     int m_depthLimit = 0x7FFFFFFE;
     int m_traverseMode = kModeNone;
     CSite* m_mainSite = nullptr;
     std::unique_ptr<CTreeWebStruct> m_webStruct;
     std::vector<std::unique_ptr<CLink>> m_blocked;
+    std::unique_ptr<CPrefs> m_siteSettings;
     int m_traverseKind = kKindNone;
     int m_linkCount = 0;
     int m_pageCount = 0;

@@ -1,0 +1,263 @@
+#include "site/Link.h"
+
+#include "foundation/Log.h"
+#include "foundation/TextConvert.h"
+#include "platform/Url.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+int CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
+// When a query names a parameter twice, it is written once per name in name
+// order with the first value; otherwise it stays as written.
+std::string SortRepeatedQuery(std::string text) {
+    const std::size_t question = text.find('?');
+    if (question == std::string::npos)
+        return text;
+    std::map<std::string_view, std::string_view> values;
+    bool repeated = false;
+    std::string_view rest = std::string_view(text).substr(question + 1);
+    for (;;) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view param = rest.substr(0, amp);
+        if (!param.empty()) {
+            const std::size_t eq = param.find('=');
+            const std::string_view name = param.substr(0, eq);
+            const std::string_view value =
+                eq == std::string_view::npos ? std::string_view() : param.substr(eq + 1);
+            if (!values.emplace(name, value).second)
+                repeated = true;
+        }
+        if (amp == std::string_view::npos)
+            break;
+        rest.remove_prefix(amp + 1);
+    }
+    if (!repeated)
+        return text;
+    std::string out = text.substr(0, question + 1);
+    bool first = true;
+    for (const auto& [name, value] : values) {
+        if (!first)
+            out += '&';
+        first = false;
+        out.append(name);
+        out += '=';
+        out.append(value);
+    }
+    return out;
+}
+
+int SchemeOf(url::Scheme id) {
+    switch (id) {
+    case url::Scheme::Http:
+    case url::Scheme::Https: return kSchemeHttp;
+    case url::Scheme::File: return kSchemeFile;
+    case url::Scheme::Mailto: return kSchemeMailto;
+    case url::Scheme::Ftp: return kSchemeFtp;
+    case url::Scheme::Gopher: return kSchemeGopher;
+    case url::Scheme::News: return kSchemeNews;
+    default: return kSchemeOther;
+    }
+}
+
+} // namespace
+
+CLink::CLink() = default;
+
+CLink::CLink(int type, std::string_view text, CPage* source)
+    : m_source(source), m_type(type), m_depth(source ? source->GetDepth() : 0) {
+    switch (type) {
+    case kLinkUndecided:
+        if (FileExists(std::string(text))) {
+            m_type = kLinkLocalFile;
+            SetLocalFile(text);
+        } else {
+            m_type = kLinkAnchor;
+            SetUrl(text);
+        }
+        break;
+    case kLinkLocalFile: SetLocalFile(text); break;
+    case kLinkPattern:
+        m_url.Assign(text);
+        m_href = m_url;
+        break;
+    case kLinkUserPage: break;
+    default: SetUrl(text); break;
+    }
+    DecideLocality();
+}
+
+CLink::CLink(const CLink& other, int type)
+    : m_line(other.m_line), m_column(other.m_column), m_source(other.m_source),
+      m_target(other.m_target), m_type(type), m_locality(other.m_locality),
+      m_scheme(other.m_scheme), m_flags(other.m_flags), m_depth(other.m_depth),
+      m_url(other.m_url), m_href(other.m_href), m_alias(other.m_alias) {}
+
+CLink::~CLink() {
+    if (m_registry)
+        m_registry->Remove(*this);
+}
+
+void CLink::SetUrl(std::string_view text) {
+    m_href.Assign(text);
+    m_scheme = kSchemeOther;
+    std::string_view t = text;
+    if (t.starts_with('"')) {
+        t.remove_prefix(1);
+        if (t.ends_with('"'))
+            t.remove_suffix(1);
+    }
+    if (t.starts_with("./") || t.starts_with(".\\"))
+        t.remove_prefix(2);
+    t = t.substr(0, t.find('#'));
+    if (text.size() > kMaxUrlLength) {
+        // A cut address would name another page: keep it whole, unfollowed.
+        g_theLog.Printf(LOG_PARSE, "CLink::SetUrl: address of %zu bytes not followed\n",
+                        text.size());
+        m_url.Assign(t);
+        return;
+    }
+    std::string buffer = SortRepeatedQuery(Utf8ToAnsi(t));
+    // Back slashes are path separators here, so that "..\" climbs a folder.
+    for (char& c : buffer)
+        if (c == '\\')
+            c = '/';
+
+    std::optional<std::string> absolute;
+    if (m_source) {
+        const CLink* base = m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
+        absolute = url::combine(base ? base->GetUrl().View() : std::string_view(), buffer);
+    } else {
+        absolute = url::canonicalize(buffer);
+    }
+    if (!absolute) {
+        m_url.Assign(buffer);
+        return;
+    }
+    m_url.Assign(*absolute);
+    const auto parts = url::crack(*absolute);
+    m_scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
+    if (m_scheme == kSchemeOther)
+        g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
+    if (m_scheme == kSchemeFile) {
+        const auto path = url::filePath(*absolute);
+        SetFlag(kLinkExists, path && FileExists(*path));
+    }
+    if (g_theWeb && g_theWeb->GetTraverseKind() != kKindNone)
+        ResolveAlias();
+}
+
+void CLink::SetLocalFile(std::string_view text) {
+    m_href.Assign(text);
+    m_scheme = kSchemeFile;
+    std::string path(text);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error && FileExists(absolute.string())) {
+        SetFlag(kLinkExists, true);
+        m_url.Assign(url::makeFileUrl(absolute.lexically_normal().string()));
+    } else {
+        SetFlag(kLinkExists, false);
+        m_url.Release();
+    }
+}
+
+void CLink::DecideLocality() {
+    if (!IsFollowable())
+        return;
+    if (!m_source) {
+        m_locality = kLocalityStart;
+        return;
+    }
+    if (m_href.View().starts_with('#')) {
+        m_locality = kLocalityFragment;
+        return;
+    }
+    const CSite* site = m_source->GetSite();
+    if (!site || !IsInSite(*site)) {
+        m_locality = kLocalityOtherSite;
+        return;
+    }
+    const CLink* start = site->GetStartLink();
+    m_locality = start && IsSameUrl(*start) ? kLocalityStart : kLocalitySameSite;
+}
+
+bool CLink::IsFollowable() const {
+    switch (m_type) {
+    case kLinkAnchor:
+    case kLinkFrame:
+        return m_scheme == kSchemeHttp || m_scheme == kSchemeFile || m_scheme == kSchemeReserved;
+    case kLinkImage:
+    case kLinkRuleTarget: return CurrentTraverseMode() == kModeAllSites;
+    case kLinkUserPage:
+    case kLinkOwn:
+    case kLinkRuleParse: return true;
+    default: return false;
+    }
+}
+
+bool CLink::IsFollowableInMode() const {
+    return IsFollowable() && (m_type != kLinkRuleParse || CurrentTraverseMode() == kModeAllSites);
+}
+
+CPage* CLink::FindExistingPage() const {
+    const CLink* registered = g_theWeb ? g_theWeb->LookupLink(*this) : nullptr;
+    return registered ? registered->GetTargetPage() : nullptr;
+}
+
+std::string CLink::GetRootUrl() const {
+    const auto parts = url::crack(m_url.View());
+    if (!parts)
+        return {};
+    std::string root = parts->scheme + "://" + parts->host;
+    // The port belongs to the server: robots.txt and its rules live there.
+    if (parts->port >= 0 && parts->port != url::defaultPort(parts->id))
+        root += ":" + std::to_string(parts->port);
+    return root;
+}
+
+std::string CLink::GetHostName() const {
+    const auto parts = url::crack(m_url.View());
+    return parts ? parts->host : std::string();
+}
+
+std::string CLink::GetPath() const {
+    const auto parts = url::crack(m_url.View());
+    return parts ? parts->path : std::string();
+}
+
+std::string CLink::GetFileName() const {
+    std::string path = GetPath();
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(slash + 1);
+}
+
+std::string CLink::GetExtension() const {
+    const std::string path = GetPath();
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return path.substr(dot + 1);
+}
+
+std::size_t CLink::EstimateMemory() const {
+    return sizeof(*this) + m_registryKeys.capacity() * sizeof(CInternString);
+}

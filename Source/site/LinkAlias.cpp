@@ -1,0 +1,89 @@
+// Default-document aliases: a folder's index page and the folder address
+// are one page, confirmed once per site by comparing HEAD responses.
+#include "foundation/Log.h"
+#include "site/IBrowserControl.h"
+#include "site/Link.h"
+#include "site/NoCase.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/WaitBetweenPages.h"
+#include "site/Web.h"
+
+namespace {
+
+constexpr std::string_view kDefaultDocuments[] = {
+    "index.htm",   "index.html",    "index.shtml",  "index.cfm",      "index.cgi",
+    "index.asp",   "index.aspx",    "index.jsp",    "index.php",      "index.php3",
+    "index.php4",  "index.php5",    "default.htm",  "default.html",   "default.shtml",
+    "default.asp", "default.aspx",  "home.htm",     "home.html",      "homepage.htm",
+    "main/home.aspx", "home.aspx",  "home",
+};
+
+// The folder address of a default document, or of an address without an
+// extension; empty when there is none. A name counts only as the whole end
+// of the path, so "/homework/a.htm" and "/index.htm.bak" keep their pages.
+std::string AliasCandidate(std::string_view address) {
+    for (const std::string_view name : kDefaultDocuments) {
+        if (address.size() > name.size() && EndsWithNoCase(address, name) &&
+            address[address.size() - name.size() - 1] == '/')
+            return std::string(address.substr(0, address.size() - name.size()));
+    }
+    const std::size_t dot = address.rfind('.');
+    const std::size_t slash = address.rfind('/');
+    const bool hasExtension = dot != std::string_view::npos && slash != std::string_view::npos &&
+                              dot > slash;
+    if (!hasExtension && !address.ends_with('/'))
+        return std::string(address) + "/";
+    return {};
+}
+
+// Only real answers prove that two addresses serve one document: redirects
+// and error pages look alike everywhere.
+bool SameDocument(const CPageHeaders& candidate, const CPageHeaders& page) {
+    return candidate.status == kStatusOk && page.status == kStatusOk &&
+           candidate.contentLength == page.contentLength && candidate.etag == page.etag &&
+           (!candidate.etag.empty() || candidate.contentLength > 0) &&
+           (candidate.flags & kHeaderIbmServer) == 0;
+}
+
+} // namespace
+
+void CLink::ResolveAlias() {
+    if (!g_theWeb || !m_source)
+        return; // a temporary link of the program's own
+    CWeb& web = *g_theWeb;
+    if (const CLink* existing = web.LookupLink(*this)) {
+        m_alias = existing->m_alias;
+        m_url = existing->m_url;
+        return;
+    }
+    const std::string_view address = m_url.View();
+    if (address.find('?') != std::string_view::npos)
+        return;
+    const CSite* main = web.GetMainSite();
+    if (main && main->IsExcluded(*this))
+        return;
+    const bool inMain = !main || IsInSite(*main);
+    if (m_scheme != kSchemeHttp || !inMain || m_type == kLinkImage)
+        return;
+    const std::string candidate = AliasCandidate(address);
+    if (candidate.empty())
+        return;
+    CSite* site = m_source->GetSite();
+    if (site && site->AreAliasesConfirmed()) {
+        m_alias.Assign(candidate);
+        return;
+    }
+    if (!g_theBrowserControl)
+        return;
+    g_theLog.Printf(LOG_TRACE, "****resolving alias %s and %s\n", candidate.c_str(), m_url.c_str());
+    WaitBetweenPages(*m_source);
+    const CPageHeaders folder = g_theBrowserControl->DownloadHeaders(candidate);
+    const CPageHeaders page = g_theBrowserControl->DownloadHeaders(std::string(address));
+    if (!SameDocument(folder, page))
+        return;
+    m_alias.Assign(candidate);
+    if (site)
+        site->SetAliasesConfirmed(true);
+    g_theLog.Printf(LOG_TRACE, "****resolved alias %s and %s\n", m_alias.c_str(), m_url.c_str());
+}

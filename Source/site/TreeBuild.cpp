@@ -1,0 +1,214 @@
+// Building the page tree: pages hang under the first page, breadth first from
+// the home page, that links to them, unless their URL places them under a
+// folder page that links to them too; pages no link placed hang under the
+// page their own link came from.
+#include "site/Link.h"
+#include "site/NoCase.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/TreeSiteStruct.h"
+#include "site/TreeWebStruct.h"
+#include "site/Web.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMinFolderSlash = 10;
+constexpr std::size_t kMaxExtension = 29;
+
+bool PlacesChildren(const CPage& page) {
+    return page.HasFlag(kPagePlacesChildren) && page.GetOwnLink() &&
+           page.GetOwnLink()->HasFlag(kLinkExists);
+}
+
+bool IsTreeLinkType(int type) {
+    return type == kLinkAnchor || type == kLinkFrame || type == kLinkImage ||
+           type == kLinkUserPage || type == kLinkRuleParse || type == kLinkRuleTarget;
+}
+
+} // namespace
+
+class CTreeBuilder {
+public:
+    CTreeBuilder(CTreePageStruct& root, const CWeb* web) : m_root(root), m_web(web) {}
+
+    void Build() {
+        CPage* home = m_root.m_page;
+        CSite* site = home ? home->GetSite() : nullptr;
+        if (site) {
+            for (const auto& page : site->GetPages()) {
+                CTreePageStruct* node = page->GetNode();
+                if (!node)
+                    continue;
+                const CLink* own = page->GetOwnLink();
+                node->m_dirParent = own && own->GetType() == kLinkOwn ? FindDirectoryParent(*node)
+                                                                      : nullptr;
+            }
+        }
+        m_queue.assign(1, &m_root);
+        for (std::size_t i = 0; i < m_queue.size(); ++i) {
+            CTreePageStruct* node = m_queue[i];
+            Expand(*node);
+            if (!node->m_inTree && node->m_parent)
+                Place(node, node->m_parent);
+        }
+        m_root.m_inTree = true;
+        if (m_web)
+            m_web->ForEachPage([](CPage& page) { AttachOrphan(page); });
+        // The visited mark served as the queue's mark; leave the pages clean.
+        for (CTreePageStruct* node : m_queue)
+            if (node->m_page)
+                node->m_page->SetFlag(kPageVisited, false);
+        m_queue.clear();
+    }
+
+private:
+    // A node that keeps its children when detached must never move below
+    // one of them.
+    static void Place(CTreePageStruct* node, CTreePageStruct* parent) {
+        if (node == parent || (node->m_firstChild && node->IsAncestorOf(parent)))
+            return;
+        CTreePageStruct::InsertChild(node, LastChild(parent), parent);
+    }
+
+    void Expand(CTreePageStruct& node) {
+        CPage& page = *node.m_page;
+        page.SetFlag(kPageVisited, true);
+        const bool placesAll = PlacesChildren(page);
+        for (const auto& link : page.GetOutLinks()) {
+            if (link->HasFlag(kLinkNoMap))
+                continue;
+            const int locality = link->GetLocality();
+            if (locality != kLocalitySameSite && locality != kLocalityOtherSite)
+                continue;
+            CPage* target = link->GetTargetPage();
+            if (!target || target->HasFlag(kPageVisited))
+                continue;
+            if (!placesAll && target->GetInLinks().size() != 1)
+                continue;
+            CTreePageStruct* targetNode = target->GetNode();
+            if (!targetNode || !IsTreeLinkType(link->GetType()))
+                continue;
+            if (targetNode->m_dirParent && targetNode->m_dirParent != &node)
+                continue;
+            if (!targetNode->m_parent)
+                targetNode->m_parent = &node;
+            m_queue.push_back(targetNode);
+            target->SetFlag(kPageVisited, true);
+        }
+    }
+
+    static void AttachOrphan(CPage& page) {
+        CTreePageStruct* node = page.GetNode();
+        const CLink* own = page.GetOwnLink();
+        if (!node || node->m_inTree || !own || own->HasFlag(kLinkNoMap))
+            return;
+        const CPage* source = own->GetSourcePage();
+        if (source && source->GetNode())
+            Place(node, source->GetNode());
+    }
+
+    CTreePageStruct* FindDirectoryParent(CTreePageStruct& node) {
+        const CPage& page = *node.m_page;
+        const CLink* own = page.GetOwnLink();
+        if (!own || !page.GetSite())
+            return nullptr;
+        std::string address = own->GetUrl().Str();
+        if (address.find('?') != std::string::npos)
+            return nullptr;
+        const std::string extension = own->GetExtension();
+        const std::string ext =
+            extension.empty() ? std::string() : "." + extension.substr(0, kMaxExtension);
+        CTreePageStruct* candidate = nullptr;
+        for (int level = 0; level < page.GetDepth() && !candidate; ++level) {
+            const std::size_t slash = address.rfind('/');
+            if (slash == std::string::npos || slash < kMinFolderSlash)
+                break;
+            candidate = FindPageByDirUrl(node, address.substr(0, slash + 1));
+            if (!candidate)
+                candidate = FindPageByDirUrl(node, address.substr(0, slash));
+            address = address.substr(0, slash) + ext;
+            if (!candidate)
+                candidate = FindPageByDirUrl(node, address);
+        }
+        return candidate;
+    }
+
+    CTreePageStruct* FindPageByDirUrl(CTreePageStruct& node, const std::string& text) const {
+        const CPage& page = *node.m_page;
+        const CLink probe(kLinkAnchor, text, nullptr);
+        const CLink* registered = m_web ? m_web->LookupLink(probe) : nullptr;
+        const CPage* folder = registered ? registered->GetTargetPage() : nullptr;
+        if (!folder || folder == &page || folder == page.GetSite()->GetHomePage())
+            return nullptr;
+        const CPage* remembered = nullptr;
+        const bool onlyOne = page.GetInLinks().size() == 1;
+        for (const CLink* in : page.GetInLinks()) {
+            const CPage* source = in->GetSourcePage();
+            if (!source)
+                continue;
+            const CLink* own = source->GetOwnLink();
+            if (!own || own->HasFlag(kLinkNoMap) || own->GetType() != kLinkOwn)
+                continue;
+            const int locality = own->GetLocality();
+            if (locality != kLocalityStart && locality != kLocalitySameSite &&
+                locality != kLocalityOtherSite)
+                continue;
+            if (source->GetInLinks().empty() && source->GetDepth() != 1)
+                continue;
+            if (!PlacesChildren(*source) && !onlyOne)
+                continue;
+            if (source == folder)
+                return folder->GetNode();
+            if (!remembered && source != &page && StartsWithNoCase(source->GetUrl().View(), text))
+                remembered = source;
+        }
+        return remembered ? remembered->GetNode() : nullptr;
+    }
+
+    CTreePageStruct& m_root;
+    const CWeb* m_web;
+    std::vector<CTreePageStruct*> m_queue;
+};
+
+namespace {
+
+CTreePageStruct* HomeNode(const CSite* site) {
+    const CPage* home = site ? site->GetHomePage() : nullptr;
+    return home ? home->GetNode() : nullptr;
+}
+
+} // namespace
+
+// The flag tells a new tree from a re-check; placed nodes keep their
+// parents either way, so the build is the same.
+void CTreePageStruct::Build(int flag) {
+    (void)flag;
+    if (m_page)
+        CTreeBuilder(*this, g_theWeb.Get()).Build();
+}
+
+void CTreeSiteStruct::Build(int flag) {
+    if (CTreePageStruct* root = HomeNode(m_site))
+        root->Build(flag);
+}
+
+std::unique_ptr<CTreePageStruct> CTreeSiteStruct::CreateChild(CPage* page) {
+    return std::make_unique<CTreePageStruct>(page);
+}
+
+void CTreeWebStruct::Build(int flag) {
+    (void)flag;
+    CSite* main = m_web ? m_web->GetMainSite() : nullptr;
+    if (!main || !main->GetSiteStruct())
+        return;
+    // The tree of this web, which need not be the program's (a file being read).
+    if (CTreePageStruct* root = HomeNode(main); root && root->GetPage())
+        CTreeBuilder(*root, m_web).Build();
+}
+
+std::unique_ptr<CTreeSiteStruct> CTreeWebStruct::CreateChild(CSite* site) {
+    return std::make_unique<CTreeSiteStruct>(site);
+}

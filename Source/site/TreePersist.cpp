@@ -1,0 +1,44 @@
+#include "foundation/Log.h"
+#include "site/ObjIStream.h"
+#include "site/ObjOStream.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/TreeSiteStruct.h"
+#include "site/TreeWebStruct.h"
+#include "site/Web.h"
+
+void CTreeWebStruct::Write(CObjOStream& out) const { out.WriteObject(m_web); }
+
+// The stored reference is not read: the struct wraps the web that reads it.
+void CTreeWebStruct::Read(CObjIStream& in) { (void)in; }
+
+void CTreeSiteStruct::Write(CObjOStream& out) const { out.WriteObject(m_site); }
+
+void CTreeSiteStruct::Read(CObjIStream& in) { m_site = in.ReadObject<CSite>(); }
+
+void CTreePageStruct::Write(CObjOStream& out) const {
+    g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Write\n");
+    out.WriteObject(m_page);
+    out.WriteObject(GetParentPage());
+    out.WriteObject(GetNextPage());
+    out.WriteObject(GetPrevPage());
+    out.WriteObject(GetFirstChildPage());
+    out.WriteObject(m_parent);
+    out.WriteObject(m_next);
+    out.WriteObject(m_prev);
+    out.WriteObject(m_firstChild);
+}
+
+// The page references repeat the node references; the nodes are what
+// counts, and the web checks them once the whole tree is read.
+void CTreePageStruct::Read(CObjIStream& in) {
+    g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Read\n");
+    m_page = in.ReadObject<CPage>();
+    for (int i = 0; i < 4; ++i)
+        in.ReadObject<CPage>();
+    auto stored = std::make_unique<std::array<CTreePageStruct*, 4>>();
+    for (CTreePageStruct*& node : *stored)
+        node = in.ReadObject<CTreePageStruct>();
+    m_stored = std::move(stored);
+}

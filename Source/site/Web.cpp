@@ -1,0 +1,227 @@
+#include "site/Web.h"
+
+#include "foundation/Prefs.h"
+#include "foundation/TextConvert.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/TreeSiteStruct.h"
+#include "site/TreeWebStruct.h"
+
+CGlobal<CWeb> g_theWeb;
+
+namespace {
+
+constexpr const char* kBuiltInBlocked[] = {
+    "*.z",    "*.gz",  "*.tgz",  "*.tar",  "*.hqx",    "*.bin",  "*.sit",  "*.sea",
+    "*.zip",  "*.exe", "*.arc",  "*.arj",  "*.latex",  "*.man",  "*.crt",  "*.tif",
+    "*.tiff", "*.oda", "*.mcf",  "*.ps",   "*.eps",    "*.ai",   "*.rtf",  "*.xla",
+    "*.xlc",  "*.xlm", "*.xlt",  "*.xlw",  "*.mdb",    "*.ppt",  "*.wmf",  "*.bmp",
+    "*.dib",  "*.mpg", "*.mpe",  "*.mpeg", "*.mpga",   "*.mp3",  "*.movie", "*.au",
+    "*.snd",  "*.ram", "*.rm",   "*.fif",  "*.wrl",    "*.vrm",  "*.vrml", "*.mov",
+    "*.qt",   "*.aif", "*.aiff", "*.aifc", "*.asf",    "*.avi",  "*.wav",  "*.wma",
+    "*.wmv",  "*.dvr-ms", "*.mid", "*.midi", "*.ini", "*.log",  "*.class", "*.btr",
+};
+static_assert(std::size(kBuiltInBlocked) == 64);
+
+CInternString LinkKey(const CInternString& text, bool lowerCase) {
+    if (!lowerCase)
+        return text;
+    std::string lower = text.Str();
+    bool changed = false;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+            changed = true;
+        }
+    return changed ? CInternString(lower) : text;
+}
+
+std::string LowerKey(std::string_view text, bool lowerCase) {
+    std::string key(text);
+    if (lowerCase)
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+} // namespace
+
+CWeb::CWeb() = default;
+
+CWeb::~CWeb() { Clear(); }
+
+CSite* CWeb::FindSiteOf(const CLink& link) const {
+    for (const auto& site : m_sites)
+        if (link.IsInSite(*site))
+            return site.get();
+    return nullptr;
+}
+
+CSite* CWeb::CreateSite(const CLink& link) {
+    auto site = std::make_unique<CSite>(link);
+    CSite* const created = site.get();
+    if (!m_mainSite)
+        m_mainSite = created;
+    m_sites.push_back(std::move(site));
+    created->CheckRobots();
+    return created;
+}
+
+void CWeb::RecountPagesAndLinks() { m_pageCount = CountPagesAndLinks(m_linkCount); }
+
+// The deciding site: that of the link's source page, else the main site when
+// the link lies in it; without one, keys ignore letter case.
+bool CWeb::KeysIgnoreCase(const CLink& link) const {
+    const CSite* site = link.GetSourcePage() ? link.GetSourcePage()->GetSite() : nullptr;
+    if (!site && m_mainSite && link.IsInSite(*m_mainSite))
+        site = m_mainSite;
+    return !site || site->IsCaseInsensitive();
+}
+
+void CWeb::RegisterLink(CLink& link) {
+    const bool lower = KeysIgnoreCase(link);
+    m_registry.Enter(link, LinkKey(link.GetUrl(), lower));
+    if (!link.GetAlias().empty())
+        m_registry.Enter(link, LinkKey(link.GetAlias(), lower));
+}
+
+void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
+
+CLink* CWeb::LookupLink(const CLink& link) const {
+    const bool lower = KeysIgnoreCase(link);
+    CLink* found = m_registry.Find(LowerKey(link.GetUrl().View(), lower));
+    if (!found && !link.GetAlias().empty())
+        found = m_registry.Find(LowerKey(link.GetAlias().View(), lower));
+    return found && link.IsSameUrl(*found) ? found : nullptr;
+}
+
+void CWeb::RegisterOwnLinks() {
+    m_registry.Clear();
+    ForEachPage([this](CPage& page) {
+        if (CLink* own = page.GetOwnLink())
+            RegisterLink(*own);
+    });
+}
+
+void CWeb::SetCaseInsensitive(CSite& site, bool on) {
+    if (site.IsCaseInsensitive() == on)
+        return;
+    site.SetCaseInsensitiveFlag(on);
+    // Keys made under the old flag would miss every later look-up.
+    RegisterOwnLinks();
+}
+
+void CWeb::BuildBlockedList() {
+    m_blocked.clear();
+    for (const std::string& entry : g_thePrefs->BlockedUrlList.GetEntries())
+        AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, entry, nullptr));
+    for (const char* pattern : kBuiltInBlocked)
+        AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
+}
+
+void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) { m_blocked.push_back(std::move(pattern)); }
+
+bool CWeb::IsBlocked(const CLink* link) const {
+    if (!link || link->GetUrl().empty())
+        return false;
+    const std::string_view address = link->GetUrl().View();
+    if (g_thePrefs->IgnoreCGIScripts) {
+        for (const char* folder : {"/cgi-bin/", "/cgibin/", "/scripts/"})
+            if (FindNoCase(address, folder) != std::string::npos)
+                return true;
+    }
+    for (const auto& pattern : m_blocked)
+        if (link->MatchesPattern(*pattern))
+            return true;
+    return false;
+}
+
+int CWeb::CountPages() const {
+    int pages = 0;
+    for (const auto& site : m_sites)
+        pages += static_cast<int>(site->GetPages().size());
+    return pages;
+}
+
+int CWeb::CountPagesAndLinks(int& links) const {
+    links = 0;
+    ForEachPage([&links](CPage& page) { links += static_cast<int>(page.GetOutLinks().size()); });
+    return CountPages();
+}
+
+int CWeb::CountPagesWithStatus(int status) const {
+    int count = 0;
+    ForEachPage([&count, status](CPage& page) {
+        if (page.GetReportedStatus() == status)
+            ++count;
+    });
+    return count;
+}
+
+CPage* CWeb::FindPageById(int id) const {
+    for (const auto& site : m_sites)
+        if (CPage* page = site->FindPageById(id))
+            return page;
+    return nullptr;
+}
+
+void CWeb::ForEachPage(const std::function<void(CPage&)>& function) const {
+    for (const auto& site : m_sites)
+        for (const auto& page : site->GetPages())
+            function(*page);
+}
+
+void CWeb::SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct) {
+    if (!webStruct && !m_webStruct)
+        webStruct = std::make_unique<CTreeWebStruct>(this); // nothing to add to yet
+    if (webStruct) {
+        m_webStruct = std::move(webStruct);
+        m_webStruct->SetWeb(this);
+        for (const auto& site : m_sites)
+            if (site.get() != m_mainSite)
+                site->SetSiteStruct(m_webStruct->CreateChild(site.get()));
+        if (m_mainSite)
+            m_mainSite->SetSiteStruct(m_webStruct->CreateChild(m_mainSite));
+        m_webStruct->Build(0);
+        return;
+    }
+    if (m_mainSite) {
+        if (!m_mainSite->GetSiteStruct())
+            m_mainSite->SetSiteStruct(m_webStruct->CreateChild(m_mainSite));
+        m_mainSite->SetSiteStruct(nullptr);
+    }
+    m_webStruct->Build(1);
+}
+
+void CWeb::MakeSiteSettings(const std::string& address) {
+    m_siteSettings.reset(); // the old site's settings are written back first
+    m_siteSettings = std::make_unique<CPrefs>(address);
+}
+
+CLink* CWeb::AdoptStartLink(std::unique_ptr<CLink> link) {
+    m_startLinks.push_back(std::move(link));
+    return m_startLinks.back().get();
+}
+
+void CWeb::Clear() {
+    m_registry.Clear();
+    m_startLinks.clear();
+    m_mainSite = nullptr;
+    m_sites.clear();
+    m_webStruct.reset();
+    m_blocked.clear();
+    m_siteSettings.reset();
+    m_readObjects.clear();
+    m_linkCount = 0;
+    m_pageCount = 0;
+}
+
+std::size_t CWeb::EstimateMemory() const {
+    std::size_t bytes = sizeof(*this) + m_registry.EstimateMemory();
+    for (const auto& site : m_sites)
+        bytes += site->EstimateMemory();
+    return bytes;
+}

@@ -1,0 +1,211 @@
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "site/Link.h"
+#include "site/ModelInvariants.h"
+#include "site/ObjIStream.h"
+#include "site/ObjOStream.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/TreeSiteStruct.h"
+#include "site/TreeWebStruct.h"
+#include "site/Web.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Page pictures held in memory after a file is read; the others stay in
+// their files until a map needs them.
+constexpr int kMaxHeldPictures = 300;
+
+int ValidMode(int mode) {
+    return mode == kModeStartPage || mode == kModeMainSite || mode == kModeAllSites ? mode
+                                                                                    : kModeNone;
+}
+
+} // namespace
+
+int32_t CWeb::CountObjects() const {
+    int32_t count = m_webStruct ? m_webStruct->CountObjects() + 1 : 1;
+    for (const auto& site : m_sites)
+        count += site->CountObjects();
+    for (const auto& pattern : m_blocked)
+        count += pattern->CountObjects();
+    return count;
+}
+
+void CWeb::Write(CObjOStream& out) const {
+    g_theLog.Printf(LOG_TRACE, "CWeb::Write\n");
+    out.WriteObjectVector(m_sites);
+    out.WriteLong(m_depthLimit);
+    out.WriteShort(uint16_t(m_traverseMode));
+    out.WriteObject(m_mainSite);
+    out.WriteObject(m_webStruct.get());
+    out.WriteObjectVector(m_blocked);
+}
+
+void CWeb::Read(CObjIStream& in) {
+    g_theLog.Printf(LOG_TRACE, "CWeb::Read\n");
+    Clear();
+    const uint16_t version = in.GetObjectVersion();
+    for (uint32_t n = in.ReadCount(4); n > 0; --n)
+        if (auto site = in.ReadOwnedObject<CSite>())
+            m_sites.push_back(std::move(site));
+    m_depthLimit = in.ReadLong();
+    m_traverseMode = ValidMode(in.ReadShort());
+    m_mainSite = in.ReadObject<CSite>();
+    m_webStruct = in.ReadOwnedObject<CTreeWebStruct>();
+    if (version > 1)
+        for (uint32_t n = in.ReadCount(4); n > 0; --n)
+            if (auto pattern = in.ReadOwnedObject<CLink>())
+                m_blocked.push_back(std::move(pattern));
+    FinishRead();
+}
+
+void CWeb::FinishRead() {
+    const bool mainIsOurs = std::any_of(m_sites.begin(), m_sites.end(),
+                                        [this](const auto& s) { return s.get() == m_mainSite; });
+    if (!mainIsOurs)
+        m_mainSite = m_sites.empty() ? nullptr : m_sites.front().get();
+    if (m_webStruct)
+        m_webStruct->SetWeb(this);
+
+    int held = 0;
+    int largestId = 0;
+    for (const auto& site : m_sites) {
+        site->FinishRead();
+        for (const auto& page : site->GetPages()) {
+            if (page->GetPicState() == PicState::Held && ++held > kMaxHeldPictures)
+                page->SetPicture({}, PicState::OnDisk);
+            largestId = std::max(largestId, page->GetPageId());
+        }
+    }
+    if (m_mainSite) {
+        // Ids number thumbnail files: they must stay unique, and pages of
+        // older files are numbered now.
+        m_mainSite->RaisePageIdCounter(largestId);
+        ForEachPage([this](CPage& page) {
+            if (page.GetPageId() <= 0)
+                page.SetPageId(m_mainSite->NextPageId());
+        });
+    }
+    if (m_mainSite && m_mainSite->GetHomePage())
+        MakeSiteSettings(m_mainSite->GetHomePage()->GetUrl().Str());
+    RegisterOwnLinks();
+
+    if (CheckStoredTree()) {
+        ForEachPage([](CPage& page) {
+            CTreePageStruct* node = page.GetNode();
+            if (!node || !node->m_stored)
+                return;
+            const auto& [parent, next, prev, first] = *node->m_stored;
+            node->m_parent = parent;
+            node->m_next = next;
+            node->m_prev = prev;
+            node->m_firstChild = first;
+            node->m_inTree = parent || next || prev || first;
+        });
+        ForEachPage([](CPage& page) {
+            CTreePageStruct* node = page.GetNode();
+            if (!node)
+                return;
+            node->m_stored.reset();
+            node->m_lastChild = node->m_firstChild;
+            while (node->m_lastChild && node->m_lastChild->m_next)
+                node->m_lastChild = node->m_lastChild->m_next;
+        });
+    } else {
+        g_theLog.Printf(LOG_ERROR, "CWeb::Read: the stored page tree is damaged; building it again\n");
+        DropTree();
+        SetWebStruct(std::make_unique<CTreeWebStruct>(this));
+    }
+    RecountPagesAndLinks();
+    for (const std::string& problem : CheckModelInvariants(*this))
+        g_theLog.Printf(LOG_ERROR, "CWeb::Read: %s\n", problem.c_str());
+}
+
+// Every node belongs to its page, its references name nodes of this web and
+// agree both ways, and every node is reached once from a root: no cycle.
+bool CWeb::CheckStoredTree() const {
+    std::unordered_set<const CTreePageStruct*> nodes;
+    bool sound = true;
+    ForEachPage([&](CPage& page) {
+        if (const CTreePageStruct* node = page.GetNode()) {
+            sound = sound && node->GetPage() == &page;
+            nodes.insert(node);
+        }
+    });
+    if (!sound)
+        return false;
+    using Links = std::array<CTreePageStruct*, 4>;
+    static const Links kNone{};
+    auto linksOf = [](const CTreePageStruct* node) -> const Links& {
+        return node && node->m_stored ? *node->m_stored : kNone;
+    };
+    for (const CTreePageStruct* node : nodes) {
+        const auto& [parent, next, prev, first] = linksOf(node);
+        for (const CTreePageStruct* other : linksOf(node))
+            if (other && !nodes.count(other))
+                return false;
+        if (next && (linksOf(next)[2] != node || linksOf(next)[0] != parent))
+            return false;
+        if (prev && linksOf(prev)[1] != node)
+            return false;
+        if (first && (linksOf(first)[0] != node || linksOf(first)[2] != nullptr))
+            return false;
+        if (parent && !prev && linksOf(parent)[3] != node)
+            return false;
+    }
+    std::unordered_set<const CTreePageStruct*> reached;
+    std::vector<const CTreePageStruct*> pending;
+    for (const CTreePageStruct* node : nodes)
+        if (!linksOf(node)[0] && !linksOf(node)[2])
+            pending.push_back(node);
+    while (!pending.empty()) {
+        const CTreePageStruct* node = pending.back();
+        pending.pop_back();
+        if (!reached.insert(node).second)
+            return false;
+        for (const CTreePageStruct* child : {linksOf(node)[1], linksOf(node)[3]})
+            if (child)
+                pending.push_back(child);
+    }
+    return reached.size() == nodes.size();
+}
+
+// The nodes never took their stored references, so they die alone.
+void CWeb::DropTree() {
+    ForEachPage([](CPage& page) { page.SetNode(nullptr); });
+    m_webStruct.reset();
+}
+
+void CWeb::AdoptReadObjects(std::vector<std::unique_ptr<CPersistentObj>> objects) {
+    for (auto& object : objects) {
+        if (auto* link = dynamic_cast<CLink*>(object.get())) {
+            object.release();
+            m_startLinks.emplace_back(link);
+        } else {
+            m_readObjects.push_back(std::move(object));
+        }
+    }
+}
+
+void CWeb::TakeModelFrom(CWeb& other) {
+    Clear();
+    other.m_registry.Clear();
+    m_startLinks = std::move(other.m_startLinks);
+    m_readObjects = std::move(other.m_readObjects);
+    m_sites = std::move(other.m_sites);
+    m_mainSite = std::exchange(other.m_mainSite, nullptr);
+    m_webStruct = std::move(other.m_webStruct);
+    m_blocked = std::move(other.m_blocked);
+    m_siteSettings = std::move(other.m_siteSettings);
+    m_depthLimit = other.m_depthLimit;
+    m_traverseMode = other.m_traverseMode;
+    if (m_webStruct)
+        m_webStruct->SetWeb(this);
+    RegisterOwnLinks();
+    RecountPagesAndLinks();
+}

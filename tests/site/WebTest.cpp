@@ -1,0 +1,238 @@
+#include "site/IPageParser.h"
+#include "site/ModelInvariants.h"
+#include "support/ModelWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Web, RegistryKeepsALinkWithATargetAndReplacesOneWithout) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    CWeb& web = world.web;
+
+    // Keys: URL and alias; a present key goes to a later link only while
+    // its link leads nowhere.
+    CLink first(kLinkAnchor, "http://www.example.com/a.htm", home);
+    CLink second(kLinkAnchor, "http://www.example.com/a.htm", home);
+    web.RegisterLink(first);
+    web.RegisterLink(second);
+    EXPECT_EQ(web.LookupLink(first), &second);
+    first.SetTargetPage(home);
+    web.RegisterLink(first);
+    CLink third(kLinkAnchor, "http://www.example.com/a.htm", home);
+    web.RegisterLink(third);
+    EXPECT_EQ(web.LookupLink(third), &first);
+
+    // A link leaves exactly the keys it holds, whatever it became since.
+    first.SetAlias("http://www.example.com/alias/");
+    web.RegisterLink(first);
+    const CLink byAlias(kLinkAnchor, "http://www.example.com/alias/", nullptr);
+    EXPECT_EQ(web.LookupLink(byAlias), &first);
+    first.SetAlias("");
+    web.UnregisterLink(first);
+    EXPECT_EQ(web.LookupLink(byAlias), nullptr);
+    EXPECT_EQ(web.LookupLink(third), nullptr);
+    EXPECT_TRUE(CheckModelInvariants(web).empty());
+}
+
+TEST(Web, RegistryLetterCase) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    CWeb& web = world.web;
+    CPage* about = world.Link(home, "/About.htm");
+    ASSERT_TRUE(about);
+
+    const struct {
+        bool caseInsensitive;
+        const char* other;
+        bool samePage;
+    } cases[] = {
+        {true, "/about.htm", true},
+        {true, "/ABOUT.HTM", true},
+        {false, "/About.htm", true},
+        {false, "/about.htm", false},
+    };
+    for (const auto& c : cases) {
+        web.SetCaseInsensitive(*web.GetMainSite(), c.caseInsensitive);
+        const CLink link(kLinkAnchor, c.other, home);
+        EXPECT_EQ(link.FindExistingPage() == about, c.samePage)
+            << c.other << " case-insensitive " << c.caseInsensitive;
+    }
+    // Outside every site and without a source page: keys ignore case.
+    CLink outside(kLinkAnchor, "http://Other.example.org/X", nullptr);
+    outside.SetTargetPage(home);
+    web.RegisterLink(outside);
+    EXPECT_EQ(web.LookupLink(CLink(kLinkAnchor, "http://other.example.org/x", nullptr)), &outside);
+    web.UnregisterLink(outside);
+}
+
+TEST(Web, TurningTheCaseFlagKeepsEveryPageFindable) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    CPage* about = world.Link(home, "/About.htm");
+    // The home page's server turns out to compare letter case.
+    world.web.SetCaseInsensitive(*world.web.GetMainSite(), false);
+    EXPECT_EQ(world.Link(home, "/About.htm"), about);
+    EXPECT_EQ(world.web.CountPages(), 2);
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
+TEST(Web, BlockedAddresses) {
+    ModelWorld world;
+    world.prefs.BlockedUrlList.SetEntries({"", "http://www.example.com/private*"});
+    world.Start("http://www.example.com/");
+    const struct {
+        const char* url;
+        bool cgi;
+        bool blocked;
+    } cases[] = {
+        {"http://www.example.com/CGI-BIN/x", true, true},
+        {"http://www.example.com/CGI-BIN/x", false, false},
+        {"http://www.example.com/a/scripts/b", true, true},
+        {"http://www.example.com/cgibin.htm", true, false},
+        {"http://www.example.com/file.z", false, true},
+        {"http://www.example.com/FILE.Z", false, true},
+        {"http://www.example.com/Setup.EXE", false, true},
+        {"http://www.example.com/zip.htm", false, false},
+        {"http://www.example.com/private/a.htm", false, true},
+        {"http://www.example.com/public/a.htm", false, false},
+    };
+    for (const auto& c : cases) {
+        world.prefs.IgnoreCGIScripts = c.cgi ? 1 : 0;
+        const CLink link(kLinkAnchor, c.url, nullptr);
+        EXPECT_EQ(world.web.IsBlocked(&link), c.blocked) << c.url << " cgi " << c.cgi;
+    }
+    EXPECT_EQ(world.web.GetBlockedPatterns().size(), 66u);
+    EXPECT_FALSE(world.web.IsBlocked(nullptr));
+}
+
+TEST(Web, AStarBlocksTheStartPage) {
+    ModelWorld world;
+    world.prefs.BlockedUrlList.SetEntries({"*"});
+    EXPECT_EQ(world.Start("http://www.example.com/"), nullptr);
+    ASSERT_TRUE(world.web.GetMainSite());
+    EXPECT_TRUE(world.web.GetMainSite()->GetPages().empty());
+}
+
+TEST(Web, PagesOnlyOnTheMainSiteOutsideModeFour) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    EXPECT_EQ(world.Link(home, "http://other.example.org/x"), nullptr);
+    EXPECT_EQ(world.web.GetSites().size(), 2u);
+    EXPECT_TRUE(world.web.GetSites()[1]->GetPages().empty());
+    EXPECT_EQ(world.web.GetLinkCount(), 2); // the start link and the external one
+
+    ModelWorld all;
+    CPage* allHome = all.Start("http://www.example.com/", kModeAllSites);
+    EXPECT_NE(all.Link(allHome, "http://other.example.org/x"), nullptr);
+    // MaxExternalPageCount 1: the other site takes one page only.
+    EXPECT_EQ(all.Link(allHome, "http://other.example.org/y"), nullptr);
+    EXPECT_EQ(all.web.GetSites()[1]->GetPages().size(), 1u);
+}
+
+TEST(Web, LimitsOfPagesAndDepth) {
+    ModelWorld world;
+    world.prefs.MaxPageCount = 2;
+    CPage* home = world.Start("http://www.example.com/");
+    CPage* a = world.Link(home, "a.htm");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(world.web.GetPageCount(), 2);
+    EXPECT_EQ(world.Link(home, "b.htm"), nullptr);
+    // A known page is still its links' target, without a new in-link.
+    EXPECT_EQ(world.Link(home, "a.htm"), a);
+    EXPECT_EQ(a->GetInLinks().size(), 1u);
+
+    ModelWorld shallow;
+    CPage* top = shallow.Start("http://www.example.com/");
+    shallow.web.SetDepthLimit(0);
+    EXPECT_EQ(shallow.Link(top, "a.htm"), nullptr);
+    EXPECT_EQ(shallow.web.CountPages(), 1);
+}
+
+TEST(Web, PageIdsAreUniqueAcrossSites) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/", kModeAllSites);
+    CPage* a = world.Link(home, "a.htm");
+    CPage* b = world.Link(home, "http://other.example.org/");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(home->GetPageId(), 1);
+    EXPECT_EQ(a->GetPageId(), 2);
+    EXPECT_EQ(b->GetPageId(), 3);
+    EXPECT_EQ(world.web.FindPageById(3), b);
+    EXPECT_EQ(world.web.FindPageById(4), nullptr);
+}
+
+TEST(Web, CountsAndVisits) {
+    ModelWorld empty;
+    int links = -1;
+    EXPECT_EQ(empty.web.CountPages(), 0);
+    EXPECT_EQ(empty.web.CountPagesAndLinks(links), 0);
+    EXPECT_EQ(links, 0);
+    EXPECT_EQ(empty.web.CountPagesWithStatus(kStatusNotVisited), 0);
+    int calls = 0;
+    empty.web.ForEachPage([&calls](CPage&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    CPage* a = world.Link(home, "a.htm");
+    CPage* b = world.Link(home, "b.htm");
+    world.Link(a, "b.htm");
+    home->GetHeaders().status = 200;
+    a->GetHeaders().status = 302; // counts as 200
+    EXPECT_EQ(world.web.CountPagesWithStatus(200), 2);
+    EXPECT_EQ(world.web.CountPagesWithStatus(kStatusNotVisited), 1);
+    EXPECT_EQ(world.web.CountPagesAndLinks(links), 3);
+    EXPECT_EQ(links, 3);
+    EXPECT_EQ(b->GetInLinks().size(), 2u);
+}
+
+class RecordingParser : public IPageParser {
+public:
+    void ParseFile(CPage&, const std::string&) override {}
+    void ReadRobotsTxt(CSite& site, const CLink& robots) override {
+        requests.push_back(robots.GetUrl().Str());
+        site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, rule, nullptr));
+    }
+    std::vector<std::string> requests;
+    std::string rule;
+};
+
+TEST(Web, RobotsTxtOfTheMainSiteOnly) {
+    ModelWorld world;
+    RecordingParser parser;
+    parser.rule = "http://www.example.com:8080/private*";
+    CGlobalInstall<IPageParser> install(g_thePageParser, parser);
+    CPage* home = world.Start("http://www.example.com:8080/");
+    ASSERT_TRUE(home);
+    // The port belongs to the server whose robots.txt counts.
+    ASSERT_EQ(parser.requests.size(), 1u);
+    EXPECT_EQ(parser.requests[0], "http://www.example.com:8080/robots.txt");
+    EXPECT_EQ(world.host.Statuses().back().second, "Looking for robots.txt...");
+    EXPECT_EQ(world.Link(home, "/private/a.htm"), nullptr);
+    EXPECT_EQ(world.Link(home, "https://www.example.com:8080/private/b.htm"), nullptr);
+    EXPECT_NE(world.Link(home, "/public/a.htm"), nullptr);
+    world.Link(home, "http://other.example.org/");
+    EXPECT_EQ(parser.requests.size(), 1u);
+
+    ModelWorld off;
+    off.prefs.UseRobotProtocol = 0;
+    off.Start("http://www.example.com/");
+    EXPECT_EQ(parser.requests.size(), 1u);
+}
+
+TEST(Web, ClearKeepsLimitsAndMode) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    world.Link(home, "a.htm");
+    world.web.SetDepthLimit(5);
+    world.web.Clear();
+    EXPECT_EQ(world.web.CountPages(), 0);
+    EXPECT_EQ(world.web.GetMainSite(), nullptr);
+    EXPECT_EQ(world.web.GetRegistry().Size(), 0u);
+    EXPECT_EQ(world.web.GetDepthLimit(), 5);
+    EXPECT_EQ(world.web.GetTraverseMode(), kModeMainSite);
+}
+
+} // namespace

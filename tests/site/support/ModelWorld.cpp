@@ -1,0 +1,25 @@
+#include "support/ModelWorld.h"
+
+ModelWorld::ModelWorld() { web.SetTraverseMode(kModeMainSite); }
+
+ModelWorld::~ModelWorld() { web.Clear(); }
+
+CPage* ModelWorld::Start(const std::string& url, int mode) {
+    web.SetTraverseMode(mode);
+    web.BuildBlockedList();
+    CLink* start = web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, url, nullptr));
+    return web.AddLinkTarget(start);
+}
+
+CPage* ModelWorld::Link(CPage* page, const std::string& href, int type) {
+    return page->AddLink(std::make_unique<CLink>(type, href, page));
+}
+
+CPage* ModelWorld::Find(const std::string& url) const {
+    CPage* found = nullptr;
+    web.ForEachPage([&](CPage& page) {
+        if (!found && page.GetUrl().Str() == url)
+            found = &page;
+    });
+    return found;
+}

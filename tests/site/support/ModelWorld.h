@@ -1,0 +1,33 @@
+#pragma once
+// A model to test in: settings, a web installed as the program's web, a host
+// that records, and short ways to crawl a small site by hand.
+#include "foundation/Prefs.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
+#include "support/RecordingAppHost.h"
+
+#include <memory>
+#include <string>
+
+class ModelWorld {
+public:
+    ModelWorld();
+    ~ModelWorld();
+
+    // The walk's start: a new main site for url and its home page.
+    CPage* Start(const std::string& url, int mode = kModeMainSite);
+    // A link found on page, added the way the parser adds it.
+    CPage* Link(CPage* page, const std::string& href, int type = kLinkAnchor);
+    // The page of a URL, or null.
+    CPage* Find(const std::string& url) const;
+
+    RecordingAppHost host;
+    CPrefs prefs{"model-test"};
+    CWeb web;
+
+private:
+    CGlobalInstall<CPrefs> m_prefs{g_thePrefs, prefs};
+    CGlobalInstall<CWeb> m_web{g_theWeb, web};
+};

@@ -96,9 +96,11 @@ void CObjIStream::OpenMemory(std::vector<uint8_t> bytes) {
 
 const uint8_t* CObjIStream::Take(std::size_t size) {
     if (m_pos > m_limit || size > m_limit - m_pos) {
-        if (m_pos > m_bytes.size() || size > m_bytes.size() - m_pos)
-            ThrowEndOfFile();
-        ThrowCorrupt(); // beyond the body, within the file
+        // Past a body's end the file is corrupt; past the end of the file
+        // (header, table) it was cut short.
+        if (m_limit < m_bytes.size())
+            ThrowCorrupt();
+        ThrowEndOfFile();
     }
     const uint8_t* p = m_bytes.data() + m_pos;
     m_pos += size;

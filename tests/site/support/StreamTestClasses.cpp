@@ -132,9 +132,6 @@ void RegisterStreamTestClasses(CPersistentClasses& classes) {
     classes.Register<CTestItem>();
     classes.Register<CTestShared>();
     classes.Register<CTestValues>();
-    classes.Register<CTestNetMap>();
-    classes.Register<CTestSimMap>();
-    classes.Register<CTestSimStyle>();
 }
 
 void WriteTestFile(const std::string& path, const CTestWeb& web) {

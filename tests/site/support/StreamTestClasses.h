@@ -148,6 +148,7 @@ using CTestNetMap = CTestEmpty<FourCC("NetM")>;
 using CTestSimMap = CTestEmpty<FourCC("SimM")>;
 using CTestSimStyle = CTestEmpty<FourCC("SimS")>;
 
+// The T... classes; the map stand-ins are registered by the tests that use them.
 void RegisterStreamTestClasses(CPersistentClasses& classes);
 
 // Writes web under a test root to path.

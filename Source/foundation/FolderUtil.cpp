@@ -2,8 +2,6 @@
 
 #include "platform/SystemError.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -45,18 +43,6 @@ std::error_code MoveFileReplacing(const fs::path& from, const fs::path& to) {
 }
 
 } // namespace
-
-std::string GetSpecialFolderPath(SpecialFolder folder) {
-    QString path;
-    switch (folder) {
-    case SpecialFolder::Documents:
-        path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        break;
-    }
-    if (path.isEmpty() || !QDir(path).exists())
-        return {};
-    return QDir::cleanPath(path).toStdString();
-}
 
 uint32_t CopyFolderFiles(const std::string& target, const std::string& source, bool move) {
     std::error_code ec;

@@ -1,15 +1,8 @@
 #pragma once
-// Whole-folder file operations and the user's special folders. Results are
-// Win32-compatible codes (0 for success).
+// Whole-folder file operations. Results are Win32-compatible codes (0 for
+// success).
 #include <cstdint>
 #include <string>
-
-enum class SpecialFolder {
-    Documents,
-};
-
-// The folder's path without a trailing "/"; "" when it does not exist.
-std::string GetSpecialFolderPath(SpecialFolder folder);
 
 // Creates target and copies every regular file of source into it,
 // replacing files of the same name (links and sub-folders are skipped).

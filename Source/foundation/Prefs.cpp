@@ -1,6 +1,7 @@
 #include "foundation/Prefs.h"
 
 #include "foundation/DateTime.h"
+#include "foundation/FolderUtil.h"
 #include "foundation/Log.h"
 #include "foundation/StringTable.h"
 #include "platform/SystemError.h"
@@ -175,8 +176,8 @@ CPrefs::~CPrefs() {
     }
     m_style.reset();
     if (m_applicationWide && !m_bKeepRestartState && !m_folders.temp.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_folders.temp, ec);
+        DeleteFolderContents(m_folders.temp);
+        ::rmdir(m_folders.temp.c_str());
     }
 }
 

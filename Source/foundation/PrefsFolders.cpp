@@ -1,5 +1,6 @@
 #include "foundation/PrefsFolders.h"
 
+#include "foundation/FolderUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/UserFolders.h"
 #include "platform/RegistryNode.h"
@@ -36,14 +37,6 @@ std::string DefaultDataRoot() {
             return AsFolder(shared);
     }
     return AsFolder(exeFolder);
-}
-
-void EmptyFolder(const std::string& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
-    }
 }
 
 // The folder when it is a real folder of this user; made private again.
@@ -93,7 +86,7 @@ std::string MakeRunTempFolder(const std::string& tempRoot, long pid) {
         return folder + "/";
     if (errno == EEXIST) {
         if (IsOwnFolder(folder)) {
-            EmptyFolder(folder);
+            DeleteFolderContents(folder);
             return folder + "/";
         }
         // A link or a file takes no part in this run; someone else's folder

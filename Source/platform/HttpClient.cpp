@@ -305,15 +305,17 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
     }
 
     const CURLcode code = curl_easy_perform(handle);
-    if (code == CURLE_OK && transfer.headComplete)
-        transfer.DeliverHead(); // a head without body bytes
-    result.headComplete = transfer.headComplete;
     result.stoppedBySink = transfer.stoppedBySink;
+    // A head that no body byte followed reaches the sink now, also when the
+    // transfer broke off after it.
+    if (transfer.headComplete)
+        transfer.DeliverHead();
+    result.headComplete = transfer.headComplete;
     result.cancelled = transfer.cancelled;
     if (code == CURLE_OK) {
         result.completed = true;
         result.status = transfer.headComplete ? transfer.response.status : kHttpNoStatus;
-    } else if (transfer.stoppedBySink) {
+    } else if (result.stoppedBySink) {
         result.status = transfer.response.status;
     } else if (transfer.timedOut) {
         result.status = transfer.headComplete ? kHttpReadFailed : kHttpTimedOut;

@@ -1,6 +1,5 @@
 #include "foundation/FolderUtil.h"
 
-#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -85,14 +84,6 @@ TEST_F(FolderUtilTest, CreateFolderFromTemplate) {
     EXPECT_TRUE(CreateFolderFromTemplate(dir.File("made/deep"), dir.File("template")));
     dir.Write("file", "x");
     EXPECT_FALSE(CreateFolderFromTemplate(dir.File("file"), dir.File("template")));
-}
-
-TEST_F(FolderUtilTest, DocumentsFolder) {
-    ScopedEnv home("HOME", dir.Path().c_str());
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(GetSpecialFolderPath(SpecialFolder::Documents), ""); // not there
-    fs::create_directories(dir.File("Documents"));
-    EXPECT_EQ(GetSpecialFolderPath(SpecialFolder::Documents), dir.File("Documents"));
 }
 
 } // namespace

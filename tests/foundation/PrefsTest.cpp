@@ -400,3 +400,20 @@ TEST(RunTempFolder, IsPrivateAndNeverFollowsWhatItFindsThere) {
 }
 
 } // namespace
+
+namespace {
+
+// The data laid beside the test executable is the program's own.
+TEST(PrefsData, TheShippedFilesAreWhereTheSettingsLook) {
+    TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir.Path().string());
+    EXPECT_EQ(GetDataRoot(), std::string(ZELVARO_DATA_ROOT) + "/");
+    const CPrefsFolders folders = CPrefsFolders::Compute();
+    EXPECT_TRUE(fs::is_regular_file(folders.welcomePage));
+    EXPECT_TRUE(fs::is_regular_file(folders.helpFile));
+    const auto candidates = ReadToolCandidates(folders.templates + "ToolCandidates.txt");
+    EXPECT_FALSE(candidates[0].empty());
+    EXPECT_FALSE(candidates[1].empty());
+}
+
+} // namespace

@@ -200,6 +200,7 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
     RawTcpServer silent("", true);
     RawTcpServer garbage("garbage\r\n\r\n");
     RawTcpServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a little");
+    RawTcpServer headOnly("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
     const int closedPort = ClosedLoopbackPort();
 
     const FailureCase cases[] = {
@@ -218,6 +219,7 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         {"untrusted certificate", [&] { return stranger.Url("/"); }, kHttpBadCertificate, false},
         {"no status line", [&] { return garbage.Url(); }, kHttpNoStatus, false},
         {"body cut short", [&] { return truncated.Url(); }, kHttpReadFailed, true},
+        {"no body after the head", [&] { return headOnly.Url(); }, kHttpReadFailed, true},
         {"body stalls", [&] { return plain.Url("/stalled"); }, kHttpReadFailed, true, 2000},
     };
     HttpClient client("");
@@ -229,6 +231,7 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         const HttpResult result = client.Perform(Get(c.url(), c.timeoutMs), sink);
         EXPECT_EQ(result.status, c.status) << result.error;
         EXPECT_EQ(result.headComplete, c.headComplete);
+        EXPECT_EQ(sink.heads, c.headComplete ? 1 : 0);
         if (c.timeoutMs < 20000) {
             EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
         }

@@ -1,0 +1,6 @@
+#pragma once
+// The program's name and version as it writes them into generated files.
+#include <string>
+
+// The application name, a blank and the product version ("Zelvaro 4.0.1").
+std::string GetProductTitle();

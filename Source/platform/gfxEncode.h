@@ -1,0 +1,29 @@
+#pragma once
+// Picture file encoders. They encode into memory; the caller writes the
+// bytes, so that every write and close failure is seen in one place.
+#include <QImage>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+
+enum class EncodeStatus {
+    Ok,
+    BadImage,     // not a picture the format can hold
+    BadComment,   // the GIF comment must be 1 to 255 bytes
+    LibraryError, // the PNG library failed
+};
+
+// A GIF87a file of an 8-bit picture: the fixed palette as global colour
+// table, a graphic control block, the LZW image data and the comment.
+// Only Format_Indexed8 pictures of 1 to 65535 pixels a side are accepted;
+// one with another colour table is first reduced to the fixed palette.
+EncodeStatus EncodeGif(const QImage& image, std::string_view comment, std::vector<uint8_t>& out);
+
+// A PNG file: 8-bit pictures as palette images with their colour table,
+// everything else as 8-bit RGB.
+EncodeStatus EncodePng(const QImage& image, std::vector<uint8_t>& out);
+
+} // namespace gfx

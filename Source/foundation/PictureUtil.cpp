@@ -3,9 +3,12 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "foundation/PageStatus.h"
 #include "platform/gfxPalette.h"
 
 #include <QPainter>
+
+#include <filesystem>
 
 QImage ConvertBitmap(const QImage& bitmap, int bitDepth, QSize size) {
     const bool indexed = bitDepth <= 8;
@@ -35,4 +38,19 @@ void SaveThumbnail(const std::string& pathWithoutExtension, const QImage& bitmap
         g_theLog.Printf(LOG_ERROR, "SaveThumbnail failed\n");
         throw;
     }
+}
+
+void WriteExportIcons(const std::string& folder) {
+    const auto write = [&folder](const std::string& name, unsigned bitmapId) {
+        const QImage picture = LoadBitmapResource(bitmapId);
+        if (picture.isNull())
+            throw CResourceError(ERR_HERE);
+        SaveThumbnail((std::filesystem::path(folder) / name).string(), picture);
+    };
+    for (int icon = 0; icon <= 9; ++icon)
+        write(FormatErrIconName(icon), GetStatusBitmapId(icon));
+    for (const MimeBitmapInfo& mime : g_mimeBitmaps)
+        write(GetMimeBitmapName(mime.mimeType), mime.bitmapId);
+    write("show", IDB_EXPORT_SHOW);
+    write("hide", IDB_EXPORT_HIDE);
 }

@@ -17,3 +17,9 @@ QImage ConvertBitmap(const QImage& bitmap, int bitDepth = 8,
 // Writes the bitmap as the GIF file path + ".gif", reduced to the fixed
 // palette first when it is not an 8-bit picture with it.
 void SaveThumbnail(const std::string& pathWithoutExtension, const QImage& bitmap);
+
+// Writes the GIF pictures exported maps refer to into folder: the status
+// placeholders "errIcon0" to "errIcon9", the document-type pictures named
+// after their MIME type ("application_pdf") and the toggles "show" and
+// "hide". A picture the program lacks: CResourceError.
+void WriteExportIcons(const std::string& folder);

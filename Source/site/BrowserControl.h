@@ -1,0 +1,79 @@
+#pragma once
+// The download layer: the program's one gateway to the web. It fetches pages
+// over HTTP and HTTPS (and local files from the file system), writes each
+// body into a local file, turns the response into a CPageHeaders record and
+// reports redirects to the page. Failures never throw out of it: they come
+// back as the status of the returned headers. The shell's browser-pane
+// control derives from it and adds what needs the pane.
+#include "site/IBrowserControl.h"
+#include "site/PerfTimer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class HttpClient;
+struct HttpResponse;
+
+class CBrowserControl : public IBrowserControl {
+public:
+    CBrowserControl();
+    ~CBrowserControl() override;
+    CBrowserControl(const CBrowserControl&) = delete;
+    CBrowserControl& operator=(const CBrowserControl&) = delete;
+
+    // Opens the HTTP client with the user agent the UserAgent setting
+    // chooses; false when it cannot be made.
+    virtual bool Init();
+    // Releases what Init made; downloads fail with 503 afterwards.
+    virtual void Close();
+
+    // Shows url in the pane through a temporary page; returns its headers.
+    virtual CPageHeaders LoadUrl(const std::string& url, int flags);
+    // Downloads the page and shows it in the pane.
+    virtual CPageHeaders LoadPage(CPage& page, int flags) = 0;
+
+    // Runs the GET on a download worker within the PageTimeout setting.
+    CPageHeaders DownloadPage(CPage& page, int flags) override;
+    // A HEAD request; every failure before a response gives 503.
+    CPageHeaders DownloadHeaders(const std::string& url) override;
+    // For a file link the file itself; otherwise a file in the run's
+    // temporary folder named after the page object.
+    std::string GetPageFileName(const CPage& page) const override;
+    // No picture until off-screen rendering exists.
+    QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
+    void AddRenderedLinks(CPage& page) override;
+    uint64_t GetEndOfLastDownload() const override { return m_endOfLastDownload.load(); }
+
+    // What the pane overrides; without a pane there is nothing to do.
+    virtual void DeleteCacheEntry(const std::string& url);
+    virtual void WaitLoaded(CPage& page);
+    virtual bool CanShowFullPage(const std::string& file, std::string& mimeType);
+    virtual bool HasDocument(const std::string& url);
+
+    // The body of a GET, on the download worker. cancelled (may be null) is
+    // the worker's cancel request.
+    CPageHeaders DownloadPage2(CPage& page, int flags, const std::atomic<bool>* cancelled);
+
+    // The headers record of a response to a request for url.
+    static CPageHeaders GetHeaders(const HttpResponse& response, const std::string& url);
+
+    // Runs around every GET and HEAD while logging is on ("Download:").
+    CPerfTimer& GetDownloadTimer() { return m_downloadTimer; }
+    // Trusts a test's own certificate authority besides the system's.
+    void SetExtraCaFile(const std::string& path);
+
+private:
+    CPageHeaders ReadLocalFile(const CPage& page) const;
+    void MarkEndOfDownload();
+
+    std::unique_ptr<HttpClient> m_client;
+    std::string m_extraCaFile;
+    std::atomic<uint64_t> m_endOfLastDownload{0};
+    CPerfTimer m_downloadTimer;
+};
+
+// The content type of a file name or URL path by its extension: the table's
+// type, else "text/javascript" for ".js" and "text/html" for anything else.
+std::string GetMimeTypeOfPath(const std::string& path);

@@ -1,0 +1,186 @@
+// The body of a GET, run on the download worker: the response head becomes
+// the page's new headers, the body streams into the page's file, each
+// redirect is reported to the page.
+#include "site/BrowserControl.h"
+
+#include "foundation/AppHost.h"
+#include "foundation/DateTime.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "platform/HttpClient.h"
+#include "platform/SystemError.h"
+#include "platform/Url.h"
+#include "site/BodyFile.h"
+#include "site/Clock.h"
+#include "site/ContentKind.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/RedirectingTransfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+// The request headers are at most this long, the blank line included.
+constexpr size_t kMaxRequestHeaders = 2114;
+
+// How the fetch ended when it ended early on purpose.
+enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed };
+
+// The final response of a GET: its head decides whether the body is wanted
+// at all; the body goes into the page's file.
+class PageSink : public HttpSink {
+public:
+    PageSink(CBrowserControl& control, CPage& page, int flags, const std::string& url)
+        : m_control(control), m_page(page), m_flags(flags), m_url(url),
+          m_stored(page.GetHeaders()), m_now(GetCurrentFileTime()) {}
+
+    bool OnHead(const HttpResponse& response) override {
+        headers = CBrowserControl::GetHeaders(response, m_url);
+        if (headers.contentLength == 0)
+            headers.contentLength = m_stored.contentLength;
+        if ((m_flags & kRequestKnownTypesOnly) && !IsKnownMimeType(headers.mimeType.View()) &&
+            !IsKnownMimeType(m_page.GetEffectiveMimeType().View())) {
+            end = EarlyEnd::UnknownType;
+            headers.status = headers.GetEffectiveStatus();
+            return false;
+        }
+        if ((m_flags & kRequestRecheck) && IsNotModified()) {
+            end = EarlyEnd::NotModified;
+            headers.status = kStatusNotModified;
+            return false;
+        }
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 InternetReadFile\n");
+        const std::string fileName = m_control.GetPageFileName(m_page);
+        if (!m_body.Open(fileName)) {
+            g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", fileName.c_str(),
+                            static_cast<int>(sys::Win32CodeFromErrno(errno)));
+            return Fail(EarlyEnd::FileFailed);
+        }
+        m_body.SetText(IsTextMimeType(headers.mimeType.View()),
+                       headers.charset.View().find("16") != std::string_view::npos);
+        return true;
+    }
+
+    bool OnBody(const char* data, size_t size) override {
+        return Took(m_body.Add(data, size));
+    }
+
+    // Writes the last chunk and closes the file (a stop seen or a failed
+    // write then decides the status).
+    void Finish() {
+        if (end == EarlyEnd::None)
+            Took(m_body.Finish());
+    }
+
+    int64_t BytesReceived() const { return m_body.GetBytesReceived(); }
+
+    CPageHeaders headers;
+    EarlyEnd end = EarlyEnd::None;
+
+private:
+    // A re-checked page that was fine, has the same date, has not expired
+    // and is not marked as changed keeps its body.
+    bool IsNotModified() const {
+        return GetEffectiveStatus(m_stored.status) == kStatusOk &&
+               headers.lastModified == m_stored.lastModified && m_now < m_stored.expires &&
+               !m_page.HasFlag(kPageChanged);
+    }
+
+    bool Took(CBodyFile::Result result) {
+        if (result == CBodyFile::kStopped)
+            return Fail(EarlyEnd::Stopped);
+        if (result == CBodyFile::kWriteFailed)
+            return Fail(EarlyEnd::FileFailed);
+        return true;
+    }
+
+    bool Fail(EarlyEnd why) {
+        end = why;
+        headers.status = kHttpNoStatus;
+        if (why == EarlyEnd::Stopped)
+            headers.status = kStatusNotVisited;
+        return false;
+    }
+
+    CBrowserControl& m_control;
+    CPage& m_page;
+    int m_flags;
+    const std::string& m_url;
+    const CPageHeaders m_stored;
+    const uint64_t m_now;
+    CBodyFile m_body;
+};
+
+// "Accept" and, for a link found on a page, "Referer" with that page's
+// address in its wire form, so that no line end or blank goes out raw.
+std::vector<std::string> RequestHeaders(const CPage& page) {
+    std::vector<std::string> lines{"Accept: */*"};
+    const CLink* own = page.GetOwnLink();
+    const CPage* source = own ? own->GetSourcePage() : nullptr;
+    if (source) {
+        const std::string& from = source->GetUrl().Str();
+        const std::string referer =
+            "Referer: " + url::toRequestUri(from).value_or(url::escapeUnsafe(from));
+        // The header block ends with an empty line: CR LF after each line.
+        if (lines[0].size() + 2 + referer.size() + 2 + 2 <= kMaxRequestHeaders)
+            lines.push_back(referer);
+    }
+    return lines;
+}
+
+} // namespace
+
+CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
+                                            const std::atomic<bool>* cancelled) {
+    const uint64_t start = Clock().NowMs();
+    CPerfTimerScope timer(m_downloadTimer);
+    const std::string url = page.GetUrl().Str();
+    g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 IN %s\n", url.c_str());
+
+    const CLink* own = page.GetOwnLink();
+    if (own && own->GetScheme() == kSchemeFile)
+        return ReadLocalFile(page);
+
+    CPageHeaders headers;
+    if (!m_client) {
+        headers.status = kHttpFailed;
+    } else {
+        HttpRequest request;
+        request.headers = RequestHeaders(page);
+        request.timeoutMs = g_thePrefs->PageTimeout;
+        request.cancelled = [cancelled] { return cancelled && cancelled->load(); };
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 InternetOpenUrl\n");
+
+        PageSink sink(*this, page, flags, url);
+        const RedirectingResult outcome = PerformRedirecting(
+            *m_client, request, url, sink,
+            [&page](const std::string& newUrl, int) { page.OnRedirect(newUrl); });
+        const HttpResult& result = outcome.result;
+        if (sink.end == EarlyEnd::None && !result.headComplete) {
+            headers.status = result.status;
+            g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 failed %s\n",
+                            result.error.c_str());
+        } else {
+            sink.Finish();
+            headers = sink.headers;
+            // A body broken off by the user's stop ends as a stop seen
+            // after a chunk would; any other break is a failed read.
+            if (sink.end == EarlyEnd::None && !result.completed) {
+                headers.status = kHttpReadFailed;
+                if (result.cancelled && IsAppStopping())
+                    headers.status = kStatusNotVisited;
+            }
+        }
+        if (outcome.lastRedirectStatus)
+            headers.redirectStatus = outcome.lastRedirectStatus;
+        headers.bytesReceived = static_cast<int>(std::min<int64_t>(sink.BytesReceived(), INT_MAX));
+    }
+    headers.downloadTime = static_cast<int>(std::min<uint64_t>(Clock().NowMs() - start, INT_MAX));
+    g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 OUT %s status=%d\n", url.c_str(),
+                    headers.GetEffectiveStatus());
+    MarkEndOfDownload();
+    return headers;
+}

@@ -14,6 +14,9 @@ struct StringEntry {
 
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
+    {40001, "Done"},
+    {40218, "Stopping...."},
+    {40219, "Please wait..."},
     {50002, "Cannot preview this style"},
     {50003, "Pages Found: %d  Visited: %d  \n(about %s remaining)"},
     {50006, "Server load delay (%d seconds remaining)"},

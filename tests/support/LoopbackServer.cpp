@@ -110,6 +110,8 @@ void LoopbackServer::Start() {
     server.set_keep_alive_max_count(100000);
     // Stopping waits for idle kept-alive connections.
     server.set_keep_alive_timeout(1);
+    // A head and body written apart must not wait for a delayed ACK.
+    server.set_tcp_nodelay(true);
     server.Get(".*", [this](const httplib::Request& in, httplib::Response& out) {
         LoopbackRequest request{in.method, in.target, in.path, {}};
         for (const auto& header : in.headers)

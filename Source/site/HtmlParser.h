@@ -8,7 +8,7 @@
 
 class CHtmlParser {
 public:
-    explicit CHtmlParser(const CTokenStrings& strings) : m_strings(strings) {}
+    CHtmlParser() = default;
     virtual ~CHtmlParser() = default;
     CHtmlParser(const CHtmlParser&) = delete;
     CHtmlParser& operator=(const CHtmlParser&) = delete;
@@ -51,6 +51,7 @@ public:
     virtual void DocType(std::string_view text) = 0;
     virtual void AttrOnClick() = 0;
 
-private:
-    const CTokenStrings& m_strings;
+protected:
+    // The texts of the tokens on the parser's stack (filled by the scanner).
+    CTokenStrings m_strings;
 };

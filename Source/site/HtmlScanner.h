@@ -37,8 +37,8 @@ public:
     // T_endScript of "</script", or the end of the input.
     void SkipScript();
 
-    // Where the scanner stands: the line (from 1) and the column after the
-    // last byte read (from 1).
+    // Where the last token ends: its line and the column of its last byte
+    // (both from 1).
     int Line() const;
     int Column() const;
 

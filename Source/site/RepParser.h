@@ -7,7 +7,7 @@
 
 class CRepParser {
 public:
-    explicit CRepParser(const CTokenStrings& strings) : m_strings(strings) {}
+    CRepParser() = default;
     virtual ~CRepParser() = default;
     CRepParser(const CRepParser&) = delete;
     CRepParser& operator=(const CRepParser&) = delete;
@@ -26,6 +26,7 @@ public:
     virtual void AddAllow(std::string_view path) = 0;
     virtual void AddRule(std::string_view path) = 0;
 
-private:
-    const CTokenStrings& m_strings;
+protected:
+    // The texts of the tokens on the parser's stack (filled by the scanner).
+    CTokenStrings m_strings;
 };

@@ -4,21 +4,15 @@
 
 #include <algorithm>
 
-namespace {
-
-[[noreturn]] void ThrowReadFailure() {
-    ThrowScannerError("input in flex scanner failed", ERR_HERE);
-}
-
-} // namespace
-
 std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t max) {
     max = std::min(max, kScannerReadSize);
     if (max == 0)
         return 0;
+    // Bytes read before a failure are handed out first; the failure throws
+    // on the next call.
     const std::size_t n = std::fread(buffer, 1, max, input.file);
-    if (n < max && std::ferror(input.file))
-        ThrowReadFailure();
+    if (n == 0 && std::ferror(input.file))
+        ThrowScannerError("input in flex scanner failed", ERR_HERE);
     if (!input.textMode || n == 0)
         return n;
     std::size_t out = 0;
@@ -27,15 +21,14 @@ std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t 
             continue;
         buffer[out++] = buffer[i];
     }
-    // A CR at the end of the read may be the first half of a pair: peek.
+    // A CR at the end of the read may be the first half of a pair: peek (a
+    // failed peek keeps the CR and fails the next call).
     if (buffer[out - 1] == '\r') {
         const int next = std::fgetc(input.file);
         if (next == '\n')
             buffer[out - 1] = '\n';
         else if (next != EOF)
             std::ungetc(next, input.file);
-        else if (std::ferror(input.file))
-            ThrowReadFailure();
     }
     return out;
 }

@@ -129,7 +129,7 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
     std::vector<std::pair<int, int>> positions;
     while (s.scanner.Next(s.value))
         positions.emplace_back(s.scanner.Line(), s.scanner.Column());
-    const std::vector<std::pair<int, int>> expected = {{1, 3}, {2, 5}, {3, 5}, {3, 6}, {3, 7}};
+    const std::vector<std::pair<int, int>> expected = {{1, 2}, {2, 4}, {3, 4}, {3, 5}, {3, 6}};
     EXPECT_EQ(positions, expected);
 }
 

@@ -56,14 +56,13 @@ TEST(ScannerInputTest, ReadsAreBoundedAndWholeFileArrives) {
     EXPECT_EQ(ReadAll(big, true, 1 << 20), folded);
 }
 
-TEST(ScannerInputTest, FailedReadThrows) {
-    // A file open only for writing cannot be read.
-    std::FILE* writeOnly = std::fopen("/dev/null", "w");
-    ASSERT_NE(writeOnly, nullptr);
-    CScannerInput input{writeOnly, true};
+TEST(ScannerInputTest, BytesBeforeAFailedReadArriveThenItThrows) {
+    FilePtr file = FailingFile("abc\r");
+    CScannerInput input{file.get(), true};
     char buffer[16];
+    ASSERT_EQ(RefillScannerBuffer(input, buffer, sizeof buffer), 4u);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
     EXPECT_THROW(RefillScannerBuffer(input, buffer, sizeof buffer), CError);
-    std::fclose(writeOnly);
 }
 
 TEST(TokenStringsTest, ReusedSlotReadsEmpty) {

@@ -11,3 +11,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A temporary file with the bytes, positioned at its start.
 FilePtr OpenBytes(std::string_view bytes);
+
+// A file whose first read gives the bytes and every later read fails.
+FilePtr FailingFile(std::string_view firstBytes);

@@ -1,0 +1,49 @@
+#include "site/PageParser.h"
+
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+#include "site/HtmlCompiler.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/RobotsTxt.h"
+#include "site/Web.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+void CPageParser::ParseFile(CPage& page, const std::string& fileName) {
+    std::optional<CPerfTimerScope> timer;
+    if (g_theWeb)
+        timer.emplace(g_theWeb->GetTimer(kTimerParseTagSoup));
+    const char* const url = page.GetUrl().c_str();
+    g_theLog.Printf(LOG_PARSE, "\nCPage::ParseFile %s (%s)\n", fileName.c_str(), url);
+    std::FILE* const file = std::fopen(fileName.c_str(), "r");
+    if (!file) {
+        const int error = errno;
+        g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), error);
+        g_theLog.Printf(LOG_PARSE, "CPage:Parse %s (%s) errno=%d failed: %s\n", fileName.c_str(), url, error,
+                        "couldn't open file");
+        return;
+    }
+    try {
+        CHtmlCompiler compiler(file, page);
+        compiler.Run();
+    } catch (...) {
+        g_theLog.Printf(LOG_ERROR, "CPage::Parse caught unexpected error\n");
+    }
+    g_theLog.Printf(LOG_PARSE, "CPage:Parse filelen = %ld, feof = %d\n", std::ftell(file), std::feof(file));
+    if (page.GetTitle().empty())
+        page.SetTitle(page.GetUrl().View());
+    if (std::fclose(file) != 0)
+        g_theLog.Printf(LOG_PARSE, "CFileHandle::fclose failed %d\n", errno);
+}
+
+void CPageParser::ReadRobotsTxt(CSite& site, const CLink& robotsLink) {
+    try {
+        CRobotsTxt robots(site, robotsLink);
+        robots.Process();
+    } catch (...) {
+        g_theLog.Printf(LOG_ERROR, "CRobotsTxt::Process caught unexpected error\n");
+    }
+}

@@ -1,0 +1,33 @@
+// The HTML link parser on arbitrary bytes, as the downloaded page of a site's
+// home page (links collected, PARAM links on, so that every action runs).
+#include "foundation/Prefs.h"
+#include "site/HtmlCompiler.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CPrefs prefs("fuzz");
+    prefs.UseParamTags = 1;
+    CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, prefs);
+    CWeb web;
+    CGlobalInstall<CWeb> webInstall(g_theWeb, web);
+    const CLink start(kLinkAnchor, "http://fuzz.test/dir/index.htm", nullptr);
+    CSite* const site = web.CreateSite(start);
+    CPage* const page = site->AddPage(std::make_unique<CPage>(start, site));
+    // fmemopen does not take an empty buffer.
+    static char empty = 0;
+    std::FILE* const file = size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fmemopen(&empty, 1, "r");
+    if (!file)
+        return 0;
+    {
+        CHtmlCompiler compiler(file, *page);
+        compiler.Run();
+    }
+    std::fclose(file);
+    return 0;
+}

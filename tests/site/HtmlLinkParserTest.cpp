@@ -1,0 +1,254 @@
+#include "foundation/AppHost.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "site/Clock.h"
+#include "site/HtmlCompiler.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/PageParser.h"
+#include "site/Site.h"
+#include "site/Web.h"
+#include "support/BytesFile.h"
+#include "support/ModelWorld.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define kPageUrl "http://example.test/dir/index.htm"
+
+class HtmlLinkParserTest : public ::testing::Test {
+protected:
+    ~HtmlLinkParserTest() override { g_appState = kAppStarting; }
+
+    void Parse(const std::string& html) { CPageParser().ParseFile(*page, dir.Write("page.htm", html)); }
+
+    // A fresh page of the site, found on the home page.
+    CPage* NewPage(const std::string& href) { return world.Link(home, href); }
+
+    // "type URL", and " nomap" for a link the page tree ignores.
+    std::vector<std::string> OutLinks() const {
+        std::vector<std::string> links;
+        for (const auto& link : page->GetOutLinks())
+            links.push_back(std::to_string(link->GetType()) + " " + link->GetUrl().Str() +
+                            (link->HasFlag(kLinkNoMap) ? " nomap" : ""));
+        return links;
+    }
+
+    TempDir dir;
+    ModelWorld world;
+    CPage* const home = world.Start(kPageUrl);
+    CSite* const site = home->GetSite();
+    CPage* page = home;
+};
+
+using LinkList = std::vector<std::string>;
+
+TEST_F(HtmlLinkParserTest, LinksAndTitles) {
+    struct Case {
+        const char* name;
+        std::string html;
+        LinkList links;
+        std::optional<std::string> title;
+    };
+    const Case cases[] = {
+        {"not HTML", "hello <a href=a.htm>a</a>", {}, kPageUrl},
+        {"anchors without their end tags", "<a href=a.htm>A<a href='b.htm'>B",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, kPageUrl},
+        {"nomap after or before href, never on the anchor before",
+         "<a href=a.htm rel=nomap>A</a><a href=b.htm>B <a rel=\"NoMap\" href=c.htm>C</a>",
+         {"1 http://example.test/dir/a.htm nomap", "1 http://example.test/dir/b.htm",
+          "1 http://example.test/dir/c.htm nomap"},
+         std::nullopt},
+        {"ismap image inside an anchor", "<a href=map.cgi><img src=m.gif ismap></a>",
+         {"4 http://example.test/dir/map.cgi"}, std::nullopt},
+        {"frames and applets", "<frameset><FRAME SRC=\"top.htm\"><frame src=main.htm></frameset><applet code=x>",
+         {"2 http://example.test/dir/top.htm", "2 http://example.test/dir/main.htm"}, std::nullopt},
+        {"refresh", "<meta http-equiv=\"Refresh\" content=\"5; URL=next.htm\">",
+         {"1 http://example.test/dir/next.htm"}, std::nullopt},
+        {"what makes no link",
+         "<img src=i.gif><link rel=stylesheet href=s.css><script src=s.js></script><iframe src=f.htm>",
+         {}, std::nullopt},
+        {"a script's anchor", "<script>document.write('<a href=\"x.htm\">')</script><a href=y.htm>y</a>",
+         {"1 http://example.test/dir/y.htm"}, std::nullopt},
+        {"an anchor written with references", "<p>&lt;a href=\"x.htm\"&gt;", {}, std::nullopt},
+        {"upper case", "<HTML><A HREF=\"A.HTM\">x</A><AREA HREF=b.htm>", {"1 http://example.test/dir/A.HTM",
+         "1 http://example.test/dir/b.htm"}, std::nullopt},
+        {"unquoted value at a CR LF line end", "<p>\r\n<a href=p.htm\r\n>p</a>",
+         {"1 http://example.test/dir/p.htm"}, std::nullopt},
+        {"ampersands in a query", "<a href=\"q.php?a=1&amp;b=2&copy=3\">",
+         {"1 http://example.test/dir/q.php?a=1&b=2&copy=3"}, std::nullopt},
+        {"an unterminated comment swallows the rest", "<a href=a.htm>a</a><!-- <a href=b.htm>",
+         {"1 http://example.test/dir/a.htm"}, std::nullopt},
+        {"an unterminated value swallows the rest", "<a href=a.htm>a</a><a href=\"b.htm><a href=c.htm>",
+         {"1 http://example.test/dir/a.htm"}, std::nullopt},
+        {"a broken tag does not end the parse", "<x=><a href=a.htm>a</a><y =><a href=b.htm>",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, std::nullopt},
+        {"broken attributes are absorbed", "<p data-x=\"1\" 7=8><a href=><a href=a.htm><a href/><a href=b.htm>",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, std::nullopt},
+        {"the first of two titles", "<title>One</title><title>Two</title>", {}, "One"},
+        {"references in a title", "<title>a&amp;b &eacute &#233; &#8217;&#0;</title>", {},
+         "a&b \xC3\xA9 \xC3\xA9 &#8217;&#0;"},
+        {"byte-order mark", "\xEF\xBB\xBF<title>T</title>", {}, "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = NewPage(std::string("case") + std::to_string(&c - cases) + ".htm");
+        ASSERT_NE(page, nullptr);
+        Parse(c.html);
+        EXPECT_EQ(OutLinks(), c.links);
+        if (c.title) {
+            const std::string expected = *c.title == kPageUrl ? page->GetUrl().Str() : *c.title;
+            EXPECT_EQ(page->GetTitle().Str(), expected);
+        }
+    }
+}
+
+TEST_F(HtmlLinkParserTest, LinksCarryTheirTokenPosition) {
+    Parse("<html>\n<p>\n  <a href=a.htm\n     title=x>");
+    ASSERT_EQ(page->GetOutLinks().size(), 1u);
+    EXPECT_EQ(page->GetOutLinks()[0]->GetLine(), 3);
+    EXPECT_EQ(page->GetOutLinks()[0]->GetColumn(), 15);
+}
+
+TEST_F(HtmlLinkParserTest, MarkupProblemsAreLogged) {
+    g_theLog.SetFilePath(dir.File("Quorb.log"));
+    g_theLog.StartLogging(LOG_PARSE);
+    Parse("<x=><a href=a.htm><p data-x=1>");
+    g_theLog.StopLogging();
+    g_theLog.SetFilePath({});
+    const std::string log = ReadFileBytes(dir.File("Quorb.log"));
+    for (const char* line : {
+             "line 1: parse error, expecting `T_entity' or `T_integer' or `T_value' at <a " kPageUrl "\n",
+             "line 1: unexpected markup after - " kPageUrl "\n",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+}
+
+TEST_F(HtmlLinkParserTest, SettingsDecideAreaAndParamLinks) {
+    const std::string html = "<area href=a.htm><param name=movieURL value=\"m.swf|b\">"
+                             "<param name=other value=o.swf><meta http-equiv=refresh content=\"0;url=r.htm\">";
+    world.prefs.UseAreaTags = 0;
+    world.prefs.UseParamTags = 0;
+    Parse(html);
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/dir/r.htm"}));
+
+    page = NewPage("/2.htm");
+    world.prefs.UseAreaTags = 1;
+    world.prefs.UseParamTags = 1;
+    Parse(html);
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/a.htm", "1 http://example.test/m.swf",
+                              "1 http://example.test/r.htm"}));
+}
+
+TEST_F(HtmlLinkParserTest, RobotsMetaStopsCollectingAndBlocksTheHomePage) {
+    Parse("<meta name=\"ROBOTS\" content=\"noindex,nofollow\"><a href=a.htm><base href=\"http://b.test/\">");
+    EXPECT_TRUE(OutLinks().empty());
+    EXPECT_FALSE(page->CollectsLinks());
+    EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), kPageUrl); // BASE is a link too
+    EXPECT_TRUE(site->IsBlocked());
+
+    // Another page: the site is not blocked by it; without the setting nothing changes.
+    site->SetBlocked(false);
+    page = NewPage("/o.htm");
+    Parse("<meta name=robots content=NONE><a href=a.htm>");
+    EXPECT_FALSE(page->CollectsLinks());
+    EXPECT_FALSE(site->IsBlocked());
+    world.prefs.UseRobotProtocol = 0;
+    page = NewPage("/p.htm");
+    Parse("<meta name=robots content=nofollow><a href=a.htm>");
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/a.htm"}));
+}
+
+TEST_F(HtmlLinkParserTest, PageFactsFromTheHead) {
+    page = NewPage("facts.htm");
+    CPage* const second = NewPage("16.htm");
+    Parse("<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n"
+          "<html><head><meta name=generator content=\"Zelvaro 4.0\">"
+          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+          "<base href=\"http://other.test/b/\"><title>Caf\xC3\xA9</title></head>"
+          "<body><a href=x.htm>x</a><applet code=a></applet><applet code=b></applet>");
+    EXPECT_TRUE(page->HasFlag(kPageIsXml));
+    EXPECT_FALSE(page->HasFlag(kPagePlacesChildren));
+    EXPECT_EQ(page->GetDocType().Str(), "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">");
+    EXPECT_EQ(page->GetCharset().Str(), "utf-8");
+    EXPECT_EQ(page->GetTitle().Str(), "Caf\xC3\xA9");
+    EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), "http://other.test/b/");
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://other.test/b/x.htm"}));
+    EXPECT_EQ(page->GetAppletCount(), 2);
+
+    page = second;
+    Parse("<meta http-equiv=content-type content=\"text/html; charset=UTF-16\"><html xmlns=\"x\">");
+    EXPECT_NE(page->GetCharset().Str(), "UTF-16");
+    EXPECT_TRUE(page->HasFlag(kPageIsXml));
+}
+
+TEST_F(HtmlLinkParserTest, PageThatCollectsNoLinksStillGetsItsTitle) {
+    page->SetCollectLinks(false);
+    Parse("<title>T</title><a href=a.htm><frame src=f.htm>");
+    EXPECT_TRUE(OutLinks().empty());
+    EXPECT_EQ(page->GetTitle().Str(), "T");
+}
+
+TEST_F(HtmlLinkParserTest, MissingFileLeavesThePageAlone) {
+    CPageParser().ParseFile(*page, dir.File("missing.htm"));
+    EXPECT_TRUE(OutLinks().empty());
+    EXPECT_TRUE(page->GetTitle().empty());
+}
+
+// Stops the program after the first href.
+class StoppingCompiler : public CHtmlCompiler {
+public:
+    using CHtmlCompiler::CHtmlCompiler;
+    void AttrURL(std::string_view value, int linkType) override {
+        CHtmlCompiler::AttrURL(value, linkType);
+        g_appState = kAppStopping;
+    }
+};
+
+TEST_F(HtmlLinkParserTest, StopEndsTheParseWithThePendingAnchorCommitted) {
+    FilePtr file = OpenBytes("<a href=a.htm>a<a href=b.htm>b</a>");
+    StoppingCompiler compiler(file.get(), *page);
+    compiler.Run();
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/dir/a.htm"}));
+}
+
+TEST_F(HtmlLinkParserTest, ScannerFailureEndsTheParseWithThePendingAnchorCommitted) {
+    FilePtr file = FailingFile("<title>T</title><a href=a.htm>a <a href=b.htm>b");
+    CHtmlCompiler compiler(file.get(), *page);
+    compiler.Run();
+    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}));
+    EXPECT_EQ(page->GetTitle().Str(), "T");
+}
+
+class SteppingClock : public IClock {
+public:
+    uint64_t NowMs() const override { return now += 30; }
+    mutable uint64_t now = 0;
+};
+
+TEST_F(HtmlLinkParserTest, LinkProgressStartsAfterASecondAtMostTenASecond) {
+    SteppingClock clock;
+    SetClock(&clock);
+    std::string html;
+    for (int i = 0; i < 100; ++i)
+        html += "<a href=p" + std::to_string(i) + ".htm>";
+    Parse(html);
+    SetClock(nullptr);
+    ASSERT_EQ(page->GetOutLinks().size(), 100u);
+    // 100 links over 3 s of this clock: none in the first second, then at
+    // most one each 100 ms.
+    const auto statuses = world.host.Statuses();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_LE(statuses.size(), 21u);
+    EXPECT_GE(std::stoi(statuses.front().second.substr(std::strlen("Analyzing link "))), 30);
+    EXPECT_EQ(statuses.back().second.rfind("Analyzing link ", 0), 0u);
+}
+
+} // namespace

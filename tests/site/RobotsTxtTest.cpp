@@ -1,0 +1,146 @@
+#include "foundation/Prefs.h"
+#include "site/IBrowserControl.h"
+#include "site/Link.h"
+#include "site/PageParser.h"
+#include "site/RepCompiler.h"
+#include "site/Site.h"
+#include "site/Web.h"
+#include "support/BytesFile.h"
+#include "support/ModelWorld.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Patterns = std::vector<std::string>;
+
+class RobotsTxtTest : public ::testing::Test {
+protected:
+    CSite& MakeSite(const std::string& startUrl) {
+        return *world.web.CreateSite(CLink(kLinkAnchor, startUrl, nullptr));
+    }
+
+    static Patterns PatternsOf(const CSite& site) {
+        Patterns patterns;
+        for (const auto& rule : site.GetRobotsRules())
+            patterns.push_back(rule->GetUrl().Str());
+        return patterns;
+    }
+
+    TempDir dir;
+    ModelWorld world;
+};
+
+TEST_F(RobotsTxtTest, RecordsThatApplyBecomePatterns) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Patterns patterns;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"everyone shut out", "User-agent: *\nDisallow: /\n", {"http://example.test/*"}, true},
+        {"our agent, any letter case", "user-AGENT: zelVARO\nDisallow: /private/ # not here\n",
+         {"http://example.test/private/*"}, false},
+        {"agent names are not prefixes", "User-agent: Zelvaro-bot\nDisallow: /\n", {}, false},
+        {"Allow unblocks nothing", "User-agent: *\nDisallow: /\nAllow: /\n", {"http://example.test/*"}, true},
+        {"agents form one record; records combine",
+         "User-agent: a\nUser-agent: *\nDisallow: /x\n\nUser-agent: b\nDisallow: /y\n\n"
+         "User-agent: Zelvaro\nDisallow: /z\n",
+         {"http://example.test/x*", "http://example.test/z*"}, false},
+        {"an empty Disallow allows all",
+         "User-agent: *\nDisallow:\n\nUser-agent: OtherBot\nDisallow: /\n", {}, false},
+        {"an empty Disallow with a comment", "User-agent: *\nDisallow: # nothing\nUser-agent: b\nDisallow: /\n", {},
+         false},
+        {"other directives anywhere",
+         "Sitemap: http://example.test/s.xml\nHost: example.test\nUser-agent: *\nCrawl-delay: 5\nDisallow: /a\n"
+         "Sitemap: http://example.test/t.xml\nDisallow: /b\n",
+         {"http://example.test/a*", "http://example.test/b*"}, false},
+        {"a stray rule line costs only itself",
+         "Disallow: /stray\nUser-agent: *\nDisallow: /kept\n", {"http://example.test/kept*"}, false},
+        {"a broken record does not leak into the next",
+         "User-agent: *\nDisallow: *\nDisallow: /lost\nUser-agent: other\nDisallow: /\n", {}, false},
+        {"agents without rules at the end", "User-agent: *\nDisallow: /a\nUser-agent: *\n",
+         {"http://example.test/a*"}, false},
+        {"an HTML page", "<html><body>User-agent: *\nDisallow: /\n</body></html>", {}, false},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFUser-agent: *\r\nDisallow: /c\r\n", {"http://example.test/c*"},
+         false},
+        {"empty", "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSite& site = MakeSite("http://example.test/");
+        FilePtr file = OpenBytes(c.text);
+        CRepCompiler(file.get(), site).Parse();
+        EXPECT_EQ(PatternsOf(site), c.patterns);
+        EXPECT_EQ(site.IsBlocked(), c.blocked);
+    }
+}
+
+TEST_F(RobotsTxtTest, PatternsKeepTheSitesPortAndFitAUrl) {
+    CSite& site = MakeSite("http://example.test:8080/start.htm");
+    FilePtr file = OpenBytes("User-agent: *\nDisallow: /p\nDisallow: /" + std::string(3000, 'x') + "\n");
+    CRepCompiler(file.get(), site).Parse();
+    const Patterns patterns = PatternsOf(site);
+    ASSERT_EQ(patterns.size(), 2u);
+    EXPECT_EQ(patterns[0], "http://example.test:8080/p*");
+    EXPECT_EQ(patterns[1].size(), kMaxUrlLength);
+    EXPECT_EQ(patterns[1].back(), '*');
+}
+
+// Answers every download with a status and the file of the test.
+class FakeBrowser : public IBrowserControl {
+public:
+    CPageHeaders DownloadPage(CPage&, int) override {
+        ++downloads;
+        CPageHeaders headers;
+        headers.status = status;
+        return headers;
+    }
+    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
+    std::string GetPageFileName(const CPage&) const override { return fileName; }
+    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
+    void AddRenderedLinks(CPage&) override {}
+    uint64_t GetEndOfLastDownload() const override { return 0; }
+
+    int status = 200;
+    std::string fileName;
+    int downloads = 0;
+};
+
+TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
+    FakeBrowser browser;
+    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    browser.fileName = dir.Write("robots.txt", "User-agent: *\nDisallow: /\n");
+    struct Case {
+        int status;
+        bool blocked;
+    };
+    const Case cases[] = {{200, true}, {302, true}, {500, true}, {900, true}, {401, true}, {403, true},
+                          {404, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        CSite& site = MakeSite("http://example.test/");
+        browser.status = c.status;
+        CPageParser().ReadRobotsTxt(site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+        EXPECT_EQ(site.IsBlocked(), c.blocked);
+        EXPECT_EQ(site.GetRobotsRules().empty(), c.status == 401 || c.status == 403 || c.status == 404);
+    }
+    EXPECT_EQ(browser.downloads, 7);
+}
+
+TEST_F(RobotsTxtTest, UnreadableFileChangesNothing) {
+    FakeBrowser browser;
+    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    browser.fileName = dir.File("missing.txt");
+    CSite& site = MakeSite("http://example.test/");
+    CPageParser().ReadRobotsTxt(site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+    EXPECT_FALSE(site.IsBlocked());
+    EXPECT_TRUE(site.GetRobotsRules().empty());
+}
+
+} // namespace

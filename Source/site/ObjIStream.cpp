@@ -64,28 +64,35 @@ void CObjIStream::Open(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw CLastError(ERR_HERE);
-    std::vector<uint8_t> bytes;
     struct stat st {};
     int err = 0;
+    std::size_t size = 0;
     if (::fstat(::fileno(file), &st) != 0) {
         err = errno;
     } else if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max()) {
         std::fclose(file);
         ThrowCorrupt(); // offsets are 32-bit: no site file is this large
     } else {
-        bytes.resize(std::size_t(st.st_size));
+        size = std::size_t(st.st_size);
+        m_fileBytes = std::make_unique_for_overwrite<uint8_t[]>(size);
         errno = 0;
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::ferror(file))
+        if (std::fread(m_fileBytes.get(), 1, size, file) != size || std::ferror(file))
             err = errno ? errno : EIO;
     }
     std::fclose(file);
     if (err)
         throw CLastError(err, ERR_HERE);
-    OpenMemory(std::move(bytes));
+    m_bytes = {m_fileBytes.get(), size};
+    Parse();
 }
 
 void CObjIStream::OpenMemory(std::vector<uint8_t> bytes) {
-    m_bytes = std::move(bytes);
+    m_memoryBytes = std::move(bytes);
+    m_bytes = m_memoryBytes;
+    Parse();
+}
+
+void CObjIStream::Parse() {
     ReadHeader();
     ReadToc();
     if (m_header.format == 2)

@@ -12,13 +12,13 @@
 //
 // Usage: Open, ReadRoot, Commit, then move the staged objects into place.
 #include "site/IndexedPicture.h"
-#include "site/ObjOStream.h"
 #include "site/ObjStreamFormat.h"
 #include "site/PersistentClasses.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +118,7 @@ private:
     const uint8_t* Take(std::size_t size);
     uint64_t ReadValue(std::size_t size);
     std::size_t Remaining() const { return m_pos < m_limit ? m_limit - m_pos : 0; }
+    void Parse();
     void ReadHeader();
     void ReadToc();
     void ReadObjects();
@@ -133,7 +134,11 @@ private:
     uint32_t m_fileType;
     const CPersistentClasses& m_classes;
     ProgressCallback m_progress;
-    std::vector<uint8_t> m_bytes;
+    // The file: read by Open (not zero-filled first: large files open
+    // noticeably faster), or handed to OpenMemory.
+    std::unique_ptr<uint8_t[]> m_fileBytes;
+    std::vector<uint8_t> m_memoryBytes;
+    std::span<const uint8_t> m_bytes;
     objstream::FileHeader m_header;
     bool m_swapped = false;
     std::vector<Entry> m_entries;

@@ -18,15 +18,6 @@
 #include <utility>
 #include <vector>
 
-// A rectangle as stored: left, top, right, bottom.
-struct StreamRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-    bool operator==(const StreamRect&) const = default;
-};
-
 class CObjOStream {
 public:
     using ProgressCallback = std::function<void(uint32_t done, uint32_t total)>;

@@ -53,6 +53,15 @@ FileHeader FinalHeader(uint32_t creator, uint32_t fileType);
 
 } // namespace objstream
 
+// A rectangle as stored: left, top, right, bottom.
+struct StreamRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const StreamRect&) const = default;
+};
+
 // One entry of the table of contents. Entry 0 stands for the null pointer.
 struct CTocEntry {
     uint32_t index = 0;

@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-inline StreamBody RootBody(uint32_t web) { return StreamBody().Ref(web).U8(0); }
+inline StreamBody RootBody(uint32_t web) { return StreamBody().Ref(web); }
 
 inline StreamBody WebBody(std::string_view name, std::initializer_list<uint32_t> nodes, uint32_t home = 0,
                           uint32_t values = 0) {

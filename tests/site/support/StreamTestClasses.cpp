@@ -114,17 +114,6 @@ void CTestWeb::TakeFrom(CTestWeb& other) {
     sharedObjects = std::move(other.sharedObjects);
 }
 
-void CTestRoot::Read(CObjIStream& in) {
-    staged = std::make_unique<CTestWeb>();
-    in.ReadObjectInto(*staged);
-    in.ReadByte(); // reserved
-}
-
-void CTestRoot::Write(CObjOStream& out) const {
-    out.WriteObject(web);
-    out.WriteByte(0);
-}
-
 void RegisterStreamTestClasses(CPersistentClasses& classes) {
     classes.Register<CTestRoot>();
     classes.Register<CTestWeb>();
@@ -134,15 +123,7 @@ void RegisterStreamTestClasses(CPersistentClasses& classes) {
     classes.Register<CTestValues>();
 }
 
-void WriteTestFile(const std::string& path, const CTestWeb& web) {
-    CTestRoot root;
-    root.web = &web;
-    CObjOStream out(kTestCreator, kTestFileType);
-    out.SetProgressCallback([](uint32_t, uint32_t) {});
-    out.Open(path, root.CountObjects());
-    out.WriteObject(&root);
-    out.Close();
-}
+void WriteTestFile(const std::string& path, const CTestWeb& web) { WriteRootFile<CTestRoot>(path, web); }
 
 void OpenTestFile(const CPersistentClasses& classes, std::vector<uint8_t> bytes, CTestWeb& web) {
     CObjIStream in(kTestCreator, kTestFileType, classes);

@@ -6,6 +6,7 @@
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/PersistentClasses.h"
+#include "support/TestRoot.h"
 
 #include <map>
 #include <memory>
@@ -117,21 +118,7 @@ public:
     std::vector<std::unique_ptr<CPersistentObj>> sharedObjects;
 };
 
-// The root of a test file: it writes a web and reads it into its own staging
-// web, which the opener moves into place after Commit.
-class CTestRoot : public CPersistentObj {
-public:
-    static constexpr uint32_t kClassId = FourCC("TRot");
-    static constexpr uint16_t kVersion = 1;
-    void Read(CObjIStream& in) override;
-    void Write(CObjOStream& out) const override;
-    int32_t CountObjects() const override { return 1 + (web ? web->CountObjects() : 0); }
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
-
-    const CTestWeb* web = nullptr;
-    std::unique_ptr<CTestWeb> staged;
-};
+using CTestRoot = CTestRootOf<CTestWeb, FourCC("TRot")>;
 
 // A class without a body under any tag.
 template <uint32_t Tag, bool FromToc = true> class CTestEmpty : public CPersistentObj {

@@ -1,3 +1,4 @@
+#include "foundation/BitmapFile.h"
 #include "foundation/BuiltinPictures.h"
 #include "foundation/PagePictures.h"
 #include "foundation/PictureUtil.h"
@@ -89,4 +90,20 @@ TEST(WriteExportIcons, WritesEveryPictureExportedMapsName) {
     for (const auto& e : expected)
         EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(dir.File(e.file))), LoadBitmapResource(e.bitmap)))
             << e.file;
+}
+
+TEST(Artwork, LogoAndIconAreReadablePicturesThatFitTheirBoxes) {
+    const std::string graphics = std::string(ZELVARO_DATA_ROOT) + "/Graphics/";
+    // The net map's logo box is four 100-pixel columns by 90, its icon box 80 by 30.
+    const struct {
+        const char* file;
+        QSize box;
+    } cases[] = {{"Logo.bmp", {400, 90}}, {"Icon.bmp", {80, 30}}};
+    for (const auto& c : cases) {
+        CBitmapFile file;
+        file.Load(graphics + c.file);
+        const QSize size = file.GetBitmap().size();
+        EXPECT_TRUE(size.width() <= c.box.width() && size.height() <= c.box.height()) << c.file;
+        EXPECT_GT(size.width() * size.height(), 0) << c.file;
+    }
 }

@@ -103,8 +103,13 @@ uint8_t NearestIndex(Rgb c) { return Nearest(GetTables(), c.r, c.g, c.b); }
 
 QImage NewCanvas(int width, int height, Rgb fill) {
     QImage canvas(width, height, QImage::Format_RGB32);
-    if (!canvas.isNull())
-        canvas.fill(ToQRgb(fill));
+    if (canvas.isNull())
+        return canvas;
+    // 96 dpi, so that fonts sized in points draw as they do on the screen.
+    constexpr int kDotsPerMeter96Dpi = 3780;
+    canvas.setDotsPerMeterX(kDotsPerMeter96Dpi);
+    canvas.setDotsPerMeterY(kDotsPerMeter96Dpi);
+    canvas.fill(ToQRgb(fill));
     return canvas;
 }
 

@@ -46,7 +46,7 @@ const QList<QRgb>& PaletteColorTable();
 // lower index).
 uint8_t NearestIndex(Rgb c);
 
-// A 32-bit drawing surface of that size filled with one colour.
+// A 32-bit drawing surface of that size at 96 dpi, filled with one colour.
 QImage NewCanvas(int width, int height, Rgb fill);
 
 // The picture reduced to the fixed palette (nearest colour, no dithering),

@@ -140,6 +140,16 @@ public:
     bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
     void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
 
+    // The walk's work for one page: download, parse and check, the
+    // server-load delay, the thumbnail; throws nothing, the status tells.
+    void Collect();
+    // Checks the page against the rules when ParseJavaScript is on.
+    void Check();
+    // A re-check's link marks: cleared before the page is parsed again,
+    // then the links not found again are removed.
+    void ClearOutLinkMarks();
+    void RemoveUnmarkedOutLinks();
+
     // The page's file through the installed parser; failures are logged.
     void ParseFile(const std::string& fileName);
     void OnRedirect(std::string_view newUrl);
@@ -160,6 +170,10 @@ public:
     uint16_t GetVersion() const override { return kVersion; }
 
 private:
+    void CollectSteps(int& requestFlags);
+    void DownloadAndClassify(int requestFlags);
+    void KeepPicture(int requestFlags);
+    void DeleteBodyFile() const;
 
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;

@@ -116,6 +116,7 @@ bool CSite::HomeLinksToOnePage() const {
 void CSite::ClearVisited() {
     for (const auto& page : m_pages)
         page->SetFlag(kPageVisited, false);
+    m_walkCursor = 0;
 }
 
 void CSite::FinishPages() {

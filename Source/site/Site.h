@@ -66,6 +66,11 @@ public:
     void RebuildTitles();
 
     bool HomeLinksToOnePage() const;
+    // The walk's next page, marked visited, or null; scans on from where
+    // the last call stopped, and drops check texts 60 s old on the way.
+    CPage* GetNextUnvisitedPage();
+    // The next page reached again through a fragment (mode 4), or null.
+    CPage* GetNextAnchorPage();
     void ClearVisited();
     void FinishPages();
     std::size_t EstimateMemory() const;
@@ -92,6 +97,9 @@ private:
     bool m_blocked = false;
     std::unique_ptr<CLink> m_baseLink;
     int m_pageIdCounter = 0;
+    // Pages before this index are visited by the running walk.
+    std::size_t m_walkCursor = 0;
+    uint64_t m_lastExpirySweepMs = 0;
     bool m_caseInsensitive = true;
     bool m_aliasesConfirmed = false;
     CPageTitles m_titles;

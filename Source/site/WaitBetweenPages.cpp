@@ -15,6 +15,10 @@
 #include <optional>
 #include <thread>
 
+namespace {
+constexpr uint64_t kPumpStepMs = 10;
+}
+
 void WaitBetweenPages(const CPage& page) {
     std::optional<CPerfTimerScope> timer;
     if (g_theWeb)
@@ -35,11 +39,12 @@ void WaitBetweenPages(const CPage& page) {
                 AppHost().SetStatusText(0, FormatResource(50006, seconds));
                 shown = seconds;
             }
-            const int step = static_cast<int>(std::min<uint64_t>(until - now, 100));
-            if (AppHost().IsUiThread() && !IsAppStopping())
+            // The pump only handles what is waiting; the sleep keeps the
+            // processor free in between.
+            const int step = static_cast<int>(std::min<uint64_t>(until - now, kPumpStepMs));
+            if (AppHost().IsUiThread())
                 AppHost().PumpPending(step);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(step));
+            std::this_thread::sleep_for(std::chrono::milliseconds(step));
         }
     }
     g_theLog.Printf(LOG_TRACE, "WaitBetweenPages: OUT\n");

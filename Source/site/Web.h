@@ -71,6 +71,24 @@ public:
     int GetTraverseKind() const { return m_traverseKind; }
     void SetTraverseKind(int kind) { m_traverseKind = kind; }
 
+    // The walk: builds the model from the start link page by page, within
+    // the limits, and rebuilds the page tree. Kind 2 keeps the model and
+    // updates it. A held error (low memory) is thrown after the tree is built.
+    void Traverse(std::unique_ptr<CLink> start, int mode, int kind);
+    // The next page of the first pass, or null; low memory throws a CError
+    // of severity 1 outside TraverseMode 4.
+    CPage* GetNextPage();
+    // The next page of the second pass (TraverseMode 4 only), or null.
+    CPage* GetNextAnchorPage();
+    // The crawl bar's percentage for a number of pages done: it follows the
+    // logarithm of the number, at most 98.
+    static int ProgressPercent(int done);
+    // Pictures pages hold in memory; beyond kMaxHeldPictures a fresh one is
+    // released to its file at once.
+    static constexpr int kMaxHeldPictures = 300;
+    int GetHeldPictureCount() const { return m_heldPictures; }
+    void AddHeldPictures(int delta) { m_heldPictures += delta; }
+
     // A link found anywhere becomes a page here, within the crawl's limits.
     CPage* AddLinkTarget(CLink* link);
     // A walk's start link (it has no source page) belongs to the web until
@@ -147,6 +165,13 @@ private:
     void DropTree();
 
     CPage* AddPage(CSite& site, CLink& link);
+    // The walk's start link, owned by the web; an update reuses an equal one
+    // the page already has.
+    CLink* AddStartLink(std::unique_ptr<CLink> start, int kind);
+    void DropStartLink(const CLink* link);
+    void Walk(uint64_t startedMs, int& handedOut);
+    void CollectPage(CPage& page);
+    void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);
     bool KeysIgnoreCase(const CLink& link) const;
 
     // First, so that it outlives every link of the model.
@@ -164,6 +189,9 @@ private:
     int m_traverseKind = kKindNone;
     int m_linkCount = 0;
     int m_pageCount = 0;
+    // Running counts of the walk, so that no page asks for a scan of all.
+    int m_unvisitedPages = 0;
+    int m_heldPictures = 0;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};
 };
 

@@ -16,8 +16,13 @@ CPage* CWeb::AddLinkTarget(CLink* link) {
             site = CreateSite(*link);
         if (m_pageCount < g_thePrefs->MaxPageCount) {
             const CPage* source = link->GetSourcePage();
+            // A web page's file: link would read this machine's files.
+            const bool localFromWeb = link->GetScheme() == kSchemeFile && source &&
+                                      source->GetOwnLink() &&
+                                      source->GetOwnLink()->GetScheme() != kSchemeFile;
             const bool mayAdd = m_traverseMode == kModeAllSites
-                                    ? site == m_mainSite || (source && source->GetSite() == m_mainSite)
+                                    ? (site == m_mainSite || (source && source->GetSite() == m_mainSite)) &&
+                                          !localFromWeb
                                     : site == m_mainSite;
             if (mayAdd)
                 page = AddPage(*site, *link);
@@ -54,6 +59,7 @@ CPage* CWeb::AddPage(CSite& site, CLink& link) {
         g_theLog.Printf(LOG_CRAWL, "AddPage: %d '%s'\n", static_cast<int>(site.GetPages().size()),
                         page->GetUrl().c_str());
         target = site.AddPage(std::move(page));
+        m_unvisitedPages += int(target->GetReportedStatus() == kStatusNotVisited);
     }
     target->AddInLink(&link);
     link.SetTargetPage(target);

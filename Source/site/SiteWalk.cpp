@@ -1,0 +1,61 @@
+// The walk's per-site steps: which page comes next.
+#include "foundation/AppHost.h"
+#include "foundation/DateTime.h"
+#include "site/Clock.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
+
+namespace {
+
+// A cached check text lives this long (FILETIME units).
+constexpr uint64_t kCheckTextLifetime = 60 * kFileTimeUnitsPerSecond;
+// How often the pages behind the cursor are looked at for old check texts.
+constexpr uint64_t kExpirySweepMs = 5000;
+
+void DropOldCheckText(CPage& page, uint64_t now) {
+    if (!page.GetCheckText().empty() && now - page.GetCheckTextTime() >= kCheckTextLifetime)
+        page.DropCheckText();
+}
+
+} // namespace
+
+// The cursor stands for a scan from the start: pages before it are visited,
+// and only the walk sets the mark while ClearVisited alone clears it. The
+// texts of the visited pages are dropped by a sweep every few seconds, so
+// that each call costs as much as the pages it passes.
+CPage* CSite::GetNextUnvisitedPage() {
+    if (g_appState == kAppExiting)
+        return nullptr;
+    const uint64_t now = GetCurrentFileTime();
+    const uint64_t tick = Clock().NowMs();
+    if (tick - m_lastExpirySweepMs >= kExpirySweepMs) {
+        m_lastExpirySweepMs = tick;
+        for (std::size_t i = 0; i < m_walkCursor && i < m_pages.size(); ++i)
+            DropOldCheckText(*m_pages[i], now);
+    }
+    for (; m_walkCursor < m_pages.size(); ++m_walkCursor) {
+        CPage& page = *m_pages[m_walkCursor];
+        DropOldCheckText(page, now);
+        if (!page.HasFlag(kPageVisited)) {
+            page.SetFlag(kPageVisited, true);
+            ++m_walkCursor;
+            return &page;
+        }
+    }
+    return nullptr;
+}
+
+CPage* CSite::GetNextAnchorPage() {
+    if (g_appState == kAppExiting || !g_theWeb || g_theWeb->GetTraverseMode() != kModeAllSites)
+        return nullptr;
+    const uint64_t now = GetCurrentFileTime();
+    for (const auto& page : m_pages) {
+        DropOldCheckText(*page, now);
+        if (page->HasFlag(kPageReachedAgain)) {
+            page->SetFlag(kPageReachedAgain, false);
+            return page.get();
+        }
+    }
+    return nullptr;
+}

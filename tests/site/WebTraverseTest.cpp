@@ -1,0 +1,261 @@
+#include "foundation/AppHost.h"
+#include "foundation/DateTime.h"
+#include "foundation/Error.h"
+#include "site/Clock.h"
+#include "site/ModelInvariants.h"
+#include "site/TreeWebStruct.h"
+#include "support/CrawlWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const std::string kSite = "http://www.example.com/";
+
+// home -> a, b, mailto, other host; a -> c, home; b -> a missing page.
+void ScriptSmallSite(CrawlWorld& world) {
+    world.Page(kSite, "title Home\nlink a.htm\nlink b.htm\nlink mailto:me@example.com\n"
+                      "link http://other.example.org/x.htm\n");
+    world.Page(kSite + "a.htm", "title A\nlink c.htm\nlink /\n");
+    world.Page(kSite + "b.htm", "title B\nlink gone.htm\n");
+    world.Page(kSite + "c.htm", "title C\n");
+}
+
+TEST(WebTraverse, ProgressFollowsTheLogarithmOfPagesDone) {
+    const std::pair<int, int> rows[] = {{0, 0},     {1, 0},     {2, 0},      {3, 0},
+                                        {100, 40}, {1000, 60}, {10000, 80}, {100000, 98}};
+    for (const auto& [done, percent] : rows)
+        EXPECT_EQ(CWeb::ProgressPercent(done), percent) << done;
+}
+
+TEST(WebTraverse, WalksTheMainSiteInDiscoveryOrder) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.Crawl(kSite);
+
+    EXPECT_EQ(world.PageUrls(), (std::vector<std::string>{kSite, kSite + "a.htm", kSite + "b.htm",
+                                                          kSite + "c.htm", kSite + "gone.htm"}));
+    std::vector<std::string> fetched;
+    for (const auto& request : world.browser.requests)
+        fetched.push_back(request.url);
+    EXPECT_EQ(fetched, world.PageUrls());
+
+    EXPECT_EQ(world.Find(kSite + "a.htm")->GetTitle().Str(), "A");
+    CPage* gone = world.Find(kSite + "gone.htm");
+    EXPECT_EQ(gone->GetStatus(), 404);
+    EXPECT_EQ(gone->GetTitle().Str(), "Not Found");
+    // The other host is a site without pages; the mailto link makes none.
+    ASSERT_EQ(world.web.GetSites().size(), 2u);
+    EXPECT_TRUE(world.web.GetSites()[1]->GetPages().empty());
+    EXPECT_EQ(world.web.GetPageCount(), 5);
+    EXPECT_NE(world.web.GetWebStruct(), nullptr);
+    EXPECT_EQ(world.web.GetTraverseMode(), kModeMainSite);
+    EXPECT_EQ(world.web.GetTraverseKind(), kKindNone);
+    world.web.ForEachPage([](CPage& page) { EXPECT_FALSE(page.HasFlag(kPageVisited)); });
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+
+    // The bar ends at the last page's percentage with the page for the tree.
+    const auto progress = world.host.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_pair(0, 0));
+    EXPECT_EQ(progress.back().second, world.Find(kSite + "gone.htm")->GetPageId());
+    EXPECT_EQ(progress.back().first, CWeb::ProgressPercent(5));
+}
+
+TEST(WebTraverse, LimitsBoundTheModel) {
+    struct Case {
+        const char* name;
+        std::function<void(CPrefs&)> set;
+        std::vector<std::string> pages;
+    };
+    const Case cases[] = {
+        {"depth 0", [](CPrefs& p) { p.CrawlDepth = 0; }, {kSite}},
+        {"depth 1", [](CPrefs& p) { p.CrawlDepth = 1; }, {kSite, kSite + "a.htm", kSite + "b.htm"}},
+        {"two pages", [](CPrefs& p) { p.MaxPageCount = 2; }, {kSite, kSite + "a.htm"}},
+        {"no external pages", [](CPrefs& p) { p.MaxExternalPageCount = 0; },
+         {kSite, kSite + "a.htm", kSite + "b.htm", kSite + "c.htm", kSite + "gone.htm"}},
+    };
+    for (const Case& c : cases) {
+        CrawlWorld world;
+        ScriptSmallSite(world);
+        c.set(world.prefs);
+        world.Crawl(kSite);
+        EXPECT_EQ(world.PageUrls(), c.pages) << c.name;
+        EXPECT_TRUE(CheckModelInvariants(world.web).empty()) << c.name;
+    }
+}
+
+TEST(WebTraverse, AtThePageLimitALinkToAKnownPageIsBoundOnlyAfterTheWalk) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.prefs.MaxPageCount = 2;
+    world.Crawl(kSite);
+    CPage* home = world.Find(kSite);
+    CPage* a = world.Find(kSite + "a.htm");
+    // a's link back home came after the limit: home's in-links lack it, but
+    // the link leads home once the walk has finished the pages.
+    const CLink* back = nullptr;
+    for (const auto& link : a->GetOutLinks()) {
+        if (link->GetUrl().Str() == kSite)
+            back = link.get();
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetTargetPage(), home);
+    EXPECT_EQ(std::count(home->GetInLinks().begin(), home->GetInLinks().end(), back), 0);
+    // c.htm, beyond the limit, stays a link without a page.
+    for (const auto& link : a->GetOutLinks()) {
+        if (link->GetUrl().Str() == kSite + "c.htm") {
+            EXPECT_EQ(link->GetTargetPage(), nullptr);
+        }
+    }
+}
+
+TEST(WebTraverse, AStartPageThatCannotBeAddedGivesNoPagesAndNoTree) {
+    struct Case {
+        const char* name;
+        std::string start;
+        std::function<void(CrawlWorld&)> set;
+    };
+    const Case cases[] = {
+        {"blocked pattern", kSite + "setup.exe", [](CrawlWorld&) {}},
+        {"robots.txt", kSite + "private/", [](CrawlWorld& w) { w.parser.disallowed = {kSite + "private/*"}; }},
+        {"not followable", "mailto:me@example.com", [](CrawlWorld&) {}},
+    };
+    for (const Case& c : cases) {
+        CrawlWorld world;
+        c.set(world);
+        world.Crawl(c.start);
+        EXPECT_TRUE(world.PageUrls().empty()) << c.name;
+        EXPECT_TRUE(world.browser.requests.empty()) << c.name;
+        EXPECT_EQ(world.web.GetTraverseMode(), kModeNone) << c.name;
+        EXPECT_EQ(world.web.GetWebStruct(), nullptr) << c.name;
+        if (CSite* main = world.web.GetMainSite()) {
+            EXPECT_TRUE(main->IsBlocked()) << c.name;
+        }
+    }
+}
+
+TEST(WebTraverse, StartPageModeAddsThePageAndFetchesNothing) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.Crawl(kSite, kModeStartPage);
+    EXPECT_EQ(world.PageUrls(), std::vector<std::string>{kSite});
+    EXPECT_TRUE(world.browser.requests.empty());
+    EXPECT_EQ(world.web.GetWebStruct(), nullptr);
+}
+
+TEST(WebTraverse, StopDuringAPageStillFinishesWhatWasFound) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.browser.onDownload = [](const std::string& url) {
+        if (url == kSite + "a.htm")
+            g_appState = kAppStopping;
+    };
+    world.Crawl(kSite);
+    EXPECT_EQ(world.browser.requests.size(), 2u);
+    // Stopped inside its body: not fetched, so still unvisited.
+    EXPECT_EQ(world.Find(kSite + "a.htm")->GetStatus(), kStatusNotVisited);
+    for (const char* name : {"a.htm", "b.htm"}) {
+        CPage* page = world.Find(kSite + name);
+        EXPECT_EQ(page->GetTitle().Str(), "Unvisited") << name;
+        EXPECT_EQ(page->GetStatusText().Str(), "Unvisited") << name;
+    }
+    EXPECT_NE(world.web.GetWebStruct(), nullptr);
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
+TEST(WebTraverse, AnUnexpectedErrorIsHeldUntilTheTreeIsBuilt) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.browser.onDownload = [](const std::string& url) {
+        if (url == kSite + "b.htm")
+            throw std::runtime_error("broken");
+    };
+    EXPECT_THROW(world.Crawl(kSite), CMsgError);
+    EXPECT_NE(world.web.GetWebStruct(), nullptr);
+    EXPECT_EQ(world.web.GetTraverseKind(), kKindNone);
+    EXPECT_EQ(world.Find(kSite + "c.htm")->GetTitle().Str(), "Unvisited");
+}
+
+TEST(WebTraverse, AnUpdateKeepsThePagesAndTheirLinks) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.Crawl(kSite);
+    CPage* home = world.Find(kSite);
+    const int ids = world.web.GetMainSite()->GetPageIdCounter();
+    const CLink* firstLink = home->GetOutLinks().front().get();
+
+    for (int run = 0; run < 2; ++run) {
+        world.Crawl(kSite, world.web.GetTraverseMode(), kKindRecheck);
+        EXPECT_EQ(world.PageUrls().size(), 5u);
+        EXPECT_EQ(world.Find(kSite), home);
+        // The same link objects, and one start link however many updates.
+        EXPECT_EQ(home->GetOutLinks().front().get(), firstLink);
+        EXPECT_EQ(home->GetOutLinks().size(), 4u);
+        const auto& in = home->GetInLinks();
+        EXPECT_EQ(std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }), 1);
+        EXPECT_EQ(world.web.GetMainSite()->GetPageIdCounter(), ids);
+        EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+    }
+    // A link that went away is removed; a new one adds its page.
+    world.Page(kSite + "a.htm", "title A\nlink d.htm\n");
+    world.Page(kSite + "d.htm", "title D\n");
+    world.Crawl(kSite, world.web.GetTraverseMode(), kKindRecheck);
+    CPage* a = world.Find(kSite + "a.htm");
+    ASSERT_EQ(a->GetOutLinks().size(), 1u);
+    EXPECT_EQ(a->GetOutLinks()[0]->GetUrl().Str(), kSite + "d.htm");
+    EXPECT_EQ(world.Find(kSite + "d.htm")->GetTitle().Str(), "D");
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
+TEST(WebTraverse, APageNeverFetchedIsHandedOutButNotCollected) {
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.Crawl(kSite);
+    world.Find(kSite + "c.htm")->SetStatus(kStatusNotCollected);
+    world.browser.requests.clear();
+    world.Crawl(kSite, kModeMainSite, kKindRecheck);
+    EXPECT_EQ(world.browser.RequestCount(kSite + "c.htm"), 0);
+    EXPECT_EQ(world.browser.requests.size(), 4u);
+}
+
+// A clock the test moves.
+class ManualClock : public IClock {
+public:
+    ManualClock() { SetClock(this); }
+    ~ManualClock() override { SetClock(nullptr); }
+    uint64_t NowMs() const override { return now; }
+    uint64_t now = 1'000'000;
+};
+
+TEST(WebTraverse, OldCheckTextsOfVisitedPagesAreDropped) {
+    ManualClock clock;
+    CrawlWorld world;
+    ScriptSmallSite(world);
+    world.Crawl(kSite, kModeStartPage);
+    world.Find(kSite)->AddLink(std::make_unique<CLink>(kLinkAnchor, "a.htm", world.Find(kSite)));
+    world.web.SetTraverseMode(kModeMainSite);
+    CSite& site = *world.web.GetMainSite();
+    CPage* home = site.GetNextUnvisitedPage();
+    const uint64_t now = GetCurrentFileTime();
+    home->SetCheckText("old", now - 61 * kFileTimeUnitsPerSecond);
+    site.GetPages()[1]->SetCheckText("fresh", now);
+    clock.now += 10'000;
+    EXPECT_EQ(site.GetNextUnvisitedPage(), site.GetPages()[1].get());
+    EXPECT_TRUE(home->GetCheckText().empty());
+    EXPECT_EQ(site.GetPages()[1]->GetCheckText(), "fresh");
+    EXPECT_EQ(site.GetNextUnvisitedPage(), nullptr);
+    site.ClearVisited();
+    EXPECT_EQ(site.GetNextUnvisitedPage(), home);
+}
+
+TEST(WebTraverse, InTheAllSitesModeAWebPageGetsNoPageForALocalFile) {
+    CrawlWorld world;
+    world.Page(kSite, "link file:///etc/passwd\nlink a.htm\n");
+    world.Crawl(kSite, kModeAllSites);
+    EXPECT_EQ(world.PageUrls(), (std::vector<std::string>{kSite, kSite + "a.htm"}));
+}
+
+} // namespace

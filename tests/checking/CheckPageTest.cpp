@@ -1,6 +1,5 @@
 // The road of a page's check: which stored issues survive, which pages are
 // parsed, and which get every rule.
-#include "checking/PageChecker.h"
 #include "support/TestRule.h"
 #include "checking/Validator.h"
 #include "foundation/Error.h"
@@ -147,28 +146,6 @@ TEST_F(CheckPageTest, FailingCheckerLeavesAClosedDocument) {
     EXPECT_EQ(Tree(validator), R"(doc[html[body["Cut short."]]])");
     EXPECT_EQ(validator.GetDepth(), 0);
     EXPECT_EQ(validator.GetTextAnalysis().GetTotals().sentences, 1);
-}
-
-TEST_F(CheckPageTest, PageCheckerChecksOnlyWhenSwitchedOnAndForItsStatuses) {
-    struct Case {
-        int status;
-        bool checked;
-    };
-    const Case cases[] = {{200, true},  {301, true},  {304, false}, {kStatusHtmlError, true},
-                          {404, false}, {kStatusNotVisited, false}};
-    TestRule rule;
-    CPageChecker checker;
-    for (const bool on : {false, true}) {
-        world.prefs.ParseJavaScript = on ? 1 : 0;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.status) + (on ? " on" : " off"));
-            CPage& page = world.MakePage(c.status);
-            page.GetIssues().push_back(IssueOf(&rule));
-            checker.Check(page);
-            // A check replaces the stored issues.
-            EXPECT_EQ(page.GetIssues().empty(), on && c.checked);
-        }
-    }
 }
 
 } // namespace

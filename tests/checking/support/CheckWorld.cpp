@@ -2,10 +2,7 @@
 
 #include "foundation/XmlDoc.h"
 
-CheckWorld::CheckWorld() {
-    prefs.ParseJavaScript = 1;
-    web.SetTraverseMode(kModeAllSites);
-}
+CheckWorld::CheckWorld() { web.SetTraverseMode(kModeAllSites); }
 
 CheckWorld::~CheckWorld() {
     m_pages.clear();

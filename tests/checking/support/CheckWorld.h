@@ -1,6 +1,6 @@
 #pragma once
-// Pages to check: settings with checking switched on, a web, a download
-// layer that names the body file, and helpers to build and read page
+// Pages to check: settings, a web crawling every site, a download layer
+// that names the body file, and helpers to build and read page
 // documents through a stand-in markup checker whose parse runs a script.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"

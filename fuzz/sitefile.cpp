@@ -4,11 +4,14 @@
 // Any input must end in success or a CError, with nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "site/ModelInvariants.h"
 #include "support/StreamTestClasses.h"
 #include "support/TestModelRoot.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const CPersistentClasses classes = [] {
@@ -35,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             web.TakeFrom(*test->staged);
         }
     } catch (const CError&) {
+    }
+    // Whatever a file holds, the model it leaves is sound.
+    for (const std::string& problem : CheckModelInvariants(live)) {
+        std::fprintf(stderr, "model invariant broken: %s\n", problem.c_str());
+        std::abort();
     }
     live.Clear();
     return 0;

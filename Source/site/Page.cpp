@@ -40,6 +40,10 @@ void CPage::RemoveInLink(const CLink* link) {
         m_inLinks.erase(it);
 }
 
+void CPage::DropInLinksLeadingElsewhere() {
+    std::erase_if(m_inLinks, [this](const CLink* link) { return link->GetTargetPage() != this; });
+}
+
 // A link kept by the page that led here (step 5 of adding) still names this
 // page as its source; that is sound only because pages die together.
 CPage* CPage::AddLink(std::unique_ptr<CLink> link) {

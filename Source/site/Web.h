@@ -161,6 +161,7 @@ public:
 
 private:
     void FinishRead();
+    void BindLinksToPages();
     bool CheckStoredTree() const;
     void DropTree();
 

@@ -91,6 +91,7 @@ void CWeb::FinishRead() {
                 page.SetPageId(m_mainSite->NextPageId());
         });
     }
+    BindLinksToPages();
     if (m_mainSite && m_mainSite->GetHomePage())
         MakeSiteSettings(m_mainSite->GetHomePage()->GetUrl().Str());
     RegisterOwnLinks();
@@ -124,6 +125,21 @@ void CWeb::FinishRead() {
     RecountPagesAndLinks();
     for (const std::string& problem : CheckModelInvariants(*this))
         g_theLog.Printf(LOG_ERROR, "CWeb::Read: %s\n", problem.c_str());
+}
+
+// A page's in-links and its own link lead to it. A file may list a link
+// among the in-links of two pages, or name another target in the link
+// itself: the last page to list it keeps it, and a page keeps its own link.
+void CWeb::BindLinksToPages() {
+    ForEachPage([](CPage& page) {
+        for (CLink* link : page.GetInLinks())
+            link->SetTargetPage(&page);
+    });
+    ForEachPage([](CPage& page) {
+        if (CLink* own = page.GetOwnLink())
+            own->SetTargetPage(&page);
+    });
+    ForEachPage([](CPage& page) { page.DropInLinksLeadingElsewhere(); });
 }
 
 // Every node belongs to its page, its references name nodes of this web and

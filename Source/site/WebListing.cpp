@@ -1,0 +1,24 @@
+#include "site/WebListing.h"
+
+#include "site/Page.h"
+#include "site/Web.h"
+
+std::string FormatPageLine(const CPage& page) {
+    std::string title = page.GetTitle().Str();
+    // A listing line is one line whatever a page calls itself.
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return page.GetUrl().Str() + '\t' + std::to_string(page.GetStatus()) + '\t' + title + '\t' +
+           std::to_string(page.GetDepth()) + '\t' + std::to_string(page.GetInLinks().size()) + '\t' +
+           std::to_string(page.GetOutLinks().size());
+}
+
+std::string FormatWebListing(const CWeb& web) {
+    std::string listing;
+    web.ForEachPage([&listing](CPage& page) {
+        listing += FormatPageLine(page);
+        listing += '\n';
+    });
+    return listing;
+}

@@ -1,0 +1,128 @@
+// One whole crawl with the program's real layers and no window: the download
+// layer, the HTML link parser and robots.txt, the walk and the collection.
+// Prints what was found and how fast; --listing writes one line per page.
+//   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE]
+// START is an http or https address, or a local folder (its index.htm) or
+// file. The server-load delay is 0 unless --delay gives one.
+#include "foundation/AppHost.h"
+#include "foundation/Error.h"
+#include "foundation/Prefs.h"
+#include "site/BrowserControl.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/PageParser.h"
+#include "site/Site.h"
+#include "site/Web.h"
+#include "site/WebListing.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelessControl : public CBrowserControl {
+public:
+    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
+};
+
+// A start address as typed: an address stays, a path becomes a file URL.
+std::string StartUrl(const std::string& start) {
+    if (start.find("://") != std::string::npos)
+        return start;
+    fs::path path = fs::absolute(start);
+    if (fs::is_directory(path))
+        path /= "index.htm";
+    return "file://" + path.lexically_normal().string();
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE]\n", program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return Usage(argv[0]);
+    std::string listingFile;
+    std::string caFile;
+    int delay = 0;
+    for (int i = 2; i < argc; ++i) {
+        if (i + 1 >= argc)
+            return Usage(argv[0]);
+        if (std::strcmp(argv[i], "--listing") == 0)
+            listingFile = argv[++i];
+        else if (std::strcmp(argv[i], "--delay") == 0)
+            delay = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--ca") == 0)
+            caFile = argv[++i];
+        else
+            return Usage(argv[0]);
+    }
+    const std::string start = StartUrl(argv[1]);
+
+    CPrefs prefs;
+    prefs.SetWriteBack(false);
+    prefs.PageDelay = delay;
+    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
+    CWeb web;
+    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
+    PanelessControl control;
+    if (!caFile.empty())
+        control.SetExtraCaFile(caFile);
+    control.Init();
+    CGlobalInstall<IBrowserControl> installControl(g_theBrowserControl, control);
+    CPageParser parser;
+    CGlobalInstall<IPageParser> installParser(g_thePageParser, parser);
+
+    g_appState = kAppCrawling;
+    const auto began = std::chrono::steady_clock::now();
+    int result = 0;
+    try {
+        web.Traverse(std::make_unique<CLink>(kLinkAnchor, start, nullptr), kModeMainSite, kKindNew);
+    } catch (const CError& error) {
+        std::fprintf(stderr, "crawl ended with an error: %s\n", error.GetReportText().c_str());
+        result = 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    g_appState = kAppIdle;
+
+    int links = 0;
+    const int found = web.CountPagesAndLinks(links);
+    const int collected = found - web.CountPagesWithStatus(kStatusNotVisited);
+    std::printf("start            %s\n", start.c_str());
+    std::printf("pages found      %d\n", found);
+    std::printf("pages collected  %d\n", collected);
+    std::printf("links            %d\n", links);
+    std::printf("sites            %zu\n", web.GetSites().size());
+    std::printf("elapsed seconds  %.2f\n", seconds);
+    std::printf("pages per second %.1f\n", seconds > 0 ? collected / seconds : 0.0);
+    std::printf("seconds per page %.6f\n", collected > 0 ? seconds / collected : 0.0);
+    std::printf("peak resident MB %.1f\n", PeakResidentMegabytes());
+    if (!listingFile.empty()) {
+        std::ofstream out(listingFile, std::ios::binary);
+        out << FormatWebListing(web);
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", listingFile.c_str());
+            result = 1;
+        }
+    }
+    web.Clear();
+    return result;
+}

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Lets ccache share results between clones of the repository.
+export CCACHE_BASEDIR="$PWD"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci "$@"

@@ -14,9 +14,9 @@ namespace {
 constexpr int kFaceSize = 31;
 constexpr int kDefaultPixelSize = 12; // a height of 0 asks for the default size
 
-const char* const kSans = "DejaVu Sans";
-const char* const kSerif = "DejaVu Serif";
-const char* const kMono = "DejaVu Sans Mono";
+constexpr const char* kSans = "DejaVu Sans";
+constexpr const char* kSerif = "DejaVu Serif";
+constexpr const char* kMono = "DejaVu Sans Mono";
 
 // Faces that maps and site files name from the Windows world.
 struct KnownFace {

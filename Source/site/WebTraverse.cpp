@@ -19,6 +19,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,9 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, int mode, int kind) {
     m_unvisitedPages = CountPagesWithStatus(kStatusNotVisited);
     m_heldPictures = 0;
     ForEachPage([this](CPage& page) { m_heldPictures += page.GetPicState() == PicState::Held; });
-    WriteExportIcons(g_thePrefs->GetThumbnailsFolder());
+    // Settings without a run folder (a site's own) have nowhere to put them.
+    if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())
+        WriteExportIcons(thumbnails);
     m_depthLimit = g_thePrefs->CrawlDepth;
     BuildBlockedList();
 

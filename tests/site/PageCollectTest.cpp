@@ -251,4 +251,27 @@ TEST(PageCollect, ServerLoadDelayCountsFromTheLastDownloadButNotForFiles) {
     }
 }
 
+// Asks to stop as soon as the server-load delay shows its first text.
+class StopInDelayHost : public RecordingAppHost {
+public:
+    void SetStatusText(int pane, const std::string& text) override {
+        if (text.starts_with("Server load delay"))
+            g_appState = kAppStopping;
+        RecordingAppHost::SetStatusText(pane, text);
+    }
+};
+
+TEST(PageCollect, StopDuringTheServerLoadDelayStillWaitsItOut) {
+    using Clock = std::chrono::steady_clock;
+    CrawlWorld world;
+    StopInDelayHost host;
+    world.prefs.PageDelay = 1500;
+    world.Page(kSite, "link a.htm\n");
+    const auto started = Clock::now();
+    world.Crawl(kSite);
+    EXPECT_EQ(g_appState, kAppStopping);
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(1400));
+    EXPECT_EQ(world.browser.requests.size(), 1u);
+}
+
 } // namespace

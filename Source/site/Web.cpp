@@ -217,6 +217,7 @@ void CWeb::Clear() {
     m_readObjects.clear();
     m_linkCount = 0;
     m_pageCount = 0;
+    m_heldPictures = 0;
 }
 
 std::size_t CWeb::EstimateMemory() const {

@@ -8,10 +8,14 @@
 #include "site/PerfTimer.h"
 #include "site/PersistentObj.h"
 
+#include <QImage>
+
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CLink;
@@ -138,6 +142,15 @@ public:
 
     CPerfTimer& GetTimer(WebTimer timer) { return m_timers[timer]; }
 
+    // The placeholder pictures of page statuses and the pictures of document
+    // types; a picture the program lacks throws CResourceError.
+    void LoadBitmaps();
+    // The placeholder for a status icon number of the page-status table.
+    const QImage& GetStatusBitmap(int icon) const;
+    // The picture of the first document type, in type order, that the text
+    // contains (letter case ignored); null when there is none.
+    const QImage* GetMimeBitmap(std::string_view mimeType) const;
+
     // Deletes the model; the depth limit, mode and kind stay.
     void Clear();
     std::size_t EstimateMemory() const;
@@ -193,6 +206,8 @@ private:
     // Running counts of the walk, so that no page asks for a scan of all.
     int m_unvisitedPages = 0;
     int m_heldPictures = 0;
+    std::map<unsigned, QImage> m_statusBitmaps;
+    std::map<std::string, QImage> m_mimeBitmaps;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};
 };
 

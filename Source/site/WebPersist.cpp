@@ -16,10 +16,6 @@
 
 namespace {
 
-// Page pictures held in memory after a file is read; the others stay in
-// their files until a map needs them.
-constexpr int kMaxHeldPictures = 300;
-
 int ValidMode(int mode) {
     return mode == kModeStartPage || mode == kModeMainSite || mode == kModeAllSites ? mode
                                                                                     : kModeNone;
@@ -49,6 +45,7 @@ void CWeb::Write(CObjOStream& out) const {
 void CWeb::Read(CObjIStream& in) {
     g_theLog.Printf(LOG_TRACE, "CWeb::Read\n");
     Clear();
+    LoadBitmaps();
     const uint16_t version = in.GetObjectVersion();
     for (uint32_t n = in.ReadCount(4); n > 0; --n)
         if (auto site = in.ReadOwnedObject<CSite>())
@@ -72,13 +69,19 @@ void CWeb::FinishRead() {
     if (m_webStruct)
         m_webStruct->SetWeb(this);
 
-    int held = 0;
+    // Only so many pictures stay in memory; the others wait in their files
+    // until a map needs them.
+    m_heldPictures = 0;
     int largestId = 0;
     for (const auto& site : m_sites) {
         site->FinishRead();
         for (const auto& page : site->GetPages()) {
-            if (page->GetPicState() == PicState::Held && ++held > kMaxHeldPictures)
-                page->SetPicture({}, PicState::OnDisk);
+            if (page->GetPicState() == PicState::Held) {
+                if (m_heldPictures < kMaxHeldPictures)
+                    ++m_heldPictures;
+                else
+                    page->SetPicture({}, PicState::OnDisk);
+            }
             largestId = std::max(largestId, page->GetPageId());
         }
     }
@@ -123,8 +126,10 @@ void CWeb::FinishRead() {
         SetWebStruct(std::make_unique<CTreeWebStruct>(this));
     }
     RecountPagesAndLinks();
+#ifndef NDEBUG
     for (const std::string& problem : CheckModelInvariants(*this))
         g_theLog.Printf(LOG_ERROR, "CWeb::Read: %s\n", problem.c_str());
+#endif
 }
 
 // A page's in-links and its own link lead to it. A file may list a link
@@ -220,6 +225,7 @@ void CWeb::TakeModelFrom(CWeb& other) {
     m_siteSettings = std::move(other.m_siteSettings);
     m_depthLimit = other.m_depthLimit;
     m_traverseMode = other.m_traverseMode;
+    m_heldPictures = other.m_heldPictures;
     if (m_webStruct)
         m_webStruct->SetWeb(this);
     RegisterOwnLinks();

@@ -1,3 +1,4 @@
+#include "foundation/BuiltinPictures.h"
 #include "site/IPageParser.h"
 #include "site/ModelInvariants.h"
 #include "support/ModelWorld.h"
@@ -220,6 +221,24 @@ TEST(Web, RobotsTxtOfTheMainSiteOnly) {
     off.prefs.UseRobotProtocol = 0;
     off.Start("http://www.example.com/");
     EXPECT_EQ(parser.requests.size(), 1u);
+}
+
+TEST(Web, PlaceholderAndDocumentPictures) {
+    ModelWorld world;
+    world.web.LoadBitmaps();
+    const struct {
+        int icon;
+        unsigned id;
+    } cases[] = {{0, 50026}, {1, 50026}, {5, 50026}, {2, 50025}, {4, 50025}, {10, 50025},
+                 {3, 50023}, {6, 50021}, {7, 50022}, {8, 50024}, {9, 50020}};
+    for (const auto& c : cases)
+        EXPECT_EQ(world.web.GetStatusBitmap(c.icon), LoadBitmapResource(c.id)) << c.icon;
+
+    const QImage* pdf = world.web.GetMimeBitmap("Application/PDF");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(*pdf, LoadBitmapResource(50027));
+    EXPECT_EQ(*world.web.GetMimeBitmap("application/vnd.ms-excel; charset=x"), LoadBitmapResource(50067));
+    EXPECT_EQ(world.web.GetMimeBitmap("text/html"), nullptr);
 }
 
 TEST(Web, ClearKeepsLimitsAndMode) {

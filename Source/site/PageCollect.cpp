@@ -2,7 +2,6 @@
 // and check it, keep the server-load delay, keep its thumbnail and remove the
 // downloaded body.
 #include "foundation/AppHost.h"
-#include "foundation/BuiltinPictures.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/PagePictures.h"
@@ -34,11 +33,8 @@ constexpr int kMaxLinksOfAPage = 79;
 bool IsRecheck() { return g_theWeb && g_theWeb->GetTraverseKind() == kKindRecheck; }
 
 // Document types drawn with a picture of their own, never snapped.
-bool HasDocumentPicture(std::string_view mimeType) {
-    for (const MimeBitmapInfo& mime : g_mimeBitmaps)
-        if (FindNoCase(mimeType, mime.mimeType) != std::string::npos)
-            return true;
-    return false;
+bool HasDocumentPicture(const CPage& page) {
+    return g_theWeb && g_theWeb->GetMimeBitmap(page.GetMimeType().View()) != nullptr;
 }
 
 bool IsSiteMapPage(const CPage& page) {
@@ -111,7 +107,7 @@ void CPage::CollectSteps(int& requestFlags) {
 
     if (!allSites) {
         CPerfTimerScope timer(web.GetTimer(kTimerThumb));
-        if (!HasDocumentPicture(GetMimeType().View()))
+        if (!HasDocumentPicture(*this))
             KeepPicture(requestFlags);
         RemoveUnmarkedOutLinks();
     }
@@ -140,7 +136,7 @@ void CPage::DownloadAndClassify(int requestFlags) {
         const std::string thumbnail =
             g_theCurrentMap ? g_theCurrentMap->GetThumbnailPath(*this) : std::string();
         const bool hasPicture = m_picState != PicState::None || m_ownLink->GetType() == kLinkUserPage ||
-                                HasDocumentPicture(GetMimeType().View());
+                                HasDocumentPicture(*this);
         if (web.GetTraverseMode() == kModeAllSites ||
             (hasPicture && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
             SetStatus(kStatusOk);

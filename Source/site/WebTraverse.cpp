@@ -60,6 +60,7 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, int mode, int kind) {
     m_unvisitedPages = CountPagesWithStatus(kStatusNotVisited);
     m_heldPictures = 0;
     ForEachPage([this](CPage& page) { m_heldPictures += page.GetPicState() == PicState::Held; });
+    LoadBitmaps();
     // Settings without a run folder (a site's own) have nowhere to put them.
     if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())
         WriteExportIcons(thumbnails);

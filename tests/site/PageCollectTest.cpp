@@ -141,6 +141,12 @@ TEST(PageCollect, ASnapshotBecomesTheThumbnailFileAndNoneIsNoPicture) {
     // Export icons lie beside the thumbnails.
     EXPECT_TRUE(fs::exists(g_thePrefs->GetThumbnailsFolder() + "errIcon0.gif"));
     EXPECT_EQ(world.web.GetHeldPictureCount(), 2);
+
+    // A document type has its own picture and is never snapped.
+    world.Page(kSite, "link a.htm\nlink doc.pdf\n");
+    world.Reply(kSite + "doc.pdf", {200, "application/pdf", "%PDF-1.4"});
+    world.Crawl(kSite);
+    EXPECT_EQ(world.Find(kSite + "doc.pdf")->GetPicState(), PicState::None);
 }
 
 TEST(PageCollect, BeyondTheHeldPictureLimitAFreshPictureGoesToItsFile) {

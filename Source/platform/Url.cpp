@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
-
 #include <algorithm>
 #include <cstring>
 
@@ -25,8 +24,12 @@ struct Ref {
     bool hasFragment = false;
 };
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -46,7 +49,9 @@ unsigned char EscapeValue(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
@@ -203,8 +208,8 @@ std::size_t Utf8SequenceLength(const unsigned char* b, std::size_t n) {
 }
 
 bool DecodesSafely(unsigned char c) {
-    return IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == ' ';
+    return IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == ' ';
 }
 
 // Decodes the escapes that name the same request either way, writes the
@@ -368,8 +373,9 @@ bool IsUnsafeInRequest(unsigned char c) {
 
 Scheme schemeId(std::string_view s) {
     static constexpr std::pair<std::string_view, Scheme> kSchemes[] = {
-        {"http", Scheme::Http},         {"https", Scheme::Https},   {"ftp", Scheme::Ftp},
-        {"gopher", Scheme::Gopher},     {"file", Scheme::File},     {"news", Scheme::News},
+        {"http", Scheme::Http},         {"https", Scheme::Https},
+        {"ftp", Scheme::Ftp},           {"gopher", Scheme::Gopher},
+        {"file", Scheme::File},         {"news", Scheme::News},
         {"mailto", Scheme::Mailto},     {"javascript", Scheme::Javascript},
         {"vbscript", Scheme::Vbscript},
     };
@@ -381,11 +387,16 @@ Scheme schemeId(std::string_view s) {
 
 int defaultPort(Scheme id) {
     switch (id) {
-    case Scheme::Http: return 80;
-    case Scheme::Https: return 443;
-    case Scheme::Ftp: return 21;
-    case Scheme::Gopher: return 70;
-    default: return -1;
+    case Scheme::Http:
+        return 80;
+    case Scheme::Https:
+        return 443;
+    case Scheme::Ftp:
+        return 21;
+    case Scheme::Gopher:
+        return 70;
+    default:
+        return -1;
     }
 }
 
@@ -401,8 +412,8 @@ std::optional<std::string> combine(std::string_view base, std::string_view ref) 
     if (!b.hasScheme)
         return std::nullopt;
     if (r.hasScheme) {
-        const bool sameWebScheme = LowerAscii(r.scheme) == LowerAscii(b.scheme) &&
-                                   !r.hasAuthority && b.hasAuthority;
+        const bool sameWebScheme =
+            LowerAscii(r.scheme) == LowerAscii(b.scheme) && !r.hasAuthority && b.hasAuthority;
         if (!sameWebScheme)
             return CanonicalizeRef(r);
         r.hasScheme = false;

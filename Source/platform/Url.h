@@ -36,10 +36,10 @@ struct Parts {
     bool hasAuthority = false; // "//" followed the scheme
     std::string userInfo;      // without "@"
     std::string host;
-    int port = -1;            // -1 when the URL names none
-    std::string path;         // as it stands in the URL (not decoded)
-    std::string query;        // with its "?", or empty
-    std::string fragment;     // with its "#", or empty
+    int port = -1;        // -1 when the URL names none
+    std::string path;     // as it stands in the URL (not decoded)
+    std::string query;    // with its "?", or empty
+    std::string fragment; // with its "#", or empty
 };
 
 // The canonical form of an absolute URL; nothing when the text has no

@@ -5,7 +5,6 @@
 #include "site/PageHeaders.h"
 
 #include <QImage>
-
 #include <cstdint>
 #include <string>
 
@@ -13,10 +12,10 @@ class CPage;
 
 // Page request flags.
 enum : int {
-    kRequestReload = 4,          // ask for a fresh copy
-    kRequestNoCacheWrite = 8,    // keep the response out of any cache
-    kRequestRecheck = 0x100,     // a page already in the model: not-modified test
-    kRequestShowOnly = 0x200,    // LoadPage only: show without waiting
+    kRequestReload = 4,             // ask for a fresh copy
+    kRequestNoCacheWrite = 8,       // keep the response out of any cache
+    kRequestRecheck = 0x100,        // a page already in the model: not-modified test
+    kRequestShowOnly = 0x200,       // LoadPage only: show without waiting
     kRequestKnownTypesOnly = 0x800, // fetch the body only for a known content type
 };
 

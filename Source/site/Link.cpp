@@ -12,7 +12,9 @@
 
 namespace {
 
-int CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
+int CurrentTraverseMode() {
+    return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone;
+}
 
 bool FileExists(const std::string& path) {
     std::error_code error;
@@ -61,13 +63,20 @@ std::string SortRepeatedQuery(std::string text) {
 int SchemeOf(url::Scheme id) {
     switch (id) {
     case url::Scheme::Http:
-    case url::Scheme::Https: return kSchemeHttp;
-    case url::Scheme::File: return kSchemeFile;
-    case url::Scheme::Mailto: return kSchemeMailto;
-    case url::Scheme::Ftp: return kSchemeFtp;
-    case url::Scheme::Gopher: return kSchemeGopher;
-    case url::Scheme::News: return kSchemeNews;
-    default: return kSchemeOther;
+    case url::Scheme::Https:
+        return kSchemeHttp;
+    case url::Scheme::File:
+        return kSchemeFile;
+    case url::Scheme::Mailto:
+        return kSchemeMailto;
+    case url::Scheme::Ftp:
+        return kSchemeFtp;
+    case url::Scheme::Gopher:
+        return kSchemeGopher;
+    case url::Scheme::News:
+        return kSchemeNews;
+    default:
+        return kSchemeOther;
     }
 }
 
@@ -87,13 +96,18 @@ CLink::CLink(int type, std::string_view text, CPage* source)
             SetUrl(text);
         }
         break;
-    case kLinkLocalFile: SetLocalFile(text); break;
+    case kLinkLocalFile:
+        SetLocalFile(text);
+        break;
     case kLinkPattern:
         m_url.Assign(text);
         m_href = m_url;
         break;
-    case kLinkUserPage: break;
-    default: SetUrl(text); break;
+    case kLinkUserPage:
+        break;
+    default:
+        SetUrl(text);
+        break;
     }
     DecideLocality();
 }
@@ -101,8 +115,8 @@ CLink::CLink(int type, std::string_view text, CPage* source)
 CLink::CLink(const CLink& other, int type)
     : m_line(other.m_line), m_column(other.m_column), m_source(other.m_source),
       m_target(other.m_target), m_type(type), m_locality(other.m_locality),
-      m_scheme(other.m_scheme), m_flags(other.m_flags), m_depth(other.m_depth),
-      m_url(other.m_url), m_href(other.m_href), m_alias(other.m_alias) {}
+      m_scheme(other.m_scheme), m_flags(other.m_flags), m_depth(other.m_depth), m_url(other.m_url),
+      m_href(other.m_href), m_alias(other.m_alias) {}
 
 CLink::~CLink() {
     if (m_registry)
@@ -136,7 +150,8 @@ void CLink::SetUrl(std::string_view text) {
 
     std::optional<std::string> absolute;
     if (m_source) {
-        const CLink* base = m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
+        const CLink* base =
+            m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
         absolute = url::combine(base ? base->GetUrl().View() : std::string_view(), buffer);
     } else {
         absolute = url::canonicalize(buffer);
@@ -202,11 +217,14 @@ bool CLink::IsFollowable() const {
     case kLinkFrame:
         return m_scheme == kSchemeHttp || m_scheme == kSchemeFile || m_scheme == kSchemeReserved;
     case kLinkImage:
-    case kLinkRuleTarget: return CurrentTraverseMode() == kModeAllSites;
+    case kLinkRuleTarget:
+        return CurrentTraverseMode() == kModeAllSites;
     case kLinkUserPage:
     case kLinkOwn:
-    case kLinkRuleParse: return true;
-    default: return false;
+    case kLinkRuleParse:
+        return true;
+    default:
+        return false;
     }
 }
 

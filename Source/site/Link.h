@@ -20,11 +20,11 @@ enum LinkType : int {
     kLinkFrame = 2,     // its target page keeps the link's depth
     kLinkImage = 3,
     kLinkIsmap = 4,
-    kLinkBase = 5,      // BASE href, checker links, a page's second link
+    kLinkBase = 5, // BASE href, checker links, a page's second link
     kLinkLocalFile = 6,
-    kLinkPattern = 7,   // URL and href are a wildcard pattern
-    kLinkUserPage = 8,  // a user-created page without an address
-    kLinkOwn = 9,       // a page's own link
+    kLinkPattern = 7,  // URL and href are a wildcard pattern
+    kLinkUserPage = 8, // a user-created page without an address
+    kLinkOwn = 9,      // a page's own link
     kLinkRuleParse = 10,
     kLinkRuleTarget = 11,
 };
@@ -32,8 +32,8 @@ enum LinkType : int {
 // Where a link leads relative to the page it was found on.
 enum LinkLocality : int {
     kLocalityUndecided = 0,
-    kLocalityStart = 1,     // no source page, or the site's start address
-    kLocalityFragment = 2,  // the text is only a fragment
+    kLocalityStart = 1,    // no source page, or the site's start address
+    kLocalityFragment = 2, // the text is only a fragment
     kLocalitySameSite = 3,
     kLocalityOtherSite = 4,
 };

@@ -12,11 +12,10 @@
 namespace {
 
 constexpr std::string_view kDefaultDocuments[] = {
-    "index.htm",   "index.html",    "index.shtml",  "index.cfm",      "index.cgi",
-    "index.asp",   "index.aspx",    "index.jsp",    "index.php",      "index.php3",
-    "index.php4",  "index.php5",    "default.htm",  "default.html",   "default.shtml",
-    "default.asp", "default.aspx",  "home.htm",     "home.html",      "homepage.htm",
-    "main/home.aspx", "home.aspx",  "home",
+    "index.htm",   "index.html",   "index.shtml",    "index.cfm",   "index.cgi",    "index.asp",
+    "index.aspx",  "index.jsp",    "index.php",      "index.php3",  "index.php4",   "index.php5",
+    "default.htm", "default.html", "default.shtml",  "default.asp", "default.aspx", "home.htm",
+    "home.html",   "homepage.htm", "main/home.aspx", "home.aspx",   "home",
 };
 
 // The folder address of a default document, or of an address without an
@@ -30,8 +29,8 @@ std::string AliasCandidate(std::string_view address) {
     }
     const std::size_t dot = address.rfind('.');
     const std::size_t slash = address.rfind('/');
-    const bool hasExtension = dot != std::string_view::npos && slash != std::string_view::npos &&
-                              dot > slash;
+    const bool hasExtension =
+        dot != std::string_view::npos && slash != std::string_view::npos && dot > slash;
     if (!hasExtension && !address.ends_with('/'))
         return std::string(address) + "/";
     return {};

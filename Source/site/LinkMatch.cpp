@@ -41,8 +41,8 @@ std::string_view RegisteredDomainOf(std::string_view host) {
     if (IsIpLiteral(host))
         return host; // 10.1.2.3 and 192.1.2.3 are different servers
     const std::size_t lastDot = host.rfind('.');
-    const std::string_view top = lastDot == std::string_view::npos ? std::string_view()
-                                                                    : host.substr(lastDot);
+    const std::string_view top =
+        lastDot == std::string_view::npos ? std::string_view() : host.substr(lastDot);
     std::size_t minimum = 7;
     for (const char* six : {".gov", ".com", ".edu", ".mil", ".org", ".net"})
         if (EqualNoCase(top, six))
@@ -143,7 +143,8 @@ bool CLink::IsSameUrl(const CLink& other) const {
     const std::string_view otherUrl = other.m_url.View();
     return CompareUrls('/', m_url.View(), otherUrl, ignoreCase) ||
            (!m_alias.empty() && CompareUrls('/', m_alias.View(), otherUrl, ignoreCase)) ||
-           (!other.m_alias.empty() && CompareUrls('/', other.m_alias.View(), m_url.View(), ignoreCase)) ||
+           (!other.m_alias.empty() &&
+            CompareUrls('/', other.m_alias.View(), m_url.View(), ignoreCase)) ||
            (!m_href.empty() && CompareUrls('/', m_href.View(), otherUrl, ignoreCase));
 }
 

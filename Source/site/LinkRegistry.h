@@ -4,7 +4,6 @@
 // dies or is entered again, whatever its URL, alias or site became since.
 #include <cstddef>
 #include <string_view>
-#include <string_view>
 #include <unordered_map>
 
 class CInternString;

@@ -80,8 +80,10 @@ private:
             // Links found on pages are registered too; they live in out-lists.
             if (!m_links.count(&link) && !IsStartLink(link))
                 Fail("the registry holds a link the model does not: '" + std::string(key) + "'");
-            else if (!EqualNoCase(key, link.GetUrl().View()) && !EqualNoCase(key, link.GetAlias().View()))
-                Fail("a registry key is neither URL nor alias of its link: '" + std::string(key) + "'");
+            else if (!EqualNoCase(key, link.GetUrl().View()) &&
+                     !EqualNoCase(key, link.GetAlias().View()))
+                Fail("a registry key is neither URL nor alias of its link: '" + std::string(key) +
+                     "'");
         });
     }
 
@@ -92,8 +94,9 @@ private:
     void CheckTree() {
         std::unordered_set<const CTreePageStruct*> reached;
         for (const CTreePageStruct* node : m_nodes) {
-            for (const CTreePageStruct* other : {node->GetParent(), node->GetNext(), node->GetPrev(),
-                                                 node->GetFirstChild(), node->GetLastChild()})
+            for (const CTreePageStruct* other :
+                 {node->GetParent(), node->GetNext(), node->GetPrev(), node->GetFirstChild(),
+                  node->GetLastChild()})
                 if (other && !m_nodes.count(other))
                     Fail("a tree node refers to a node outside the model");
             if (node->GetNext() && node->GetNext()->GetPrev() != node)
@@ -119,7 +122,8 @@ private:
             }
             const CTreePageStruct* last = nullptr;
             std::size_t chain = 0;
-            for (const CTreePageStruct* child = node->GetFirstChild(); child; child = child->GetNext()) {
+            for (const CTreePageStruct* child = node->GetFirstChild(); child;
+                 child = child->GetNext()) {
                 if (child->GetParent() != node || ++chain > m_nodes.size()) {
                     Fail("a child chain names another parent or has a cycle");
                     return;
@@ -143,4 +147,6 @@ private:
 
 } // namespace
 
-std::vector<std::string> CheckModelInvariants(const CWeb& web) { return CInvariantCheck(web).Run(); }
+std::vector<std::string> CheckModelInvariants(const CWeb& web) {
+    return CInvariantCheck(web).Run();
+}

@@ -16,8 +16,7 @@
 CPage::CPage() = default;
 
 CPage::CPage(const CLink& link, CSite* site)
-    : m_site(site),
-      m_depth(link.GetType() == kLinkFrame ? link.GetDepth() : link.GetDepth() + 1) {
+    : m_site(site), m_depth(link.GetType() == kLinkFrame ? link.GetDepth() : link.GetDepth() + 1) {
     if (link.GetType() == kLinkUserPage) {
         m_headers.status = kStatusNotCollected;
         m_headers.statusText.Assign(LoadStringResource(50035));
@@ -73,7 +72,9 @@ CPage* CPage::AddLink(std::unique_ptr<CLink> link) {
     return result;
 }
 
-void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
+void CPage::AppendOutLink(std::unique_ptr<CLink> link) {
+    m_outLinks.push_back(std::move(link));
+}
 
 void CPage::RemoveLink(CLink* link) {
     const auto it = std::find_if(m_outLinks.begin(), m_outLinks.end(),
@@ -101,14 +102,15 @@ CLink* CPage::FindEqualOutLink(const CLink& link) const {
 }
 
 int CPage::CountOutLinksWithLocality(int locality) const {
-    return static_cast<int>(std::count_if(m_outLinks.begin(), m_outLinks.end(), [locality](const auto& l) {
-        return l->GetLocality() == locality;
-    }));
+    return static_cast<int>(
+        std::count_if(m_outLinks.begin(), m_outLinks.end(),
+                      [locality](const auto& l) { return l->GetLocality() == locality; }));
 }
 
 int CPage::CountFrameLinks() const {
-    return static_cast<int>(std::count_if(m_outLinks.begin(), m_outLinks.end(),
-                                          [](const auto& l) { return l->GetType() == kLinkFrame; }));
+    return static_cast<int>(std::count_if(m_outLinks.begin(), m_outLinks.end(), [](const auto& l) {
+        return l->GetType() == kLinkFrame;
+    }));
 }
 
 int CPage::GetMinLinkDepth() const {
@@ -118,14 +120,18 @@ int CPage::GetMinLinkDepth() const {
     return depth;
 }
 
-void CPage::SetAltLink(std::unique_ptr<CLink> link) { m_altLink = std::move(link); }
+void CPage::SetAltLink(std::unique_ptr<CLink> link) {
+    m_altLink = std::move(link);
+}
 
 const CInternString& CPage::GetUrl() const {
     static const CInternString* const empty = new CInternString;
     return m_ownLink ? m_ownLink->GetUrl() : *empty;
 }
 
-void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) { m_node = std::move(node); }
+void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) {
+    m_node = std::move(node);
+}
 
 bool CPage::CollectsLinks() const {
     return HasFlag(kPageCollectLinks) && m_ownLink && m_ownLink->HasFlag(kLinkExists);
@@ -149,7 +155,8 @@ void CPage::SetStatus(int status) {
     CInternString& text = m_headers.statusText;
     const int effective = GetEffectiveStatus(status);
     switch (effective) {
-    case kStatusOk: break;
+    case kStatusOk:
+        break;
     case kStatusNotFound:
         if (text.empty())
             text.Assign(LoadStringResource(50040));
@@ -162,8 +169,12 @@ void CPage::SetStatus(int status) {
         if (text.empty())
             text.Assign(LoadStringResource(50038));
         break;
-    case kStatusTimedOut: text.Assign(LoadStringResource(50037)); break;
-    case kStatusNotVisited: text.Assign(LoadStringResource(50036)); break;
+    case kStatusTimedOut:
+        text.Assign(LoadStringResource(50037));
+        break;
+    case kStatusNotVisited:
+        text.Assign(LoadStringResource(50036));
+        break;
     default:
         if (text.empty()) {
             const unsigned shortText = LookupPageStatus(effective).shortTextId;
@@ -211,7 +222,9 @@ void CPage::SetPicture(QImage picture, PicState state) {
     m_picState = m_picture.isNull() && state == PicState::Held ? PicState::None : state;
 }
 
-void CPage::SetPictureIndexValue(int index) { m_pictureIndex = std::clamp(index, 0, 5); }
+void CPage::SetPictureIndexValue(int index) {
+    m_pictureIndex = std::clamp(index, 0, 5);
+}
 
 void CPage::ParseFile(const std::string& fileName) {
     if (g_thePageParser)
@@ -258,7 +271,8 @@ std::string CPage::GetRelativePath() const {
     std::string result;
     // The folder is a prefix only up to a "/": "/a" is not the folder of "/ab/".
     auto inFolder = [&address](std::string_view f) {
-        return StartsWithNoCase(address, f) && address.size() > f.size() && address[f.size()] == '/';
+        return StartsWithNoCase(address, f) && address.size() > f.size() &&
+               address[f.size()] == '/';
     };
     while (!inFolder(folder)) {
         const std::size_t slash = folder.rfind('/');

@@ -30,8 +30,9 @@ void CPageHeaders::SetContentType(std::string_view text) {
             name += c;
     const std::size_t first = name.find_first_not_of(" \t");
     const std::size_t last = name.find_last_not_of(" \t");
-    charset.Assign(first == std::string::npos ? std::string_view()
-                                               : std::string_view(name).substr(first, last - first + 1));
+    charset.Assign(first == std::string::npos
+                       ? std::string_view()
+                       : std::string_view(name).substr(first, last - first + 1));
 }
 
 std::size_t CPageHeaders::EstimateMemory() const {

@@ -52,12 +52,11 @@ public:
     // them in place, in the layout of version 1.
     void ReadFields(CObjIStream& in, uint16_t version);
 
-
     int status = kStatusNotVisited;
     int flags = kHeaderCaseInsensitive;
     int contentLength = 0;
     int bytesReceived = 0;
-    int downloadTime = 0; // milliseconds
+    int downloadTime = 0;      // milliseconds
     uint64_t lastModified = 0; // FILETIME
     uint64_t expires = kNeverExpires;
     CInternString location; // the Location header, else the requested URL

@@ -14,8 +14,9 @@ IndexedPicture ToIndexed(const QImage& image) {
     IndexedPicture picture;
     if (image.isNull())
         return picture;
-    const QImage indexed =
-        image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_Indexed8);
+    const QImage indexed = image.format() == QImage::Format_Indexed8
+                               ? image
+                               : image.convertToFormat(QImage::Format_Indexed8);
     picture.width = indexed.width();
     picture.height = indexed.height();
     for (const QRgb colour : indexed.colorTable())
@@ -46,12 +47,18 @@ QImage FromIndexed(const IndexedPicture& picture) {
 // The status codes of the first page layout.
 int StatusOfVersion1(int code) {
     switch (code) {
-    case 0: return kStatusNotVisited;
-    case 1: return kStatusNotFound;
-    case 2: return kStatusTimedOut;
-    case 3: return kStatusHtmlError;
-    case 4: return kStatusOk;
-    default: return kStatusNotFound;
+    case 0:
+        return kStatusNotVisited;
+    case 1:
+        return kStatusNotFound;
+    case 2:
+        return kStatusTimedOut;
+    case 3:
+        return kStatusHtmlError;
+    case 4:
+        return kStatusOk;
+    default:
+        return kStatusNotFound;
     }
 }
 

@@ -16,7 +16,9 @@ constexpr std::string_view kPartSeparators = "-:;|>";
 constexpr std::string_view kTrimSeparators = " .,-:\t\n";
 constexpr std::size_t kDisplayCut = 25;
 
-bool IsTrimSeparator(char c) { return kTrimSeparators.find(c) != std::string_view::npos; }
+bool IsTrimSeparator(char c) {
+    return kTrimSeparators.find(c) != std::string_view::npos;
+}
 
 void TrimLeadingSeparators(std::string& text) {
     const std::size_t first = text.find_first_not_of(kTrimSeparators);
@@ -69,7 +71,8 @@ void RemoveTitleWords(std::string_view words, std::string& text) {
             continue;
         const std::size_t after = at + word.size();
         if (at == 0 && after < text.size() &&
-            (text[after] == ' ' || text[after] == '\t' || text[after] == '\n' || text[after] == '\r'))
+            (text[after] == ' ' || text[after] == '\t' || text[after] == '\n' ||
+             text[after] == '\r'))
             text.erase(0, word.size());
         else if (after == text.size())
             text.erase(at);
@@ -117,7 +120,8 @@ std::string CPage::GetTitleBase() const {
     const CInternString& home = HomeDisplayTitle(m_site);
     const bool isHome = m_site && m_site->GetHomePage() == this;
     // An empty home title would occur everywhere.
-    if (isHome || (!home.empty() && FindNoCase(title.substr(cut), home.View()) != std::string::npos)) {
+    if (isHome ||
+        (!home.empty() && FindNoCase(title.substr(cut), home.View()) != std::string::npos)) {
         base = std::string(title.substr(0, cut));
         TrimTrailingSeparators(base);
     } else if (found == std::string_view::npos) {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-void CPageTitles::Move(CPage& page, const CInternString& oldTitle,
-                       const CInternString& newTitle) {
+void CPageTitles::Move(CPage& page, const CInternString& oldTitle, const CInternString& newTitle) {
     if (oldTitle == newTitle) {
         if (newTitle.empty())
             return;

@@ -63,8 +63,8 @@ void CSite::Read(CObjIStream& in) {
 }
 
 void CSite::FinishRead() {
-    const bool homeIsOurs =
-        std::any_of(m_pages.begin(), m_pages.end(), [this](const auto& p) { return p.get() == m_homePage; });
+    const bool homeIsOurs = std::any_of(m_pages.begin(), m_pages.end(),
+                                        [this](const auto& p) { return p.get() == m_homePage; });
     if (!homeIsOurs)
         m_homePage = m_pages.empty() ? nullptr : m_pages.front().get();
     for (const auto& page : m_pages)

@@ -43,8 +43,8 @@ public:
                 if (!node)
                     continue;
                 const CLink* own = page->GetOwnLink();
-                node->m_dirParent = own && own->GetType() == kLinkOwn ? FindDirectoryParent(*node)
-                                                                      : nullptr;
+                node->m_dirParent =
+                    own && own->GetType() == kLinkOwn ? FindDirectoryParent(*node) : nullptr;
             }
         }
         m_queue.assign(1, &m_root);

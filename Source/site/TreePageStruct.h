@@ -38,8 +38,7 @@ public:
 
     // Puts node among parent's children directly after `after` (first when
     // after is null).
-    static void InsertChild(CTreePageStruct* node, CTreePageStruct* after,
-                            CTreePageStruct* parent);
+    static void InsertChild(CTreePageStruct* node, CTreePageStruct* after, CTreePageStruct* parent);
     // Takes node out of its parent's children; its own children stay.
     static void Unlink(CTreePageStruct* node);
     // Unlinks every child whose page has the link's address.

@@ -14,14 +14,14 @@ CGlobal<CWeb> g_theWeb;
 namespace {
 
 constexpr const char* kBuiltInBlocked[] = {
-    "*.z",    "*.gz",  "*.tgz",  "*.tar",  "*.hqx",    "*.bin",  "*.sit",  "*.sea",
-    "*.zip",  "*.exe", "*.arc",  "*.arj",  "*.latex",  "*.man",  "*.crt",  "*.tif",
-    "*.tiff", "*.oda", "*.mcf",  "*.ps",   "*.eps",    "*.ai",   "*.rtf",  "*.xla",
-    "*.xlc",  "*.xlm", "*.xlt",  "*.xlw",  "*.mdb",    "*.ppt",  "*.wmf",  "*.bmp",
-    "*.dib",  "*.mpg", "*.mpe",  "*.mpeg", "*.mpga",   "*.mp3",  "*.movie", "*.au",
-    "*.snd",  "*.ram", "*.rm",   "*.fif",  "*.wrl",    "*.vrm",  "*.vrml", "*.mov",
-    "*.qt",   "*.aif", "*.aiff", "*.aifc", "*.asf",    "*.avi",  "*.wav",  "*.wma",
-    "*.wmv",  "*.dvr-ms", "*.mid", "*.midi", "*.ini", "*.log",  "*.class", "*.btr",
+    "*.z",    "*.gz",     "*.tgz",  "*.tar",  "*.hqx",   "*.bin", "*.sit",   "*.sea",
+    "*.zip",  "*.exe",    "*.arc",  "*.arj",  "*.latex", "*.man", "*.crt",   "*.tif",
+    "*.tiff", "*.oda",    "*.mcf",  "*.ps",   "*.eps",   "*.ai",  "*.rtf",   "*.xla",
+    "*.xlc",  "*.xlm",    "*.xlt",  "*.xlw",  "*.mdb",   "*.ppt", "*.wmf",   "*.bmp",
+    "*.dib",  "*.mpg",    "*.mpe",  "*.mpeg", "*.mpga",  "*.mp3", "*.movie", "*.au",
+    "*.snd",  "*.ram",    "*.rm",   "*.fif",  "*.wrl",   "*.vrm", "*.vrml",  "*.mov",
+    "*.qt",   "*.aif",    "*.aiff", "*.aifc", "*.asf",   "*.avi", "*.wav",   "*.wma",
+    "*.wmv",  "*.dvr-ms", "*.mid",  "*.midi", "*.ini",   "*.log", "*.class", "*.btr",
 };
 static_assert(std::size(kBuiltInBlocked) == 64);
 
@@ -51,7 +51,9 @@ std::string LowerKey(std::string_view text, bool lowerCase) {
 
 CWeb::CWeb() = default;
 
-CWeb::~CWeb() { Clear(); }
+CWeb::~CWeb() {
+    Clear();
+}
 
 CSite* CWeb::FindSiteOf(const CLink& link) const {
     for (const auto& site : m_sites)
@@ -70,7 +72,9 @@ CSite* CWeb::CreateSite(const CLink& link) {
     return created;
 }
 
-void CWeb::RecountPagesAndLinks() { m_pageCount = CountPagesAndLinks(m_linkCount); }
+void CWeb::RecountPagesAndLinks() {
+    m_pageCount = CountPagesAndLinks(m_linkCount);
+}
 
 // The deciding site: that of the link's source page, else the main site when
 // the link lies in it; without one, keys ignore letter case.
@@ -88,7 +92,9 @@ void CWeb::RegisterLink(CLink& link) {
         m_registry.Enter(link, LinkKey(link.GetAlias(), lower));
 }
 
-void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
+void CWeb::UnregisterLink(CLink& link) {
+    m_registry.Remove(link);
+}
 
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);
@@ -122,7 +128,9 @@ void CWeb::BuildBlockedList() {
         AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
 }
 
-void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) { m_blocked.push_back(std::move(pattern)); }
+void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) {
+    m_blocked.push_back(std::move(pattern));
+}
 
 bool CWeb::IsBlocked(const CLink* link) const {
     if (!link || link->GetUrl().empty())

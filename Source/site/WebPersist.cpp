@@ -121,7 +121,8 @@ void CWeb::FinishRead() {
                 node->m_lastChild = node->m_lastChild->m_next;
         });
     } else {
-        g_theLog.Printf(LOG_ERROR, "CWeb::Read: the stored page tree is damaged; building it again\n");
+        g_theLog.Printf(LOG_ERROR,
+                        "CWeb::Read: the stored page tree is damaged; building it again\n");
         DropTree();
         SetWebStruct(std::make_unique<CTreeWebStruct>(this));
     }

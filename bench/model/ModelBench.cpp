@@ -35,7 +35,9 @@ long StatusKb(const char* field) {
 }
 
 // Starts a step: the peak resident size counts again from now.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 class Step {
 public:
@@ -46,8 +48,8 @@ public:
     ~Step() {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-        std::printf("%-8s %8.3f s   peak %7.1f MB   resident %7.1f MB (%+.1f MB)\n", m_name, seconds,
-                    StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0,
+        std::printf("%-8s %8.3f s   peak %7.1f MB   resident %7.1f MB (%+.1f MB)\n", m_name,
+                    seconds, StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0,
                     (StatusKb("VmRSS:") - m_rssBefore) / 1024.0);
     }
 
@@ -98,17 +100,20 @@ int main(int argc, char** argv) {
                 else if (k == perPage - 1 && p % 20 == 0)
                     href = "http://partner" + std::to_string(p % 150) + ".example.org/x.htm";
                 else
-                    href = PageHref(1 + int((p * 7919 + std::size_t(k) * 104729) % std::size_t(next - 1)));
+                    href = PageHref(
+                        1 + int((p * 7919 + std::size_t(k) * 104729) % std::size_t(next - 1)));
                 CPage* target = page->AddLink(std::make_unique<CLink>(kLinkAnchor, href, page));
-                if (target && target->GetInLinks().size() == 1 && target->GetInLinks()[0]->GetSourcePage() == page)
+                if (target && target->GetInLinks().size() == 1 &&
+                    target->GetInLinks()[0]->GetSourcePage() == page)
                     made.push_back(target);
             }
         }
     }
     int links = 0;
     const int counted = web.CountPagesAndLinks(links);
-    std::printf("         %d pages, %d links, %zu sites, %zu registry keys, %zu pooled texts\n", counted,
-                links, web.GetSites().size(), web.GetRegistry().Size(), InternStringPoolSize());
+    std::printf("         %d pages, %d links, %zu sites, %zu registry keys, %zu pooled texts\n",
+                counted, links, web.GetSites().size(), web.GetRegistry().Size(),
+                InternStringPoolSize());
     {
         Step step("finish");
         for (const auto& site : web.GetSites())
@@ -124,8 +129,9 @@ int main(int argc, char** argv) {
                 held / 1024.0, held * 1024.0 / counted, held * 1024.0 / links,
                 double(web.EstimateMemory()) / counted, InternStringPoolBytes() / 1048576.0);
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("bench-model-" + std::to_string(getpid()) + ".site")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench-model-" + std::to_string(getpid()) + ".site"))
+                                 .string();
     {
         Step step("save");
         WriteModelFile(path, web);

@@ -1,14 +1,15 @@
 #include "platform/Url.h"
 
-#include <gtest/gtest.h>
-
 #include <QUrl>
+#include <gtest/gtest.h>
 
 namespace {
 
 constexpr const char* kFails = "<fails>";
 
-std::string Show(const std::optional<std::string>& s) { return s ? *s : kFails; }
+std::string Show(const std::optional<std::string>& s) {
+    return s ? *s : kFails;
+}
 
 struct Case {
     const char* base; // nullptr: canonicalize the ref alone
@@ -114,8 +115,8 @@ const Case kCases[] = {
 TEST(Url, ResolutionTable) {
     for (const Case& c : kCases) {
         const auto got = c.base ? url::combine(c.base, c.ref) : url::canonicalize(c.ref);
-        EXPECT_EQ(Show(got), c.expected) << "base '" << (c.base ? c.base : "") << "' ref '"
-                                         << c.ref << "'";
+        EXPECT_EQ(Show(got), c.expected)
+            << "base '" << (c.base ? c.base : "") << "' ref '" << c.ref << "'";
     }
 }
 

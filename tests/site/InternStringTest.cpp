@@ -1,8 +1,8 @@
 #include "site/InternString.h"
+
 #include "site/PageHeaders.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
@@ -45,14 +44,19 @@ TEST_F(LinkTest, HrefsFoundOnAPage) {
         {"..\\up.htm", "http://www.example.com/up.htm", kSchemeHttp, kLocalitySameSite, true},
         {"/", "http://www.example.com/", kSchemeHttp, kLocalityStart, true},
         {"HTTP://WWW.Example.COM", "http://www.example.com/", kSchemeHttp, kLocalityStart, true},
-        {"https://www.example.com/s", "https://www.example.com/s", kSchemeHttp, kLocalitySameSite, true},
-        {"//other.example.org/p", "http://other.example.org/p", kSchemeHttp, kLocalityOtherSite, true},
+        {"https://www.example.com/s", "https://www.example.com/s", kSchemeHttp, kLocalitySameSite,
+         true},
+        {"//other.example.org/p", "http://other.example.org/p", kSchemeHttp, kLocalityOtherSite,
+         true},
         {"s?b=2&a=1", "http://www.example.com/dir/s?b=2&a=1", kSchemeHttp, kLocalitySameSite, true},
-        {"s?b=2&a=1&b=3", "http://www.example.com/dir/s?a=1&b=2", kSchemeHttp, kLocalitySameSite, true},
+        {"s?b=2&a=1&b=3", "http://www.example.com/dir/s?a=1&b=2", kSchemeHttp, kLocalitySameSite,
+         true},
         // A name without a value is the parameter's own, not the next one's.
-        {"s?a&b=1&a=2", "http://www.example.com/dir/s?a=&b=1", kSchemeHttp, kLocalitySameSite, true},
+        {"s?a&b=1&a=2", "http://www.example.com/dir/s?a=&b=1", kSchemeHttp, kLocalitySameSite,
+         true},
         {"javascript:void(0)", "javascript:void(0)", kSchemeOther, kLocalityUndecided, false},
-        {"mailto:me@example.com", "mailto:me@example.com", kSchemeMailto, kLocalityUndecided, false},
+        {"mailto:me@example.com", "mailto:me@example.com", kSchemeMailto, kLocalityUndecided,
+         false},
         {"ftp://f.example.com/x", "ftp://f.example.com/x", kSchemeFtp, kLocalityUndecided, false},
         {"news:comp.lang", "news:comp.lang", kSchemeNews, kLocalityUndecided, false},
         {"http://bad:port/", "http://bad:port/", kSchemeOther, kLocalityUndecided, false},
@@ -142,10 +146,10 @@ TEST_F(LinkTest, AddressParts) {
         const char* file;
         const char* extension;
     } cases[] = {
-        {"http://www.example.com/a/b.htm?x=1", "http://www.example.com", "www.example.com", "/a/b.htm",
-         "b.htm", "htm"},
-        {"http://www.example.com:8080/a.b/c", "http://www.example.com:8080", "www.example.com", "/a.b/c",
-         "c", ""},
+        {"http://www.example.com/a/b.htm?x=1", "http://www.example.com", "www.example.com",
+         "/a/b.htm", "b.htm", "htm"},
+        {"http://www.example.com:8080/a.b/c", "http://www.example.com:8080", "www.example.com",
+         "/a.b/c", "c", ""},
         {"https://h.example.com/", "https://h.example.com", "h.example.com", "/", "", ""},
         {"file:///tmp/x.tar.gz", "file://", "", "/tmp/x.tar.gz", "x.tar.gz", "gz"},
     };
@@ -186,12 +190,18 @@ TEST(LinkCompare, RegisteredDomains) {
         const char* host;
         const char* domain;
     } cases[] = {
-        {"www.bbc.co.uk", "bbc.co.uk"},   {"news.bbc.co.uk", "bbc.co.uk"},
-        {"a.co.uk", "a.co.uk"},           {"www.abc.io", "www.abc.io"},
-        {"www.example.com", "example.com"}, {"a.b.example.com", "example.com"},
-        {"www.a.com", "www.a.com"},       {"x.heise.de", "heise.de"},
-        {"www.museum.aero", "museum.aero"}, {"localhost", "localhost"},
-        {"192.168.100.1", "192.168.100.1"}, {"10.168.100.1", "10.168.100.1"},
+        {"www.bbc.co.uk", "bbc.co.uk"},
+        {"news.bbc.co.uk", "bbc.co.uk"},
+        {"a.co.uk", "a.co.uk"},
+        {"www.abc.io", "www.abc.io"},
+        {"www.example.com", "example.com"},
+        {"a.b.example.com", "example.com"},
+        {"www.a.com", "www.a.com"},
+        {"x.heise.de", "heise.de"},
+        {"www.museum.aero", "museum.aero"},
+        {"localhost", "localhost"},
+        {"192.168.100.1", "192.168.100.1"},
+        {"10.168.100.1", "10.168.100.1"},
         {"[::1]", "[::1]"},
     };
     for (const auto& c : cases)
@@ -346,7 +356,7 @@ TEST_F(AliasTest, OnlyRealAnswersConfirmAnAlias) {
     } refusals[] = {
         {301, 10, "\"x\""}, // redirects look alike everywhere
         {404, 10, "\"x\""},
-        {200, 0, ""},       // nothing to tell two documents apart
+        {200, 0, ""}, // nothing to tell two documents apart
     };
     for (const auto& r : refusals) {
         browser.Answer("http://www.example.com/a/", r.folderStatus, r.length, r.etag);
@@ -382,7 +392,8 @@ TEST_F(AliasTest, CandidatesAreWholeNamesOrExtensionlessAddresses) {
 
 TEST_F(AliasTest, LinksWithoutASourcePageAndOtherSitesResolveNothing) {
     world.web.GetMainSite()->SetAliasesConfirmed(true);
-    EXPECT_TRUE(CLink(kLinkAnchor, "http://www.example.com/z/index.htm", nullptr).GetAlias().empty());
+    EXPECT_TRUE(
+        CLink(kLinkAnchor, "http://www.example.com/z/index.htm", nullptr).GetAlias().empty());
     EXPECT_TRUE(Make("http://other.example.org/z/index.htm")->GetAlias().empty());
     world.web.SetTraverseKind(kKindNone);
     EXPECT_TRUE(Make("/z/index.htm")->GetAlias().empty());

@@ -84,7 +84,8 @@ protected:
         a->GetIssues().push_back(CIssue()); // no rule at all
 
         CSite& main = *web.GetMainSite();
-        main.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, "http://www.example.com/hidden*", nullptr));
+        main.AddRobotsRule(
+            std::make_unique<CLink>(kLinkPattern, "http://www.example.com/hidden*", nullptr));
         main.SetBaseLink(std::make_unique<CLink>(kLinkAnchor, "http://www.example.com/", nullptr));
         web.SetWebStruct(std::make_unique<CTreeWebStruct>(&web));
         ASSERT_TRUE(CheckModelInvariants(web).empty());
@@ -172,7 +173,8 @@ TEST_F(ModelStreamTest, ManyPicturesStayOnDisk) {
     world.prefs.MaxPageCount = 400;
     home->SetPicture(TestPicture(0), PicState::Held);
     for (int i = 0; i < 301; ++i)
-        world.Link(home, "p" + std::to_string(i) + ".htm")->SetPicture(TestPicture(i), PicState::Held);
+        world.Link(home, "p" + std::to_string(i) + ".htm")
+            ->SetPicture(TestPicture(i), PicState::Held);
     CWeb opened;
     OpenModelFile(classes, SaveModelBytes(world.web), opened);
     const auto& pages = opened.GetMainSite()->GetPages();
@@ -185,7 +187,7 @@ TEST_F(ModelStreamTest, ManyPicturesStayOnDisk) {
 struct Legacy {
     uint16_t web = 4, site = 5, page = 11, link = 4, headers = 5;
     uint32_t build = 1;
-    int status = 200; // a status code in page version 1
+    int status = 200;        // a status code in page version 1
     uint8_t doNotFollow = 0; // the page's flag-2 byte
     uint8_t blocked = 0;
     int counter = 1;
@@ -195,7 +197,17 @@ struct Legacy {
 
 StreamBody LinkBody(uint16_t v, uint32_t target, int type, const char* url) {
     StreamBody body;
-    body.Ref(0).Ref(0).Ref(target).U16(uint16_t(type)).U16(1).U16(1).U32(0).U8(1).Str(url).Str(url).U8('/');
+    body.Ref(0)
+        .Ref(0)
+        .Ref(target)
+        .U16(uint16_t(type))
+        .U16(1)
+        .U16(1)
+        .U32(0)
+        .U8(1)
+        .Str(url)
+        .Str(url)
+        .U8('/');
     if (v >= 2)
         body.U8(1); // nomap
     if (v >= 3)
@@ -243,7 +255,14 @@ std::vector<uint8_t> BuildLegacy(const Legacy& o) {
     file.Add(FourCC("Link"), o.link, LinkBody(o.link, 5, kLinkAnchor, "http://www.example.com/"));
     StreamBody page;
     page.U32(1).Ref(4).U32(0).Ref(0).Ref(3).Ref(6).Ref(7);
-    page.U8(0).U8(o.doNotFollow).U8(1).U32(1).U16(uint16_t(o.status)).U32(0).Str("Title").Str("Shown");
+    page.U8(0)
+        .U8(o.doNotFollow)
+        .U8(1)
+        .U32(1)
+        .U16(uint16_t(o.status))
+        .U32(0)
+        .Str("Title")
+        .Str("Shown");
     if (o.page >= 3)
         page.Str("Status text");
     if (o.page == 4)
@@ -298,9 +317,11 @@ TEST_F(LegacyTest, PageVersions) {
         int status;
         const char* statusText;
     } cases[] = {
-        {1, 1, 404, "Shown"}, {1, 3, 1002, "Shown"}, {1, 0, 1000, "Shown"}, {1, 4, 200, ""},
-        {1, 9, 404, "Shown"}, {2, 404, 404, "Shown"}, {3, 404, 404, "Status text"},
-        {4, 200, 200, "Status text"}, {7, -1, -1, "Status text"}, {9, 301, 301, "OK"},
+        {1, 1, 404, "Shown"},         {1, 3, 1002, "Shown"},
+        {1, 0, 1000, "Shown"},        {1, 4, 200, ""},
+        {1, 9, 404, "Shown"},         {2, 404, 404, "Shown"},
+        {3, 404, 404, "Status text"}, {4, 200, 200, "Status text"},
+        {7, -1, -1, "Status text"},   {9, 301, 301, "OK"},
     };
     for (const auto& c : cases) {
         Legacy o;
@@ -359,8 +380,8 @@ TEST_F(LegacyTest, HeaderVersions) {
         std::size_t others;
         int received;
     } cases[] = {
-        {8, 1, 1, 0, 0, 1000, 0, 0},    // in place, first layout
-        {8, 1, 175, 1, 0, 1000, 0, 0},  // that build stored cookies
+        {8, 1, 1, 0, 0, 1000, 0, 0},   // in place, first layout
+        {8, 1, 175, 1, 0, 1000, 0, 0}, // that build stored cookies
         {9, 1, 175, 1, 0, 1000, 0, 0},
         {9, 2, 1, 1, 0, 1000, 0, 0},
         {9, 3, 1, 1, kHeaderIbmServer, 1000, 0, 0},
@@ -418,13 +439,51 @@ TEST_F(LegacyTest, OutOfRangeValuesAreClamped) {
     SiteFileBuilder file;
     file.Add(FourCC("TMRt"), 1, StreamBody().Ref(2));
     file.Add(FourCC("CWeb"), 4, StreamBody().U32(1).Ref(3).U32(0).U16(77).Ref(3).Ref(0).U32(0));
-    file.Add(FourCC("Site"), 5, StreamBody().Ref(0).Ref(4).Ref(5).U32(1).Ref(5).U32(0).U8(0).Ref(0).U32(0xFFFFFFFF));
+    file.Add(FourCC("Site"), 5,
+             StreamBody().Ref(0).Ref(4).Ref(5).U32(1).Ref(5).U32(0).U8(0).Ref(0).U32(0xFFFFFFFF));
     StreamBody start;
-    start.Ref(0).Ref(0).Ref(5).U16(99).U16(42).U16(0xFFFF).U32(0xFFFFFFF0).U8(1).Str("http://a.example/").Str("x").U8('/').U8(0).Str("").Pair(0, 0);
+    start.Ref(0)
+        .Ref(0)
+        .Ref(5)
+        .U16(99)
+        .U16(42)
+        .U16(0xFFFF)
+        .U32(0xFFFFFFF0)
+        .U8(1)
+        .Str("http://a.example/")
+        .Str("x")
+        .U8('/')
+        .U8(0)
+        .Str("")
+        .Pair(0, 0);
     file.Add(FourCC("Link"), 4, start);
     StreamBody page;
-    page.U32(0).U32(0).Ref(0).Ref(3).Ref(6).Ref(7).U8(0).U8(1).U8(1).U32(0xFFFFFFFF).U16(200).U32(0)
-        .Str("").Str("").Str("").U64(0).U64(0).U8(0).U32(77).U32(1).U8(1).Str("").Ref(8).U32(0).Str("").U32(0);
+    page.U32(0)
+        .U32(0)
+        .Ref(0)
+        .Ref(3)
+        .Ref(6)
+        .Ref(7)
+        .U8(0)
+        .U8(1)
+        .U8(1)
+        .U32(0xFFFFFFFF)
+        .U16(200)
+        .U32(0)
+        .Str("")
+        .Str("")
+        .Str("")
+        .U64(0)
+        .U64(0)
+        .U8(0)
+        .U32(77)
+        .U32(1)
+        .U8(1)
+        .Str("")
+        .Ref(8)
+        .U32(0)
+        .Str("")
+        .U32(0);
     file.Add(FourCC("Page"), 11, page);
     file.Add(FourCC("Link"), 4, LinkBody(4, 5, kLinkOwn, "http://a.example/"));
     file.Add(FourCC("Link"), 4, LinkBody(4, 0, kLinkBase, "http://a.example/"));

@@ -70,7 +70,7 @@ TEST_F(PageTest, ARecheckKeepsTheLinksItFindsAgain) {
     const CLink* oldA = home->GetOutLinks()[0].get();
     world.web.SetTraverseKind(kKindRecheck);
     EXPECT_EQ(world.Link(home, "a.htm"), nullptr); // found again: the old link stays
-    world.Link(home, "c.htm");                    // new: added and marked
+    world.Link(home, "c.htm");                     // new: added and marked
     world.web.SetTraverseKind(kKindNone);
     ASSERT_EQ(home->GetOutLinks().size(), 3u);
     EXPECT_EQ(home->GetOutLinks()[0].get(), oldA);
@@ -185,7 +185,8 @@ TEST(PageRelativePath, FromTheSitesFolder) {
         {"http://site.example.com/a/index.htm", "http://site.example.com/x.htm", "../x.htm"},
         // "/a" is not the folder of "/ab/".
         {"http://site.example.com/a/index.htm", "http://site.example.com/ab/x.htm", "../ab/x.htm"},
-        {"http://site.example.com/a/b/index.htm", "http://site.example.com/c/x.htm", "../../c/x.htm"},
+        {"http://site.example.com/a/b/index.htm", "http://site.example.com/c/x.htm",
+         "../../c/x.htm"},
         // The folder page itself has no relative path.
         {"http://site.example.com/a/index.htm", "http://site.example.com/a/", ""},
     };
@@ -209,7 +210,8 @@ TEST_F(PageTest, RedirectOffTheSite) {
     // Relative links on the page now resolve against where it came from.
     EXPECT_EQ(CLink(kLinkAnchor, "b.htm", a).GetUrl().Str(), "http://elsewhere.example.org/b.htm");
     // The new address finds the page.
-    EXPECT_EQ(CLink(kLinkAnchor, "http://elsewhere.example.org/a.htm", nullptr).FindExistingPage(), a);
+    EXPECT_EQ(CLink(kLinkAnchor, "http://elsewhere.example.org/a.htm", nullptr).FindExistingPage(),
+              a);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 }
 

@@ -29,12 +29,15 @@ const TitleCase kTitles[] = {
     {"products.htm", "\t", ""},
     {"products.htm", "- : |", ""},
     {"report.htm", "C:\\Docs\\Report.doc", "Report"},
-    {"products.htm", "Supercalifragilisticexpialidociousnesses", "Supercalifragilisticexpialidociousnesses"},
+    {"products.htm", "Supercalifragilisticexpialidociousnesses",
+     "Supercalifragilisticexpialidociousnesses"},
     {"products.htm", "Annual report of the garden society for 2023", "Annual report of the garden"},
     {"products.htm", "Twenty five chars exactly", "Twenty five chars"},
     {"products.htm", "Abcdefghijklmnopqrstuvwxy z", "Abcdefghijklmnopqrstuvwxy"},
-    {"products.htm", "Abcdefghijklmnopqrstuvwxyz0123456789", "Abcdefghijklmnopqrstuvwxyz0123456789"},
-    {"reports/summary2023.htm", "Company Site Reports summary2023.htm final", "summary2023.htm final"},
+    {"products.htm", "Abcdefghijklmnopqrstuvwxyz0123456789",
+     "Abcdefghijklmnopqrstuvwxyz0123456789"},
+    {"reports/summary2023.htm", "Company Site Reports summary2023.htm final",
+     "summary2023.htm final"},
     {"docs/", "A rather long title for a folder page", "A rather long title for a"},
     // Pages of other sites are named by their address where it has a
     // prefix to drop, else by their titles.
@@ -116,11 +119,12 @@ TEST(PageTitle, TextHelpers) {
         const char* result;
     } removals[] = {
         {"the", "The Garden", "Garden"},
-        {"the", "Theory", "Theory"},        // not followed by white space
+        {"the", "Theory", "Theory"}, // not followed by white space
         {"the", "Into the", "Into"},
         {"the", "the middle the end", "middle the end"},
         {"", "Text", "Text"},
-        {"at the of", "At the Shop", "the Shop"}, // the first occurrence of "the" is not at the start
+        {"at the of", "At the Shop",
+         "the Shop"}, // the first occurrence of "the" is not at the start
     };
     for (const auto& r : removals) {
         std::string text = r.text;

@@ -26,7 +26,8 @@ TEST(Site, RobotsRulesAndTheBlockedMark) {
     ModelWorld world;
     world.Start("http://www.example.com/");
     CSite& site = *world.web.GetMainSite();
-    site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, "http://www.example.com/tmp*", nullptr));
+    site.AddRobotsRule(
+        std::make_unique<CLink>(kLinkPattern, "http://www.example.com/tmp*", nullptr));
     const CLink tmp(kLinkAnchor, "http://www.example.com/tmp/x", nullptr);
     const CLink tmpSecure(kLinkAnchor, "https://www.example.com/tmp/x", nullptr);
     const CLink open(kLinkAnchor, "http://www.example.com/open", nullptr);

@@ -126,7 +126,8 @@ TEST_F(TreeTest, ADetachedNodeNeverMovesBelowItsOwnChildren) {
     EXPECT_EQ(x->GetNode()->GetFirstChild(), child->GetNode());
     L(other, "child.htm"); // the child is now reached first, from elsewhere
     world.web.SetWebStruct(nullptr);
-    EXPECT_FALSE(child->GetNode()->IsAncestorOf(x->GetNode()) && x->GetNode()->IsAncestorOf(child->GetNode()));
+    EXPECT_FALSE(child->GetNode()->IsAncestorOf(x->GetNode()) &&
+                 x->GetNode()->IsAncestorOf(child->GetNode()));
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
     int visits = 0;
     home->GetNode()->ForEach([&visits](CPage*) { ++visits; });
@@ -152,7 +153,8 @@ TEST(TreeNodes, InsertUnlinkAndWalks) {
 
     std::vector<CPage*> order;
     root->ForEach([&order](CPage* p) { order.push_back(p); });
-    EXPECT_EQ(order, (std::vector<CPage*>{&pages[0], &pages[3], &pages[1], &pages[4], &pages[5], &pages[2]}));
+    EXPECT_EQ(order, (std::vector<CPage*>{&pages[0], &pages[3], &pages[1], &pages[4], &pages[5],
+                                          &pages[2]}));
 
     CTreePageStruct::Unlink(nodes[3].get()); // the first child
     EXPECT_EQ(root->GetFirstChild(), nodes[1].get());

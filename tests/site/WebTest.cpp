@@ -237,7 +237,8 @@ TEST(Web, PlaceholderAndDocumentPictures) {
     const QImage* pdf = world.web.GetMimeBitmap("Application/PDF");
     ASSERT_TRUE(pdf);
     EXPECT_EQ(*pdf, LoadBitmapResource(50027));
-    EXPECT_EQ(*world.web.GetMimeBitmap("application/vnd.ms-excel; charset=x"), LoadBitmapResource(50067));
+    EXPECT_EQ(*world.web.GetMimeBitmap("application/vnd.ms-excel; charset=x"),
+              LoadBitmapResource(50067));
     EXPECT_EQ(world.web.GetMimeBitmap("text/html"), nullptr);
 }
 

@@ -87,8 +87,8 @@ private:
     void Page(const CPage& page) {
         const CPageHeaders& h = page.GetHeaders();
         m_out << Name(&page) << " id " << page.GetPageId() << " depth " << page.GetDepth()
-              << " flags " << (page.GetFlags() & ~kPageVisited) << " status " << h.status
-              << " '" << h.statusText.Str() << "' title '" << page.GetTitle().Str() << "' display '"
+              << " flags " << (page.GetFlags() & ~kPageVisited) << " status " << h.status << " '"
+              << h.statusText.Str() << "' title '" << page.GetTitle().Str() << "' display '"
               << page.GetDisplayTitle().Str() << "' doctype '" << page.GetDocType().Str()
               << "' expected '" << page.GetExpectedType().Str() << "' picture "
               << page.GetPictureIndex() << " " << int(page.GetPicState()) << " "
@@ -135,4 +135,6 @@ private:
 
 } // namespace
 
-std::string DescribeModel(const CWeb& web) { return Describer(web).Run(); }
+std::string DescribeModel(const CWeb& web) {
+    return Describer(web).Run();
+}

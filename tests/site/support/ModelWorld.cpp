@@ -1,8 +1,12 @@
 #include "support/ModelWorld.h"
 
-ModelWorld::ModelWorld() { web.SetTraverseMode(kModeMainSite); }
+ModelWorld::ModelWorld() {
+    web.SetTraverseMode(kModeMainSite);
+}
 
-ModelWorld::~ModelWorld() { web.Clear(); }
+ModelWorld::~ModelWorld() {
+    web.Clear();
+}
 
 CPage* ModelWorld::Start(const std::string& url, int mode) {
     web.SetTraverseMode(mode);

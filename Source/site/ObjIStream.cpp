@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "platform/StackDepth.h"
+#include "foundation/StackSpace.h"
 #include "platform/SystemError.h"
 #include "site/Rle8Codec.h"
 
@@ -18,8 +18,6 @@ namespace {
 // Nesting of bodies read at their reference (format 1, classes not created
 // from the table of contents, read-into): deep enough for any real file.
 constexpr int kMaxDepth = 10000;
-// Stack kept free below a body being read.
-constexpr std::size_t kStackReserve = 0x1C000 + 0x10100;
 constexpr std::size_t kMaxGlobalSize = 64 * 1024;
 constexpr int32_t kMaxPictureSide = 4096;
 constexpr std::size_t kColourTableEntries = 256;
@@ -216,7 +214,7 @@ void CObjIStream::ReadObjects() {
 }
 
 void CObjIStream::ReadBody(uint32_t index, CPersistentObj& object, uint32_t node) {
-    if (m_depth >= kMaxDepth || sys::StackBytesLeft() <= kStackReserve)
+    if (m_depth >= kMaxDepth || !HasStackSpace())
         ThrowCorrupt();
     const CTocEntry& toc = m_entries[index].toc;
     const std::size_t returnPos = m_pos;

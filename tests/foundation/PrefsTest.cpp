@@ -2,6 +2,7 @@
 
 #include "foundation/DateTime.h"
 #include "platform/SystemError.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -13,25 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // A program folder, a temporary folder, a user data folder and a PATH of
 // our own, with the store in a file that each "run" opens again.
@@ -75,9 +57,9 @@ protected:
     }
 
     TempDir dir;
-    ScopedEnv tmp{"TMPDIR", (dir.Path() / "tmp").string()};
-    ScopedEnv data{"XDG_DATA_HOME", (dir.Path() / "data").string()};
-    ScopedEnv path{"PATH", (dir.Path() / "bin").string()};
+    ScopedEnv tmp{"TMPDIR", (dir.Path() / "tmp").c_str()};
+    ScopedEnv data{"XDG_DATA_HOME", (dir.Path() / "data").c_str()};
+    ScopedEnv path{"PATH", (dir.Path() / "bin").c_str()};
     std::unique_ptr<RegistryStore> store;
 };
 
@@ -358,7 +340,7 @@ TEST_F(PrefsTest, MimeTypesRulePrioritiesAndTheNewPageCutoff) {
 
 TEST_F(PrefsTest, DefaultDirFallsBackToDocumentsAndFollowsChosenFiles) {
     Key().SetString("DefaultDir", (dir.Path() / "deleted").string());
-    ScopedEnv home("HOME", dir.Path().string());
+    ScopedEnv home("HOME", dir.Path().c_str());
     CPrefs prefs;
     EXPECT_NE(prefs.DefaultDir.Get(), (dir.Path() / "deleted").string());
     EXPECT_FALSE(prefs.DefaultDir.IsEmpty());
@@ -406,7 +388,7 @@ namespace {
 // The data laid beside the test executable is the program's own.
 TEST(PrefsData, TheShippedFilesAreWhereTheSettingsLook) {
     TempDir dir;
-    ScopedEnv data("XDG_DATA_HOME", dir.Path().string());
+    ScopedEnv data("XDG_DATA_HOME", dir.Path().c_str());
     EXPECT_EQ(GetDataRoot(), std::string(ZELVARO_DATA_ROOT) + "/");
     const CPrefsFolders folders = CPrefsFolders::Compute();
     EXPECT_TRUE(fs::is_regular_file(folders.welcomePage));

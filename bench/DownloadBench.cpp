@@ -4,9 +4,9 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
 #include "platform/HttpClient.h"
-#include "site/BrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
+#include "site/PanelessBrowserControl.h"
 #include "site/Web.h"
 #include "support/LoopbackServer.h"
 
@@ -15,11 +15,6 @@
 #include <filesystem>
 
 namespace {
-
-class PanelessControl : public CBrowserControl {
-public:
-    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
-};
 
 class DiscardingSink : public HttpSink {
 public:
@@ -40,7 +35,7 @@ void DownloadPage(benchmark::State& state, const char* contentType) {
     CWeb web;
     CGlobalInstall<CWeb> installWeb(g_theWeb, web);
     g_appState = kAppCrawling;
-    PanelessControl control;
+    CPanelessBrowserControl control;
     control.Init();
     const CLink link(kLinkAnchor, server.Url("/page"), nullptr);
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "platform/RegistryNode.h"
 
+#include "platform/HexDigit.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -11,16 +13,6 @@ char FoldCase(char c) {
 
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -94,7 +86,7 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
         case 'x': {
             if (pos + 2 >= line.size())
                 return std::nullopt;
-            const int hi = HexDigit(line[pos + 1]), lo = HexDigit(line[pos + 2]);
+            const int hi = HexDigitValue(line[pos + 1]), lo = HexDigitValue(line[pos + 2]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             text += static_cast<char>(hi * 16 + lo);
@@ -115,7 +107,7 @@ std::optional<RegValue> ReadData(std::string_view data) {
             return std::nullopt;
         uint32_t value = 0;
         for (const char ch : data) {
-            const int d = HexDigit(ch);
+            const int d = HexDigitValue(ch);
             if (d < 0)
                 return std::nullopt;
             value = value * 16 + static_cast<uint32_t>(d);
@@ -128,7 +120,7 @@ std::optional<RegValue> ReadData(std::string_view data) {
         for (std::size_t i = 0; i < data.size(); i += 3) {
             if (i + 2 > data.size() || (i + 2 < data.size() && data[i + 2] != ','))
                 return std::nullopt;
-            const int hi = HexDigit(data[i]), lo = HexDigit(data[i + 1]);
+            const int hi = HexDigitValue(data[i]), lo = HexDigitValue(data[i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             bytes += static_cast<char>(hi * 16 + lo);

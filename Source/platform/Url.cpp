@@ -1,5 +1,7 @@
 #include "platform/Url.h"
 
+#include "platform/HexDigit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -31,22 +33,12 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsEscapeAt(std::string_view s, std::size_t i) {
-    return i + 2 < s.size() && s[i] == '%' && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
+    return i + 2 < s.size() && s[i] == '%' && HexDigitValue(s[i + 1]) >= 0 && HexDigitValue(s[i + 2]) >= 0;
 }
 
 unsigned char EscapeValue(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+    return static_cast<unsigned char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
 }
 
 char Lower(char c) {

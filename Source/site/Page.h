@@ -170,11 +170,14 @@ public:
     uint32_t GetClassId() const override { return kClassId; }
     uint16_t GetVersion() const override { return kVersion; }
 
+    // Removes the downloaded body from the run's temporary folder (never a
+    // local file the page stands for).
+    void DeleteBodyFile() const;
+
 private:
     void CollectSteps(int& requestFlags);
     void DownloadAndClassify(int requestFlags);
     void KeepPicture(int requestFlags);
-    void DeleteBodyFile() const;
 
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;

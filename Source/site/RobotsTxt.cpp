@@ -27,6 +27,7 @@ void CRobotsTxt::Process() {
     }
     if (status != 404)
         Parse();
+    m_page->DeleteBodyFile();
 }
 
 void CRobotsTxt::Parse() {

@@ -7,10 +7,10 @@
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
-#include "site/BrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PageParser.h"
+#include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "site/WebListing.h"
@@ -28,11 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class PanelessControl : public CBrowserControl {
-public:
-    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
-};
 
 // A start address as typed: an address stays, a path becomes a file URL.
 std::string StartUrl(const std::string& start) {
@@ -83,7 +78,7 @@ int main(int argc, char** argv) {
     CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
     CWeb web;
     CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    PanelessControl control;
+    CPanelessBrowserControl control;
     if (!caFile.empty())
         control.SetExtraCaFile(caFile);
     control.Init();

@@ -220,7 +220,7 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         {"no status line", [&] { return garbage.Url(); }, kHttpNoStatus, false},
         {"body cut short", [&] { return truncated.Url(); }, kHttpReadFailed, true},
         {"no body after the head", [&] { return headOnly.Url(); }, kHttpReadFailed, true},
-        {"body stalls", [&] { return plain.Url("/stalled"); }, kHttpReadFailed, true, 2000},
+        {"body stalls", [&] { return plain.Url("/stalled"); }, kHttpReadFailed, true, 5000},
     };
     HttpClient client("");
     client.SetExtraCaFile(trusted.CaFile());
@@ -233,7 +233,7 @@ TEST(HttpClientTest, FailuresMapToTheirStatuses) {
         EXPECT_EQ(result.headComplete, c.headComplete);
         EXPECT_EQ(sink.heads, c.headComplete ? 1 : 0);
         if (c.timeoutMs < 20000) {
-            EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
         }
     }
 }

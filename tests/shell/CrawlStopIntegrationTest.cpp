@@ -4,10 +4,10 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
 #include "shell/AppStateFunctions.h"
-#include "site/BrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PageParser.h"
+#include "site/PanelessBrowserControl.h"
 #include "site/Web.h"
 #include "support/LoopbackServer.h"
 #include "support/ShellTestHost.h"
@@ -19,11 +19,6 @@
 
 namespace {
 
-class PanelessControl : public CBrowserControl {
-public:
-    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
-};
-
 TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAlive) {
     ShellTestHost host;
     CPrefs prefs;
@@ -32,7 +27,7 @@ TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAl
     CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
     CWeb web;
     CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    PanelessControl control;
+    CPanelessBrowserControl control;
     control.Init();
     CGlobalInstall<IBrowserControl> installControl(g_theBrowserControl, control);
     CPageParser parser;

@@ -1,9 +1,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Prefs.h"
 #include "platform/HttpClient.h"
-#include "site/BrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
+#include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "support/LoopbackServer.h"
@@ -26,11 +26,6 @@ using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 // The download layer without a pane.
-class PanelessControl : public CBrowserControl {
-public:
-    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
-};
-
 class BrowserControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +56,7 @@ protected:
     CGlobalInstall<CWeb> installWeb{g_theWeb, web};
     std::unique_ptr<CSite> site;
     std::vector<std::unique_ptr<CPage>> pages;
-    PanelessControl control;
+    CPanelessBrowserControl control;
 };
 
 TEST_F(BrowserControlTest, FetchesThePageIntoItsFileWithItsHeaders) {

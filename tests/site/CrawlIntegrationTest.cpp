@@ -3,11 +3,11 @@
 // compared with the listings kept beside the fixture.
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
-#include "site/BrowserControl.h"
 #include "site/Link.h"
 #include "site/ModelInvariants.h"
 #include "site/Page.h"
 #include "site/PageParser.h"
+#include "site/PanelessBrowserControl.h"
 #include "site/PersistentClasses.h"
 #include "site/Site.h"
 #include "site/Web.h"
@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kFixture = fs::path(ZELVARO_TEST_SOURCE_DIR) / "fixtures";
-
-class PanelessControl : public CBrowserControl {
-public:
-    CPageHeaders LoadPage(CPage& page, int flags) override { return DownloadPage(page, flags); }
-};
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     if (from.empty())
@@ -118,11 +113,11 @@ protected:
         web.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
     }
 
-    // The page bodies the crawl left in the run's folder.
+    // The downloaded bodies (pages and robots.txt) the crawl left in the run's folder.
     std::vector<std::string> BodiesLeft() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(prefs.GetTempFolder()))
-            if (entry.path().extension() == ".htm")
+            if (entry.is_regular_file())
                 names.push_back(entry.path().filename().string());
         return names;
     }
@@ -139,7 +134,7 @@ protected:
     RecordingAppHost host;
     CPrefs prefs;
     CWeb web;
-    PanelessControl control;
+    CPanelessBrowserControl control;
     CPageParser parser;
     LoopbackServer other;
     CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};

@@ -144,9 +144,17 @@ void CPage::DownloadAndClassify(int requestFlags) {
         }
         // Without its picture an unchanged page must still be read: its
         // links are checked against the page's content below.
-        if ((requestFlags & kRequestRecheck) == 0)
-            break;
-        requestFlags &= ~kRequestRecheck;
+        if ((requestFlags & kRequestRecheck) != 0) {
+            requestFlags &= ~kRequestRecheck;
+            continue;
+        }
+        // Asked plainly, the server still sends no content to check the
+        // links against: the page stays as it was.
+        if (IsRecheck()) {
+            SetStatus(kStatusOk);
+            throw CSilentError(ERR_HERE);
+        }
+        break;
     }
     const int status = GetEffectiveStatus(m_headers.status);
     if (status == kStatusUnsupportedType) {

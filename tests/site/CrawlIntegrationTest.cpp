@@ -63,7 +63,9 @@ void ServeFixture(LoopbackServer& server, const Addresses& at) {
         LoopbackReply reply;
         reply.body = at.Fill(ReadFileBytes(entry.path()));
         reply.contentType = entry.path().extension() == ".txt" ? "text/plain" : "text/html";
-        reply.headers = {{"Last-Modified", "Tue, 05 Mar 2024 10:00:00 GMT"}};
+        // Unchanged and fresh for years: an update finds every page not modified.
+        reply.headers = {{"Last-Modified", "Tue, 05 Mar 2024 10:00:00 GMT"},
+                         {"Expires", "Wed, 01 Jan 2070 00:00:00 GMT"}};
         const std::string path = "/" + fs::relative(entry.path(), site).generic_string();
         server.On(path, reply);
         if (path == "/index.htm")
@@ -264,7 +266,11 @@ TEST_F(CrawlIntegrationTest, AnUpdateAfterSaveAndOpenKeepsTheModel) {
     ASSERT_EQ(web.GetTraverseMode(), kModeMainSite);
 
     for (int run = 0; run < 2; ++run) {
+        const std::size_t asked = server.RequestCount("/contact.htm");
         Crawl(at.root + "/", web.GetTraverseMode(), kKindRecheck);
+        // Not modified, but without a map there is no thumbnail to keep:
+        // the page is read again rather than left without its links.
+        EXPECT_EQ(server.RequestCount("/contact.htm") - asked, 2u) << run;
         EXPECT_EQ(Listing(web, at), crawled) << run;
         int linksNow = 0;
         EXPECT_EQ(web.CountPagesAndLinks(linksNow), pages) << run;

@@ -219,6 +219,25 @@ TEST(PageCollect, AnUnchangedPageKeepsItsLinksWithOrWithoutItsThumbnail) {
     }
 }
 
+TEST(PageCollect, AServerThatAnswersUnchangedEvenWhenAskedPlainlyLeavesThePageAsItWas) {
+    CrawlWorld world;
+    world.Page(kSite, "title Home\nlink a.htm\n");
+    world.Page(kSite + "a.htm", "");
+    world.Crawl(kSite);
+    // No thumbnail, so the page is asked for again without the condition,
+    // and answers 304 with no content once more.
+    world.Reply(kSite, {kStatusNotModified, "text/html", "", 1, true});
+    world.browser.requests.clear();
+    world.Crawl(kSite, kModeMainSite, kKindRecheck);
+    EXPECT_EQ(world.browser.RequestCount(kSite), 2);
+    CPage* home = world.Find(kSite);
+    EXPECT_EQ(home->GetStatus(), kStatusOk);
+    EXPECT_EQ(home->GetTitle().Str(), "Home");
+    ASSERT_EQ(home->GetOutLinks().size(), 1u);
+    EXPECT_EQ(world.Find(kSite + "a.htm")->GetInLinks().size(), 1u);
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
 TEST(PageCollect, RequestFlagsFollowModeKindAndSettings) {
     CrawlWorld world;
     world.Page(kSite, "");

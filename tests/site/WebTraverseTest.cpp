@@ -251,6 +251,44 @@ TEST(WebTraverse, OldCheckTextsOfVisitedPagesAreDropped) {
     EXPECT_EQ(site.GetNextUnvisitedPage(), home);
 }
 
+TEST(WebTraverse, InTheAllSitesModeOtherSitesGetTheirPagesAndFragmentsBringAPageBack) {
+    const std::string other = "http://other.example.org/";
+    struct Case {
+        int externalPages;
+        std::vector<std::string> pages;
+    };
+    const Case cases[] = {
+        {1, {kSite, kSite + "a.htm", other + "x.htm"}},
+        {2, {kSite, kSite + "a.htm", other + "x.htm", other + "y.htm"}},
+    };
+    for (const Case& c : cases) {
+        CrawlWorld world;
+        world.prefs.MaxExternalPageCount = c.externalPages;
+        world.Page(kSite, "link a.htm\nlink " + other + "x.htm\nlink " + other + "y.htm\n");
+        // Reaches the visited home page again through a fragment.
+        world.Page(kSite + "a.htm", "link /#top\n");
+        world.Page(other + "x.htm", "");
+        world.Page(other + "y.htm", "");
+        world.Crawl(kSite, kModeAllSites);
+        EXPECT_EQ(world.PageUrls(), c.pages) << c.externalPages;
+
+        // The first pass fetches every page once; the second fetches the
+        // home page again, as a re-check that keeps its links.
+        std::vector<std::string> fetched;
+        for (const auto& request : world.browser.requests)
+            fetched.push_back(request.url);
+        std::vector<std::string> expected = c.pages;
+        expected.push_back(kSite);
+        EXPECT_EQ(fetched, expected) << c.externalPages;
+        EXPECT_NE(world.browser.requests.back().flags & kRequestRecheck, 0) << c.externalPages;
+        CPage* home = world.Find(kSite);
+        EXPECT_EQ(home->GetOutLinks().size(), 3u) << c.externalPages;
+        EXPECT_FALSE(home->HasFlag(kPageReachedAgain)) << c.externalPages;
+        EXPECT_EQ(world.web.GetTraverseKind(), kKindNone) << c.externalPages;
+        EXPECT_TRUE(CheckModelInvariants(world.web).empty()) << c.externalPages;
+    }
+}
+
 TEST(WebTraverse, InTheAllSitesModeAWebPageGetsNoPageForALocalFile) {
     CrawlWorld world;
     world.Page(kSite, "link file:///etc/passwd\nlink a.htm\n");

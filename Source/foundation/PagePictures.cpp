@@ -18,7 +18,7 @@ const PagePictureInfo g_pagePictureTable[] = {
 
 namespace {
 
-constexpr QRgb kMaskColor = 0xFFFF00FF;
+constexpr gfx::Rgb kMaskColor{0xFF, 0x00, 0xFF};
 
 // A user's picture, or null when there is none that can be read.
 QImage LoadOverride(const std::filesystem::path& path) {
@@ -41,17 +41,6 @@ QImage LoadOverride(const std::filesystem::path& path) {
     }
 }
 
-QImage MaskMagenta(const QImage& picture) {
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] == kMaskColor)
-                row[x] = 0;
-    }
-    return image;
-}
-
 const QImage& NoImage() {
     static const QImage none;
     return none;
@@ -67,7 +56,7 @@ void CPagePictures::LoadPagePictures(const std::string& graphicsFolder) {
             picture = LoadBitmapResource(row->bitmapId);
         if (picture.isNull())
             throw CResourceError(ERR_HERE);
-        m_listImages[row->picture] = MaskMagenta(picture);
+        m_listImages[row->picture] = gfx::KeyOutColor(picture, kMaskColor);
         m_bitmaps[row->picture] = std::move(picture);
     }
 }

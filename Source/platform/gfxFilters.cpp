@@ -57,13 +57,7 @@ void CopyMaskedPixels(Dc& dc, QPoint at, QSize size, const QImage& source, Rgb m
     const int w = std::min(size.width(), source.width()), h = std::min(size.height(), source.height());
     if (w <= 0 || h <= 0)
         return;
-    QImage masked = source.copy(0, 0, w, h).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToQRgb(mask);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = (line[x] | 0xFF000000u) == key ? 0 : (line[x] | 0xFF000000u);
-    }
+    const QImage masked = KeyOutColor(source.copy(0, 0, w, h), mask);
     dc.DrawImage({at.x(), at.y(), at.x() + w, at.y() + h}, masked, masked.rect(), false);
 }
 

@@ -127,6 +127,19 @@ QImage ToOpaque32(const QImage& image) {
     return canvas;
 }
 
+QImage KeyOutColor(const QImage& image, Rgb key) {
+    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb opaqueKey = ToQRgb(key);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
+            const QRgb opaque = line[x] | 0xFF000000u;
+            line[x] = opaque == opaqueKey ? 0 : opaque;
+        }
+    }
+    return keyed;
+}
+
 bool HasPalette217(const QImage& image) {
     return image.format() == QImage::Format_Indexed8 && image.colorTable() == PaletteColorTable();
 }

@@ -57,6 +57,10 @@ QImage ToIndexed8(const QImage& image);
 // The picture as Format_RGB32, transparent pixels taken over white.
 QImage ToOpaque32(const QImage& image);
 
+// The picture as Format_ARGB32: pixels of the key colour transparent, all
+// others opaque.
+QImage KeyOutColor(const QImage& image, Rgb key);
+
 // True when the image is Indexed8 and carries exactly the fixed palette.
 bool HasPalette217(const QImage& image);
 

@@ -3,7 +3,9 @@
 // leaves the open model as it was.
 #include "foundation/Error.h"
 #include "site/ModelInvariants.h"
+#include "support/ModelFile.h"
 #include "support/ModelWorld.h"
+#include "support/SiteFileBuilder.h"
 #include "support/TempDir.h"
 #include "site/TreeWebStruct.h"
 #include "support/TestModelRoot.h"
@@ -63,6 +65,47 @@ TEST_F(ModelFileTest, FailedOpenLeavesTheOpenModel) {
         EXPECT_EQ(Urls(world.web), before);
         EXPECT_TRUE(CheckModelInvariants(world.web).empty());
     }
+}
+
+// Each word of the data overwritten in turn with the last index or a huge
+// count: a file fails after reading as much as it can (the staged web's own
+// fields included, for damage in its body), and the open model must come out
+// with the same objects, contents and registry.
+TEST_F(ModelFileTest, NoDamagedFileChangesTheOpenModel) {
+    OpenModelFile(classes, file, world.web);
+    std::vector<const CPage*> pages;
+    std::string before;
+    auto snapshot = [&] {
+        pages.clear();
+        world.web.ForEachPage([&](CPage& page) { pages.push_back(&page); });
+        before = DescribeModel(world.web);
+    };
+    snapshot();
+    const uint32_t count = GetU32(file, GetU32(file, 36));
+    const uint32_t tocOffset = GetU32(file, 36);
+    int failures = 0;
+    for (std::size_t at = 132; at + 4 <= tocOffset; at += 4) {
+        for (uint32_t value : {count - 1, 0xFFFFFFF0u}) {
+            std::vector<uint8_t> damaged = file;
+            for (std::size_t b = 0; b < 4; ++b)
+                damaged[at + b] = uint8_t(value >> (8 * b));
+            try {
+                OpenModelFile(classes, std::move(damaged), world.web);
+            } catch (const CError&) {
+                ++failures;
+                std::vector<const CPage*> now;
+                world.web.ForEachPage([&](CPage& page) { now.push_back(&page); });
+                ASSERT_EQ(now, pages) << "offset " << at << " value " << value;
+                ASSERT_EQ(DescribeModel(world.web), before) << "offset " << at << " value " << value;
+                ASSERT_TRUE(CheckModelInvariants(world.web).empty()) << "offset " << at << " value " << value;
+                continue;
+            }
+            EXPECT_TRUE(CheckModelInvariants(world.web).empty()) << "offset " << at << " value " << value;
+            OpenModelFile(classes, file, world.web);
+            snapshot();
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 } // namespace

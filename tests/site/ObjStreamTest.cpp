@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -179,6 +181,35 @@ TEST_F(ObjStreamTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
     } catch (const CError& e) {
         EXPECT_EQ(e.GetCode(), 3u);
     }
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.site"});
+}
+
+TEST_F(ObjStreamTest, SaveOnAFullDiskLeavesTheOldFileAndNoTemporary) {
+    const std::string path = dir.File("a.site");
+    WriteTestFile(path, web);
+    const std::string old = ReadFileBytes(path);
+    web.name = std::string(8192, 'x'); // the new file outgrows the room left
+    // The file-size limit makes the writes themselves fail, as a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < old.size() + 1024)
+        GTEST_SKIP() << "file-size limit already below the test's";
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit room = saved;
+    room.rlim_cur = old.size() + 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &room), 0);
+    uint32_t code = 0;
+    try {
+        WriteTestFile(path, web);
+    } catch (const CError& e) {
+        code = e.GetCode();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(code, 112u);
+    EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.site"});
 }
 

@@ -62,7 +62,14 @@ double PeakRssMb() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-std::string FilePath() { return (std::filesystem::temp_directory_path() / "zelvaro-objstream-bench.site").string(); }
+// One name per run, so that runs side by side never share a file; fixed at
+// the first call, so that a forked child writes where its parent reads.
+const std::string& FilePath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("zelvaro-objstream-bench-" + std::to_string(getpid()) + ".site"))
+            .string();
+    return path;
+}
 
 void BM_WriteSiteFile(benchmark::State& state) {
     const auto graph = MakeGraph();
@@ -72,13 +79,15 @@ void BM_WriteSiteFile(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["file_MB"] = double(std::filesystem::file_size(FilePath())) / (1024.0 * 1024.0);
     state.counters["peak_rss_MB"] = PeakRssMb();
+    std::filesystem::remove(FilePath());
 }
 BENCHMARK(BM_WriteSiteFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSiteFile(benchmark::State& state) {
     // The file is made in a child process, so that the peak below is the read's.
+    const std::string& path = FilePath();
     if (const pid_t child = fork(); child == 0) {
-        WriteTestFile(FilePath(), MakeGraph()->web);
+        WriteTestFile(path, MakeGraph()->web);
         _exit(0);
     } else {
         waitpid(child, nullptr, 0);
@@ -89,7 +98,7 @@ void BM_ReadSiteFile(benchmark::State& state) {
     for (auto _ : state) {
         CTestWeb web;
         CObjIStream in(kTestCreator, kTestFileType, classes);
-        in.Open(FilePath());
+        in.Open(path);
         std::unique_ptr<CTestRoot> root = in.ReadRoot<CTestRoot>();
         std::vector<std::unique_ptr<CPersistentObj>> shared = in.Commit();
         web.TakeFrom(*root->staged);
@@ -98,6 +107,7 @@ void BM_ReadSiteFile(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = PeakRssMb();
     state.counters["rss_before_MB"] = before;
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadSiteFile)->Unit(benchmark::kMillisecond);
 

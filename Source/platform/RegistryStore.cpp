@@ -1,9 +1,9 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/SystemError.h"
+#include "platform/XdgFolder.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -83,14 +83,8 @@ RegistryStore::~RegistryStore() {
 }
 
 std::string RegistryStore::ConfigFilePath(std::string_view relative) {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".config";
-    else
-        base = std::filesystem::temp_directory_path();
-    return (base / relative).string();
+    return (std::filesystem::path(sys::XdgBaseFolder("XDG_CONFIG_HOME", ".config")) / relative)
+        .string();
 }
 
 RegistryOpenResult RegistryStore::OpenOrCreate(std::string_view path) {

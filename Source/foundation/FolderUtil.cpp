@@ -66,7 +66,11 @@ uint32_t CopyFolderFiles(const std::string& target, const std::string& source, b
 }
 
 uint32_t DeleteFolderContents(const std::string& folder) {
-    const fs::path path = fs::path(folder).lexically_normal();
+    fs::path path = fs::path(folder).lexically_normal();
+    // Without its trailing "/", so that a link in the folder's place is seen
+    // as a link rather than followed.
+    if (!path.has_filename())
+        path = path.parent_path();
     if (folder.empty() || !path.is_absolute() || path.relative_path().empty())
         return sys::kInvalidParameter;
     std::error_code ec;

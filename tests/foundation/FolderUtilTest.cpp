@@ -72,7 +72,8 @@ TEST_F(FolderUtilTest, DeleteFolderContents) {
 
     // A folder that is itself a link is refused.
     fs::create_symlink(dir.File("keep"), dir.File("linked"));
-    EXPECT_NE(DeleteFolderContents(dir.File("linked")), 0u);
+    for (const std::string& linked : {dir.File("linked"), dir.File("linked") + "/"})
+        EXPECT_NE(DeleteFolderContents(linked), 0u) << linked;
     EXPECT_TRUE(fs::exists(dir.File("keep/precious.txt")));
     EXPECT_EQ(DeleteFolderContents(dir.File("missing")), 2u);
 }

@@ -227,6 +227,9 @@ void CWeb::TakeModelFrom(CWeb& other) {
     m_depthLimit = other.m_depthLimit;
     m_traverseMode = other.m_traverseMode;
     m_heldPictures = other.m_heldPictures;
+    // The placeholders the read loaded, for a web that has not loaded them.
+    m_statusBitmaps.merge(other.m_statusBitmaps);
+    m_mimeBitmaps.merge(other.m_mimeBitmaps);
     if (m_webStruct)
         m_webStruct->SetWeb(this);
     RegisterOwnLinks();

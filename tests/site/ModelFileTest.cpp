@@ -53,6 +53,9 @@ TEST_F(ModelFileTest, CrawlOpensIntoAnEqualModel) {
     EXPECT_EQ(opened.CountPagesAndLinks(links), world.web.CountPagesAndLinks(storedLinks));
     EXPECT_EQ(links, storedLinks);
     EXPECT_TRUE(CheckModelInvariants(opened).empty());
+    // An opened web shows placeholders without a crawl having loaded them.
+    EXPECT_FALSE(opened.GetStatusBitmap(9).isNull());
+    EXPECT_TRUE(opened.GetMimeBitmap("application/pdf"));
     opened.Clear();
 }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,10 +138,11 @@ int main(int argc, char** argv) {
         WriteModelFile(path, web);
     }
     std::printf("         file %.1f MB\n", std::filesystem::file_size(path) / 1048576.0);
-    std::string bytes;
+    // The file's bytes once, as the reader holds them when it opens a file.
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
     {
         std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::filesystem::remove(path);
     CPersistentClasses classes;
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
     CWeb opened;
     {
         Step step("open");
-        OpenModelFile(classes, std::vector<uint8_t>(bytes.begin(), bytes.end()), opened);
+        OpenModelFile(classes, std::move(bytes), opened);
     }
     int openedLinks = 0;
     const int openedPages = opened.CountPagesAndLinks(openedLinks);

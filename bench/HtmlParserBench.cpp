@@ -1,6 +1,7 @@
 // Throughput of the HTML link parser on generated real-world-sized pages
-// (10 KB to 2 MB) with many links, comments and scripts: the scanner alone in
-// MB/s, and the whole parse into the model in MB/s and links/s.
+// (10 KB to 2 MB, and 8 MB to show how the cost grows) with many links,
+// comments and scripts: the scanner alone in MB/s, and the whole parse into
+// the model in MB/s and links/s.
 #include "foundation/Prefs.h"
 #include "site/HtmlCompiler.h"
 #include "site/HtmlScanner.h"
@@ -92,6 +93,23 @@ void BM_HtmlScanner(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlScanner)->Arg(10 << 10)->Arg(100 << 10)->Arg(500 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
+// A hostile page: megabytes of blanks inside a tag, which the scanner must
+// step over in pieces at the same pace as ordinary text.
+void BM_HtmlScannerBlankRun(benchmark::State& state) {
+    std::string page = "<html><a" + std::string(static_cast<std::size_t>(state.range(0)), ' ') + "href=x>";
+    CNoEvents events;
+    for (auto _ : state) {
+        auto file = OpenMemory(page);
+        CTokenStrings strings;
+        CHtmlScanner scanner(file.get(), strings, events);
+        TokenValue value;
+        while (scanner.Next(value)) {
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_HtmlScannerBlankRun)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
 // The whole parse of a site's home page: links made, resolved, registered
 // and given target pages.
 void BM_HtmlLinkParser(benchmark::State& state) {
@@ -118,7 +136,7 @@ void BM_HtmlLinkParser(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
     state.counters["links"] = benchmark::Counter(static_cast<double>(links), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HtmlLinkParser)->Arg(10 << 10)->Arg(100 << 10)->Arg(500 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlLinkParser)->Arg(10 << 10)->Arg(100 << 10)->Arg(500 << 10)->Arg(2 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

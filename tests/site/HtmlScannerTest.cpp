@@ -122,6 +122,11 @@ TEST(HtmlScannerTest, LongRunsAcrossBufferRefillsAndLimits) {
     EXPECT_EQ(items[4], (Item{T_value, "y"}));
     EXPECT_EQ(items[6], (Item{T_endTitle, title}));
     EXPECT_EQ(items[10].text, huge.substr(0, 64 * 1024));
+
+    // Blanks are skipped in pieces too, whatever their number.
+    const std::string blanks(100000, ' ');
+    EXPECT_EQ(Scan("<a" + blanks + "href" + blanks + "=" + blanks + "z>"),
+              (std::vector<Item>{{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "z"}}));
 }
 
 TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {

@@ -20,6 +20,10 @@ bool CBodyFile::Open(const std::string& path) {
 void CBodyFile::SetText(bool text, bool utf16) { m_text = text && !utf16; }
 
 CBodyFile::Result CBodyFile::Add(const char* data, size_t size) {
+    const int64_t room = m_limit - m_bytesReceived - static_cast<int64_t>(m_pending.size());
+    const bool full = static_cast<int64_t>(size) > room;
+    if (full)
+        size = static_cast<size_t>(room);
     while (size > 0) {
         const size_t take = std::min(size, kChunkSize - m_pending.size());
         if (m_pending.empty() && take == kChunkSize) {
@@ -38,7 +42,7 @@ CBodyFile::Result CBodyFile::Add(const char* data, size_t size) {
         data += take;
         size -= take;
     }
-    return kContinue;
+    return full ? kFull : kContinue;
 }
 
 CBodyFile::Result CBodyFile::Finish() {

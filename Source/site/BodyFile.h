@@ -2,7 +2,8 @@
 // A downloaded body written into the page's file as it streams in, in
 // 1024-byte chunks: a text body with every line end (LF, CR or CR LF, also
 // across chunks) as CR LF, any other body as it came. Stop and exit are
-// seen after every chunk. Nothing of the body is held beyond one chunk.
+// seen after every chunk. Nothing of the body is held beyond one chunk, and
+// no more than a bounded number of its bytes reach the disk.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +11,14 @@
 
 class CBodyFile {
 public:
-    enum Result { kContinue, kStopped, kWriteFailed };
+    enum Result { kContinue, kStopped, kWriteFailed, kFull };
     static constexpr size_t kChunkSize = 1024;
+    // Only the time-out bounds a transfer, and a fast server streams
+    // gigabytes within it: no page needs more than this.
+    static constexpr int64_t kMaxBodyBytes = int64_t{256} << 20;
 
-    CBodyFile() = default;
+    // Keeps at most limit bytes of the body.
+    explicit CBodyFile(int64_t limit = kMaxBodyBytes) : m_limit(limit) {}
     ~CBodyFile();
     CBodyFile(const CBodyFile&) = delete;
     CBodyFile& operator=(const CBodyFile&) = delete;
@@ -25,6 +30,8 @@ public:
     // first chunk holds a NUL byte (then it is written unchanged).
     void SetText(bool text, bool utf16);
 
+    // kFull once the limit is reached: the bytes up to it are kept, the
+    // rest of the body is not wanted.
     Result Add(const char* data, size_t size);
     // Writes the last, partial chunk and closes the file.
     Result Finish();
@@ -34,6 +41,7 @@ public:
 private:
     Result WriteChunk(const char* data, size_t size);
 
+    int64_t m_limit;
     std::FILE* m_file = nullptr;
     bool m_text = false;
     bool m_firstChunk = true;

@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kMaxRequestHeaders = 2114;
 
 // How the fetch ended when it ended early on purpose.
-enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed };
+enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed, TooLong };
 
 // The final response of a GET: its head decides whether the body is wanted
 // at all; the body goes into the page's file.
@@ -71,7 +71,7 @@ public:
     // Writes the last chunk and closes the file (a stop seen or a failed
     // write then decides the status).
     void Finish() {
-        if (end == EarlyEnd::None)
+        if (end == EarlyEnd::None || end == EarlyEnd::TooLong)
             Took(m_body.Finish());
     }
 
@@ -94,6 +94,13 @@ private:
             return Fail(EarlyEnd::Stopped);
         if (result == CBodyFile::kWriteFailed)
             return Fail(EarlyEnd::FileFailed);
+        if (result == CBodyFile::kFull) {
+            // The page keeps its status with the start of its body.
+            g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 body cut after %lld bytes\n",
+                            static_cast<long long>(CBodyFile::kMaxBodyBytes));
+            end = EarlyEnd::TooLong;
+            return false;
+        }
         return true;
     }
 

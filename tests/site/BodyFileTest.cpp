@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,33 @@ TEST(BodyFileTest, StopIsSeenAfterTheCurrentChunk) {
     EXPECT_EQ(result, CBodyFile::kStopped);
     file.Finish();
     EXPECT_EQ(ReadFileBytes(dir.File("body")).size(), CBodyFile::kChunkSize);
+}
+
+TEST(BodyFileTest, NoMoreThanTheLimitReachesTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> pieces;
+        CBodyFile::Result last;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"exactly the limit", {2000, 500}, CBodyFile::kContinue, 2500},
+        {"one byte more", {2500, 1}, CBodyFile::kFull, 2500},
+        {"over it in one piece", {9000}, CBodyFile::kFull, 2500},
+        {"over it inside a partial chunk", {700, 700, 700, 700}, CBodyFile::kFull, 2500},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBodyFile file(2500);
+        ASSERT_TRUE(file.Open(dir.File("body")));
+        CBodyFile::Result result = CBodyFile::kContinue;
+        for (size_t piece : c.pieces)
+            result = file.Add(std::string(piece, 'b').data(), piece);
+        EXPECT_EQ(result, c.last);
+        EXPECT_EQ(file.Finish(), CBodyFile::kContinue);
+        EXPECT_EQ(ReadFileBytes(dir.File("body")).size(), c.kept);
+    }
 }
 
 TEST(BodyFileTest, FailuresToOpenOrWriteAreReported) {

@@ -148,7 +148,9 @@ CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {
     headers.downloadTime = 0;
     const std::optional<std::string> path = url::filePath(page.GetUrl().Str());
     struct stat status {};
-    if (!path || ::stat(path->c_str(), &status) != 0) {
+    // A device or a pipe is no page: reading one could block or never end.
+    if (!path || ::stat(path->c_str(), &status) != 0 ||
+        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
         headers.status = kStatusNotFound;
         return headers;
     }

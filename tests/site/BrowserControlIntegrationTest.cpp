@@ -343,8 +343,13 @@ TEST_F(BrowserControlTest, LocalFilesAreReadWhereTheyLie) {
     EXPECT_EQ(control.GetPageFileName(present), script);
     EXPECT_EQ(ReadFileBytes(script), "var a;\n");
 
-    CPage& missing = MakePage("file://" + dir.File("gone.htm"));
-    EXPECT_EQ(control.DownloadPage(missing, 0).status, kStatusNotFound);
+    const std::string pipe = dir.File("pipe.htm");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {dir.File("gone.htm"), pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        CPage& missing = MakePage("file://" + path);
+        EXPECT_EQ(control.DownloadPage(missing, 0).status, kStatusNotFound);
+    }
     EXPECT_TRUE(unused.Requests().empty());
 }
 

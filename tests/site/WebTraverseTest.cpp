@@ -137,6 +137,17 @@ TEST(WebTraverse, AStartPageThatCannotBeAddedGivesNoPagesAndNoTree) {
     }
 }
 
+TEST(WebTraverse, AMissingStartPageIsTheOnePageOfTheModel) {
+    CrawlWorld world;
+    world.Crawl(kSite);
+    EXPECT_EQ(world.PageUrls(), std::vector<std::string>{kSite});
+    CPage* home = world.Find(kSite);
+    EXPECT_EQ(home->GetStatus(), 404);
+    EXPECT_EQ(home->GetTitle().Str(), "Not Found");
+    EXPECT_NE(world.web.GetWebStruct(), nullptr);
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
 TEST(WebTraverse, StartPageModeAddsThePageAndFetchesNothing) {
     CrawlWorld world;
     ScriptSmallSite(world);

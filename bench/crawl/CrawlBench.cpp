@@ -1,9 +1,11 @@
 // One whole crawl with the program's real layers and no window: the download
 // layer, the HTML link parser and robots.txt, the walk and the collection.
 // Prints what was found and how fast; --listing writes one line per page.
-//   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE]
+//   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE] [--serve]
 // START is an http or https address, or a local folder (its index.htm) or
-// file. The server-load delay is 0 unless --delay gives one.
+// file. The server-load delay is 0 unless --delay gives one. --serve crawls
+// the folder START over HTTP from an in-process loopback server, so that
+// HTTP figures need no outside server (whose own latency would be measured).
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
@@ -14,6 +16,8 @@
 #include "site/Site.h"
 #include "site/Web.h"
 #include "site/WebListing.h"
+#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
 #include <sys/resource.h>
 
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,8 +51,31 @@ double PeakResidentMegabytes() {
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE]\n", program);
+    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve]\n", program);
     return 2;
+}
+
+// Every file of the folder at its path, read when asked for, so that the
+// server holds no page in memory; the folder's address answers as its index.
+void ServeFolder(LoopbackServer& server, const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = "/" + fs::relative(entry.path(), folder).generic_string();
+        const std::string extension = entry.path().extension().string();
+        const std::string type = extension == ".htm" || extension == ".html" ? "text/html"
+                                 : extension == ".txt"                        ? "text/plain"
+                                                                              : "application/octet-stream";
+        auto reply = [file = entry.path(), type](const LoopbackRequest&) {
+            LoopbackReply answer;
+            answer.contentType = type;
+            answer.body = ReadFileBytes(file);
+            return answer;
+        };
+        server.On(path, reply);
+        if (path == "/index.htm")
+            server.On("/", reply);
+    }
 }
 
 } // namespace
@@ -58,7 +86,12 @@ int main(int argc, char** argv) {
     std::string listingFile;
     std::string caFile;
     int delay = 0;
+    bool serve = false;
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--serve") == 0) {
+            serve = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(argv[0]);
         if (std::strcmp(argv[i], "--listing") == 0)
@@ -70,7 +103,16 @@ int main(int argc, char** argv) {
         else
             return Usage(argv[0]);
     }
-    const std::string start = StartUrl(argv[1]);
+    std::unique_ptr<LoopbackServer> server;
+    if (serve) {
+        if (!fs::is_directory(argv[1])) {
+            std::fprintf(stderr, "--serve needs a folder: %s\n", argv[1]);
+            return 2;
+        }
+        server = std::make_unique<LoopbackServer>();
+        ServeFolder(*server, argv[1]);
+    }
+    const std::string start = server ? server->Url("/") : StartUrl(argv[1]);
 
     CPrefs prefs;
     prefs.SetWriteBack(false);

@@ -3,10 +3,10 @@
 #include "checking/TextAnalysis.h"
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
-#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
+#include "support/StubBrowserControl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,16 +30,6 @@ void BM_TextAnalysis(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_TextAnalysis)->Unit(benchmark::kMillisecond);
-
-class NoBrowser : public IBrowserControl {
-public:
-    CPageHeaders DownloadPage(CPage&, int) override { return {}; }
-    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
-    std::string GetPageFileName(const CPage&) const override { return "page.htm"; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
-};
 
 int g_paragraphs = 0;
 
@@ -71,7 +61,7 @@ std::unique_ptr<CValidator> MakeWriter(CValidator* top) {
 void BM_PageDocument(benchmark::State& state) {
     CPrefs prefs("bench");
     CWeb web;
-    NoBrowser browser;
+    StubBrowserControl browser;
     CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
     CGlobalInstall<CWeb> installWeb(g_theWeb, web);
     CGlobalInstall<IBrowserControl> installBrowser(g_theBrowserControl, browser);

@@ -3,10 +3,10 @@
 // at any first line, languages. Every document must end closed and whole.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
-#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
+#include "support/StubBrowserControl.h"
 
 #include <libxml/tree.h>
 
@@ -18,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-class NoBrowser : public IBrowserControl {
-public:
-    CPageHeaders DownloadPage(CPage&, int) override { return {}; }
-    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
-    std::string GetPageFileName(const CPage&) const override { return "page.htm"; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
-};
 
 class Events {
 public:
@@ -120,7 +110,7 @@ std::unique_ptr<CValidator> MakeEventChecker(CValidator* top) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CPrefs prefs("fuzz");
     static CWeb web;
-    static NoBrowser browser;
+    static StubBrowserControl browser;
     static CPage page(CLink(kLinkAnchor, "http://fuzz.test/", nullptr), nullptr);
     static const bool ready = [] {
         g_thePrefs.Install(&prefs);

@@ -1,7 +1,7 @@
 #include "foundation/Log.h"
 #include "site/Clock.h"
-#include "site/IBrowserControl.h"
 #include "support/ModelWorld.h"
+#include "support/StubBrowserControl.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -301,18 +301,13 @@ TEST(LinkSite, LocalFileSitesTakeEveryFileUnlessUpwardLinksAreOff) {
 }
 
 // The download layer as alias resolution sees it: answers by URL.
-class FakeBrowser : public IBrowserControl {
+class FakeBrowser : public StubBrowserControl {
 public:
-    CPageHeaders DownloadPage(CPage&, int) override { return {}; }
     CPageHeaders DownloadHeaders(const std::string& url) override {
         requests.push_back(url);
         const auto it = answers.find(url);
         return it == answers.end() ? CPageHeaders{} : it->second;
     }
-    std::string GetPageFileName(const CPage&) const override { return {}; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
 
     void Answer(const std::string& url, int status, int length, const char* etag) {
         CPageHeaders& h = answers[url];

@@ -1,41 +1,22 @@
 #include "site/PageTool.h"
 
 #include "foundation/Error.h"
-#include "site/IBrowserControl.h"
 #include "support/ModelWorld.h"
+#include "support/StubBrowserControl.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FakeBrowser : public IBrowserControl {
-public:
-    CPageHeaders DownloadPage(CPage&, int) override {
-        ++downloads;
-        CPageHeaders headers;
-        headers.status = status;
-        return headers;
-    }
-    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
-    std::string GetPageFileName(const CPage&) const override { return file; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
-
-    int status = 200;
-    int downloads = 0;
-    std::string file;
-};
-
 // The tool is a file that is not executable: reaching the start gives code
 // 5 (access denied), a failed fetch gives 2 (not found) before it.
 TEST(PageToolTest, RemotePagesAreFetchedAgainFirst) {
     TempDir dir;
     ModelWorld world;
-    FakeBrowser browser;
+    StubBrowserControl browser;
     CGlobalInstall<IBrowserControl> install(g_theBrowserControl, browser);
-    browser.file = dir.Write("page.htm", "<html>");
+    browser.fileName = dir.Write("page.htm", "<html>");
     const std::string tool = dir.Write("not-a-program", "x");
 
     CPage* remote = world.Start("http://www.example.com/");
@@ -59,10 +40,10 @@ TEST(PageToolTest, RemotePagesAreFetchedAgainFirst) {
 TEST(PageToolTest, LocalFilesAreNotFetched) {
     TempDir dir;
     ModelWorld world;
-    FakeBrowser browser;
+    StubBrowserControl browser;
     CGlobalInstall<IBrowserControl> install(g_theBrowserControl, browser);
     browser.status = 404;
-    browser.file = dir.Write("site/index.htm", "<html>");
+    browser.fileName = dir.Write("site/index.htm", "<html>");
     CPage* local = world.Start("file://" + dir.File("site/index.htm"));
     ASSERT_EQ(local->GetOwnLink()->GetScheme(), kSchemeFile);
     try {

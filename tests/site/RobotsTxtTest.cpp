@@ -1,5 +1,4 @@
 #include "foundation/Prefs.h"
-#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/PageParser.h"
 #include "site/RepCompiler.h"
@@ -7,6 +6,7 @@
 #include "site/Web.h"
 #include "support/BytesFile.h"
 #include "support/ModelWorld.h"
+#include "support/StubBrowserControl.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,28 +92,8 @@ TEST_F(RobotsTxtTest, PatternsKeepTheSitesPortAndFitAUrl) {
     EXPECT_EQ(patterns[1].back(), '*');
 }
 
-// Answers every download with a status and the file of the test.
-class FakeBrowser : public IBrowserControl {
-public:
-    CPageHeaders DownloadPage(CPage&, int) override {
-        ++downloads;
-        CPageHeaders headers;
-        headers.status = status;
-        return headers;
-    }
-    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
-    std::string GetPageFileName(const CPage&) const override { return fileName; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
-
-    int status = 200;
-    std::string fileName;
-    int downloads = 0;
-};
-
 TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
-    FakeBrowser browser;
+    StubBrowserControl browser;
     CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
     browser.fileName = dir.Write("robots.txt", "User-agent: *\nDisallow: /\n");
     struct Case {
@@ -134,7 +114,7 @@ TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
 }
 
 TEST_F(RobotsTxtTest, UnreadableFileChangesNothing) {
-    FakeBrowser browser;
+    StubBrowserControl browser;
     CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
     browser.fileName = dir.File("missing.txt");
     CSite& site = MakeSite("http://example.test/");

@@ -4,27 +4,17 @@
 // documents through a stand-in markup checker whose parse runs a script.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
-#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
+#include "support/StubBrowserControl.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class FakeBrowser : public IBrowserControl {
-public:
-    CPageHeaders DownloadPage(CPage&, int) override { return {}; }
-    CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
-    std::string GetPageFileName(const CPage&) const override { return "/nowhere/page.htm"; }
-    QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
-    uint64_t GetEndOfLastDownload() const override { return 0; }
-};
 
 class CheckWorld {
 public:
@@ -37,7 +27,7 @@ public:
     RecordingAppHost host;
     CPrefs prefs{"check-test"};
     CWeb web;
-    FakeBrowser browser;
+    StubBrowserControl browser;
 
 private:
     CGlobalInstall<CPrefs> m_prefs{g_thePrefs, prefs};

@@ -127,6 +127,7 @@ CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, int kind) {
     CLink* const kept = *earlier;
     page->RemoveInLink(link);
     DropStartLink(link);
+    --m_linkCount;
     RegisterLink(*kept);
     return kept;
 }

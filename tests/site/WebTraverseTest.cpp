@@ -208,6 +208,9 @@ TEST(WebTraverse, AnUpdateKeepsThePagesAndTheirLinks) {
         const auto& in = home->GetInLinks();
         EXPECT_EQ(std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }), 1);
         EXPECT_EQ(world.web.GetMainSite()->GetPageIdCounter(), ids);
+        int links = 0;
+        world.web.CountPagesAndLinks(links);
+        EXPECT_EQ(world.web.GetLinkCount(), links);
         EXPECT_TRUE(CheckModelInvariants(world.web).empty());
     }
     // A link that went away is removed; a new one adds its page.

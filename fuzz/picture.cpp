@@ -4,6 +4,8 @@
 #include "platform/gfxPalette.h"
 #include "platform/gfxPictureReader.h"
 
+#include <png.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool gifSized = indexed.width() <= 0xFFFF && indexed.height() <= 0xFFFF;
     if (gfx::EncodeGif(indexed, "fuzz", out) != (gifSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
         __builtin_trap();
-    if (gfx::EncodePng(indexed, out) != gfx::EncodeStatus::Ok)
+    const bool pngSized = indexed.width() <= PNG_USER_WIDTH_MAX && indexed.height() <= PNG_USER_HEIGHT_MAX;
+    if (gfx::EncodePng(indexed, out) != (pngSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
         __builtin_trap();
     return 0;
 }

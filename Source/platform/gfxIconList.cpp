@@ -1,14 +1,14 @@
 #include "platform/gfxIconList.h"
 
-#include "platform/gfxFilters.h"
+#include "platform/gfxPalette.h"
 
 namespace gfx {
 
-IconList::IconList(const QImage& strip, int cellWidth, Rgb mask) : m_mask(mask) {
+IconList::IconList(const QImage& strip, int cellWidth, Rgb mask) {
     if (cellWidth <= 0 || strip.isNull())
         return;
     for (int x = 0; x + cellWidth <= strip.width(); x += cellWidth)
-        m_icons.push_back(strip.copy(x, 0, cellWidth, strip.height()));
+        m_icons.push_back(KeyOutColor(strip.copy(x, 0, cellWidth, strip.height()), mask));
 }
 
 const QImage& IconList::Icon(int i) const {
@@ -19,7 +19,7 @@ const QImage& IconList::Icon(int i) const {
 void IconList::Draw(Dc& dc, int i, QPoint at) const {
     const QImage& icon = Icon(i);
     if (!icon.isNull())
-        CopyMaskedPixels(dc, at, icon.size(), icon, m_mask);
+        dc.DrawImage({at.x(), at.y(), at.x() + icon.width(), at.y() + icon.height()}, icon, icon.rect(), false);
 }
 
 } // namespace gfx

@@ -16,15 +16,16 @@ public:
     IconList(const QImage& strip, int cellWidth, Rgb mask);
 
     int Count() const { return static_cast<int>(m_icons.size()); }
-    // Icon i, or a null image for a number outside the list.
+    // Icon i with the mask colour transparent, or a null image for a number
+    // outside the list.
     const QImage& Icon(int i) const;
     // Icon i with its top-left corner at `at`; nothing for a number
     // outside the list (numbers come from stored style settings).
     void Draw(Dc& dc, int i, QPoint at) const;
 
 private:
+    // Keyed once here: maps draw an icon beside every page label.
     std::vector<QImage> m_icons;
-    Rgb m_mask{};
 };
 
 } // namespace gfx

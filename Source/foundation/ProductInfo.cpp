@@ -6,4 +6,6 @@ namespace {
 constexpr unsigned kAppNameId = 57344;
 }
 
-std::string GetProductTitle() { return std::string(LoadStringResource(kAppNameId)) + " " + ZELVARO_VERSION; }
+std::string GetProductName() { return std::string(LoadStringResource(kAppNameId)); }
+
+std::string GetProductTitle() { return GetProductName() + " " + ZELVARO_VERSION; }

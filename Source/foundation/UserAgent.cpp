@@ -2,16 +2,15 @@
 
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
-#include "foundation/StringTable.h"
+#include "foundation/ProductInfo.h"
 
 namespace {
 
-constexpr unsigned kApplicationNameId = 57344;
 constexpr const char* kFirefoxUserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.9.0.5) Gecko/2008120122 Firefox/3.0.5";
 
 std::string OwnUserAgent() {
-    return std::string(LoadStringResource(kApplicationNameId)) + "/" + ZELVARO_VERSION;
+    return GetProductName() + "/" + ZELVARO_VERSION;
 }
 
 } // namespace

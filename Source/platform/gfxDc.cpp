@@ -180,11 +180,14 @@ QPen Dc::MakeQPen() const {
     return q;
 }
 
-void Dc::FillLogical(const QRectF& r, Rgb color) { m_painter->fillRect(r, ToQColor(color)); }
+void Dc::ApplyPenAndBrush() {
+    m_painter->setPen(MakeQPen());
+    m_painter->setBrush(m_state.brush ? QBrush(ToQColor(*m_state.brush)) : QBrush(Qt::NoBrush));
+}
 
 void Dc::FillRect(const Rect& r, Rgb color) {
     if (!r.IsEmpty())
-        FillLogical(QRectF(r.left, r.top, r.Width(), r.Height()), color);
+        m_painter->fillRect(QRectF(r.left, r.top, r.Width(), r.Height()), ToQColor(color));
 }
 
 void Dc::FrameRect(const Rect& r, Rgb color) {
@@ -215,16 +218,14 @@ void Dc::Rectangle(const Rect& r) {
             FillRect({r.left, r.top, r.right - 1, r.bottom - 1}, *m_state.brush);
         return;
     }
-    m_painter->setPen(MakeQPen());
-    m_painter->setBrush(m_state.brush ? QBrush(ToQColor(*m_state.brush)) : QBrush(Qt::NoBrush));
+    ApplyPenAndBrush();
     m_painter->drawRect(QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1));
 }
 
 void Dc::RoundRect(const Rect& r, int cornerWidth, int cornerHeight) {
     if (r.IsEmpty())
         return;
-    m_painter->setPen(MakeQPen());
-    m_painter->setBrush(m_state.brush ? QBrush(ToQColor(*m_state.brush)) : QBrush(Qt::NoBrush));
+    ApplyPenAndBrush();
     m_painter->drawRoundedRect(QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1), cornerWidth / 2.0,
                                cornerHeight / 2.0);
 }
@@ -232,8 +233,7 @@ void Dc::RoundRect(const Rect& r, int cornerWidth, int cornerHeight) {
 void Dc::Polygon(std::span<const QPoint> points) {
     if (points.size() < 2)
         return;
-    m_painter->setPen(MakeQPen());
-    m_painter->setBrush(m_state.brush ? QBrush(ToQColor(*m_state.brush)) : QBrush(Qt::NoBrush));
+    ApplyPenAndBrush();
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
 }
 

@@ -135,7 +135,8 @@ private:
     QTransform LogicalToDevice() const;
     QRect DeviceRect(const Rect& r) const;
     QPen MakeQPen() const;
-    void FillLogical(const QRectF& r, Rgb color);
+    // The current pen and brush into the painter, for outlined and filled shapes.
+    void ApplyPenAndBrush();
 
     std::optional<QPainter> m_ownPainter;
     QPainter* m_painter;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gfx {
 
@@ -68,7 +69,8 @@ QFont MakeFont(const LogFont& lf) {
     font.setUnderline(lf.underline);
     font.setStrikeOut(lf.strikeOut);
     if (lf.height < 0) {
-        font.setPixelSize(-lf.height);
+        // Heights come from site files: the most negative one has no positive twin.
+        font.setPixelSize(lf.height == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -lf.height);
     } else if (lf.height > 0) {
         // A cell height includes the internal leading: scale a probe size.
         QFont probe = font;

@@ -10,6 +10,7 @@
 #include "foundation/Utf8.h"
 #include "site/Clock.h"
 #include "site/Link.h"
+#include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/Web.h"
@@ -28,10 +29,6 @@ constexpr uint64_t kStatusIntervalMs = 100;
 
 bool Contains(std::string_view text, std::string_view word) {
     return FindNoCase(text, word) != std::string_view::npos;
-}
-
-bool EqualsNoCase(std::string_view text, std::string_view word) {
-    return text.size() == word.size() && FindNoCase(text, word) == 0;
 }
 
 // Tokens a parser accepts first: where a fresh parser can take up the input.
@@ -232,12 +229,12 @@ void CHtmlCompiler::AddMeta() {
     m_page.SetMeta(ToUtf8(name), ToUtf8(content));
     if (name.empty() || content.empty())
         return;
-    if (EqualsNoCase(name, "Generator")) {
+    if (EqualNoCase(name, "Generator")) {
         if (Contains(content, "Zelvaro") || Contains(content, "Tessarin Site Quorb")) {
             m_page.SetFlag(kPagePlacesChildren, false);
             g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring links in Zelvaro site map\n");
         }
-    } else if (EqualsNoCase(name, "Robots")) {
+    } else if (EqualNoCase(name, "Robots")) {
         if (g_thePrefs->UseRobotProtocol != 0 && (Contains(content, "NOFOLLOW") || Contains(content, "NONE"))) {
             m_page.SetCollectLinks(false);
             CSite* const mainSite = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
@@ -245,10 +242,10 @@ void CHtmlCompiler::AddMeta() {
                 mainSite->SetBlocked(true);
             g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring links due to Robots META tag\n");
         }
-    } else if (EqualsNoCase(name, "Content-Type")) {
+    } else if (EqualNoCase(name, "Content-Type")) {
         if (!Contains(content, "utf-16"))
             m_page.GetHeaders().SetContentType(ToUtf8(content));
-    } else if (EqualsNoCase(name, "Refresh")) {
+    } else if (EqualNoCase(name, "Refresh")) {
         const std::size_t equals = content.find('=');
         if (equals != std::string::npos)
             AddURL(std::string_view(content).substr(equals + 1), kLinkAnchor, false);

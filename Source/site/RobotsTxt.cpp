@@ -23,10 +23,10 @@ void CRobotsTxt::Process() {
     if (status == 401 || status == 403) {
         m_site.SetBlocked(true);
         g_theLog.Printf(LOG_PARSE, "CRobotsTxt::Process: blocked to all agents status=%d\n", headers.status);
-        return;
-    }
-    if (status != 404)
+    } else if (status != 404) {
         Parse();
+    }
+    // Whatever the answer, its body is not kept.
     m_page->DeleteBodyFile();
 }
 

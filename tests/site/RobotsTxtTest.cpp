@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,22 @@ TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
         EXPECT_EQ(site.GetRobotsRules().empty(), c.status == 401 || c.status == 403 || c.status == 404);
     }
     EXPECT_EQ(browser.downloads, 7);
+}
+
+TEST_F(RobotsTxtTest, NoAnswerLeavesItsBodyInTheRunFolder) {
+    CPrefs runPrefs; // with a run folder of its own
+    CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, runPrefs);
+    StubBrowserControl browser;
+    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    browser.fileName = runPrefs.GetTempFolder() + "robots.txt";
+    for (const int status : {200, 403, 404}) {
+        SCOPED_TRACE(status);
+        std::ofstream(browser.fileName) << "User-agent: *\nDisallow: /\n";
+        browser.status = status;
+        CPageParser().ReadRobotsTxt(MakeSite("http://example.test/"),
+                                    CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+        EXPECT_FALSE(std::filesystem::exists(browser.fileName));
+    }
 }
 
 TEST_F(RobotsTxtTest, UnreadableFileChangesNothing) {

@@ -13,6 +13,7 @@
 #include "site/Web.h"
 #include "site/WebListing.h"
 #include "support/LoopbackServer.h"
+#include "support/PageByUrl.h"
 #include "support/RecordingAppHost.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
@@ -124,14 +125,7 @@ protected:
         return names;
     }
 
-    CPage* Find(const std::string& url) const {
-        CPage* found = nullptr;
-        web.ForEachPage([&](CPage& page) {
-            if (!found && page.GetUrl().Str() == url)
-                found = &page;
-        });
-        return found;
-    }
+    CPage* Find(const std::string& url) const { return FindPageByUrl(web, url); }
 
     RecordingAppHost host;
     CPrefs prefs;

@@ -2,6 +2,7 @@
 
 #include "foundation/AppHost.h"
 #include "site/Clock.h"
+#include "support/PageByUrl.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -98,12 +99,7 @@ void CrawlWorld::Crawl(const std::string& url, int mode, int kind) {
 }
 
 CPage* CrawlWorld::Find(const std::string& url) const {
-    CPage* found = nullptr;
-    web.ForEachPage([&](CPage& page) {
-        if (!found && page.GetUrl().Str() == url)
-            found = &page;
-    });
-    return found;
+    return FindPageByUrl(web, url);
 }
 
 std::vector<std::string> CrawlWorld::PageUrls() const {

@@ -1,5 +1,7 @@
 #include "support/ModelWorld.h"
 
+#include "support/PageByUrl.h"
+
 ModelWorld::ModelWorld() {
     web.SetTraverseMode(kModeMainSite);
 }
@@ -20,10 +22,5 @@ CPage* ModelWorld::Link(CPage* page, const std::string& href, int type) {
 }
 
 CPage* ModelWorld::Find(const std::string& url) const {
-    CPage* found = nullptr;
-    web.ForEachPage([&](CPage& page) {
-        if (!found && page.GetUrl().Str() == url)
-            found = &page;
-    });
-    return found;
+    return FindPageByUrl(web, url);
 }

@@ -1,0 +1,13 @@
+#include "support/PageByUrl.h"
+
+#include "site/Page.h"
+#include "site/Web.h"
+
+CPage* FindPageByUrl(const CWeb& web, const std::string& url) {
+    CPage* found = nullptr;
+    web.ForEachPage([&](CPage& page) {
+        if (!found && page.GetUrl().Str() == url)
+            found = &page;
+    });
+    return found;
+}

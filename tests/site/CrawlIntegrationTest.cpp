@@ -32,25 +32,17 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kFixture = fs::path(ZELVARO_TEST_SOURCE_DIR) / "fixtures";
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty())
-        return text;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The fixture's addresses are written as {{ROOT}} (the site) and {{OTHER}}
 // (another host), so that the same files serve every port and folder.
 struct Addresses {
     std::string root;
     std::string other;
 
-    std::string Fill(std::string text) const {
-        return ReplaceAll(ReplaceAll(std::move(text), "{{ROOT}}", root), "{{OTHER}}", other);
+    std::string Fill(const std::string& text) const {
+        return ReplaceAllInText(ReplaceAllInText(text, "{{ROOT}}", root), "{{OTHER}}", other);
     }
-    std::string Blank(std::string text) const {
-        return ReplaceAll(ReplaceAll(std::move(text), root, "{{ROOT}}"), other, "{{OTHER}}");
+    std::string Blank(const std::string& text) const {
+        return ReplaceAllInText(ReplaceAllInText(text, root, "{{ROOT}}"), other, "{{OTHER}}");
     }
 };
 

@@ -99,9 +99,9 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, int mode, int kind) {
         }
     }
 
-    const int walkedKind = std::exchange(m_traverseKind, kKindNone);
+    m_traverseKind = kKindNone;
     if (handedOut > 0) {
-        if (walkedKind == kKindRecheck)
+        if (kind == kKindRecheck)
             SetWebStruct(nullptr);
         else
             SetWebStruct(std::make_unique<CTreeWebStruct>(this));

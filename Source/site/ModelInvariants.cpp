@@ -59,9 +59,13 @@ private:
             m_links.insert(page.GetAltLink());
         for (const auto& link : page.GetOutLinks())
             m_links.insert(link.get());
-        for (const CLink* link : page.GetInLinks())
+        std::unordered_set<const CLink*> inLinks;
+        for (const CLink* link : page.GetInLinks()) {
             if (link->GetTargetPage() != &page)
                 Fail(Name(page) + ": an in-link leads elsewhere");
+            if (!inLinks.insert(link).second)
+                Fail(Name(page) + ": an in-link is listed twice");
+        }
         if (const CTreePageStruct* node = page.GetNode()) {
             if (node->GetPage() != &page)
                 Fail(Name(page) + ": its tree node belongs to another page");

@@ -39,8 +39,16 @@ void CPage::RemoveInLink(const CLink* link) {
         m_inLinks.erase(it);
 }
 
-void CPage::DropInLinksLeadingElsewhere() {
-    std::erase_if(m_inLinks, [this](const CLink* link) { return link->GetTargetPage() != this; });
+void CPage::DropStrayInLinks() {
+    // A kept link leads nowhere until the end, so that a repeat of it drops.
+    std::erase_if(m_inLinks, [this](CLink* link) {
+        if (link->GetTargetPage() != this)
+            return true;
+        link->SetTargetPage(nullptr);
+        return false;
+    });
+    for (CLink* link : m_inLinks)
+        link->SetTargetPage(this);
 }
 
 // A link kept by the page that led here (step 5 of adding) still names this

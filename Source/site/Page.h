@@ -55,7 +55,8 @@ public:
     const std::vector<CLink*>& GetInLinks() const { return m_inLinks; }
     void AddInLink(CLink* link) { m_inLinks.push_back(link); }
     void RemoveInLink(const CLink* link);
-    void DropInLinksLeadingElsewhere();
+    // Drops the in-links that lead to another page, and repeats of one.
+    void DropStrayInLinks();
     const std::vector<std::unique_ptr<CLink>>& GetOutLinks() const { return m_outLinks; }
     // Takes the link; null when it was dropped or leads to no page.
     CPage* AddLink(std::unique_ptr<CLink> link);

@@ -135,7 +135,8 @@ void CWeb::FinishRead() {
 
 // A page's in-links and its own link lead to it. A file may list a link
 // among the in-links of two pages, or name another target in the link
-// itself: the last page to list it keeps it, and a page keeps its own link.
+// itself: the last page to list it keeps it, once, and a page keeps its own
+// link.
 void CWeb::BindLinksToPages() {
     ForEachPage([](CPage& page) {
         for (CLink* link : page.GetInLinks())
@@ -145,7 +146,7 @@ void CWeb::BindLinksToPages() {
         if (CLink* own = page.GetOwnLink())
             own->SetTargetPage(&page);
     });
-    ForEachPage([](CPage& page) { page.DropInLinksLeadingElsewhere(); });
+    ForEachPage([](CPage& page) { page.DropStrayInLinks(); });
 }
 
 // Every node belongs to its page, its references name nodes of this web and

@@ -168,6 +168,26 @@ TEST_F(ModelStreamTest, ADamagedTreeIsBuiltAgain) {
     second.ForEachPage([](CPage& page) { EXPECT_EQ(page.GetNode()->GetPage(), &page); });
 }
 
+TEST_F(ModelStreamTest, AnInLinkListedTwiceIsKeptOnce) {
+    home = world.Start("http://www.example.com/");
+    a = world.Link(home, "a.htm");
+    CLink* toA = home->GetOutLinks().front().get();
+    a->AddInLink(toA); // a damaged file lists it twice
+    const std::vector<uint8_t> bytes = SaveModelBytes(world.web);
+    a->RemoveInLink(toA);
+
+    CWeb opened;
+    OpenModelFile(classes, bytes, opened);
+    CGlobalInstall<CWeb> install(g_theWeb, opened);
+    EXPECT_TRUE(CheckModelInvariants(opened).empty());
+    CPage* readHome = opened.GetMainSite()->GetHomePage();
+    CPage* readA = opened.GetMainSite()->GetPages()[1].get();
+    ASSERT_EQ(readA->GetInLinks().size(), 1u);
+    // Removing the link leaves nothing behind that names it.
+    readHome->RemoveLink(readHome->GetOutLinks().front().get());
+    EXPECT_TRUE(readA->GetInLinks().empty());
+}
+
 TEST_F(ModelStreamTest, ManyPicturesStayOnDisk) {
     home = world.Start("http://www.example.com/");
     world.prefs.MaxPageCount = 400;

@@ -278,7 +278,7 @@ TEST_F(DcTest, FontsLookTheSameOnEveryMachine) {
     EXPECT_TRUE(bold.italic());
     const QFont cell = gfx::MakeFont({.height = 20, .faceName = "Arial"});
     EXPECT_NEAR(QFontMetrics(cell).height(), 20, 1) << "a positive height is the cell height";
-    EXPECT_GT(gfx::MakeFont({.height = std::numeric_limits<int>::min()}).pixelSize(), 0) << "no overflow";
+    EXPECT_GT(gfx::MakeFont({.height = std::numeric_limits<int>::min(), .faceName = "Arial"}).pixelSize(), 0) << "no overflow";
 }
 
 TEST(Filters, BlendChannelDividesEachProduct) {

@@ -182,13 +182,16 @@ void CPage::KeepPicture(int requestFlags) {
         web.AddHeldPictures(1);
     const QImage& saved = m_pictureIndex > 0 && g_pagePictures ? g_pagePictures->GetBitmap(m_pictureIndex)
                                                               : m_picture;
+    bool onDisk = true;
     try {
         SaveThumbnail(g_thePrefs->GetThumbnailsFolder() + std::to_string(m_pageId), saved);
     } catch (const CError&) {
         g_theLog.Printf(LOG_ERROR, "CPage::SaveThumbnail failed\n");
+        onDisk = false;
     }
     SetKeptInMapFolder(false);
-    if (web.GetHeldPictureCount() > CWeb::kMaxHeldPictures) {
+    // A picture without its file stays held: it is the only copy.
+    if (onDisk && web.GetHeldPictureCount() > CWeb::kMaxHeldPictures) {
         SetPicture({}, PicState::OnDisk);
         web.AddHeldPictures(-1);
     }

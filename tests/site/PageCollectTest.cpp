@@ -170,6 +170,29 @@ TEST(PageCollect, BeyondTheHeldPictureLimitAFreshPictureGoesToItsFile) {
     EXPECT_EQ(onDisk, 2);
 }
 
+TEST(PageCollect, APictureWhoseFileCannotBeWrittenStaysHeldBeyondTheLimit) {
+    CrawlWorld world;
+    std::string links;
+    for (int i = 0; i <= CWeb::kMaxHeldPictures; ++i) {
+        links += "link p" + std::to_string(i) + ".htm\n";
+        world.Page(kSite + "p" + std::to_string(i) + ".htm", "");
+    }
+    world.Page(kSite, links);
+    world.Crawl(kSite);
+    // A folder in each thumbnail's place: no save can replace it.
+    world.web.ForEachPage([](CPage& page) {
+        fs::create_directories(g_thePrefs->GetThumbnailsFolder() + std::to_string(page.GetPageId()) + ".gif");
+    });
+    world.browser.snapshot = QImage(60, 44, QImage::Format_RGB32);
+    world.Crawl(kSite, kModeMainSite, kKindRecheck);
+    int held = 0;
+    world.web.ForEachPage([&](CPage& page) {
+        EXPECT_NE(page.GetPicState(), PicState::OnDisk) << page.GetPageId();
+        held += page.GetPicState() == PicState::Held;
+    });
+    EXPECT_EQ(held, CWeb::kMaxHeldPictures + 2);
+}
+
 TEST(PageCollect, AFailedSnapshotStillRemovesTheLinksThatWentAway) {
     CrawlWorld world;
     world.Page(kSite, "link a.htm\nlink b.htm\n");

@@ -105,8 +105,9 @@ TEST_F(WorkerThreadTest, AQuickWorkerIsWaitedForWithoutPumping) {
     EXPECT_EQ(worker.cancelCount, 0);
     // A loaded machine may start the thread late; only a prompt end must
     // have come without a pump.
-    if (elapsed < 50ms)
+    if (elapsed < 50ms) {
         EXPECT_EQ(host.pumpCount, 0);
+    }
 }
 
 TEST_F(WorkerThreadTest, TimeOutCancelsOnceAndWaitsForTheEnd) {

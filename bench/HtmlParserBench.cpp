@@ -37,15 +37,19 @@ std::string MakePage(std::size_t size) {
     while (page.size() < size) {
         const std::string i = std::to_string(n);
         page += "<div class=\"item\" id=\"item" + i + "\"><h2><a href=\"/section/" + i +
-                "/index.html\" title=\"Item " + i + "\">Item &amp; " + i + "</a></h2>\r\n"
+                "/index.html\" title=\"Item " + i + "\">Item &amp; " + i +
+                "</a></h2>\r\n"
                 "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-                "incididunt ut labore et dolore magna aliqua. <a href=\"page" + i + ".php?id=" + i +
+                "incididunt ut labore et dolore magna aliqua. <a href=\"page" +
+                i + ".php?id=" + i +
                 "&amp;ref=home\">Read more</a> about it, or <a href='../archive/" + i +
                 ".htm' onclick=\"go(this.href)\">the archive</a>.\r\n"
-                "<img src=\"/img/" + i + ".png\" alt=\"Picture " + i + "\" width=\"120\" height=\"80\" /></p>\r\n";
+                "<img src=\"/img/" +
+                i + ".png\" alt=\"Picture " + i + "\" width=\"120\" height=\"80\" /></p>\r\n";
         if (n % 3 == 0)
-            page += "<ul><li><a href=\"http://other" + std::to_string(n % 7) + ".example/path/" + i +
-                    "\">elsewhere</a></li><li><a href=\"#note" + i + "\">note</a></li>"
+            page += "<ul><li><a href=\"http://other" + std::to_string(n % 7) + ".example/path/" +
+                    i + "\">elsewhere</a></li><li><a href=\"#note" + i +
+                    "\">note</a></li>"
                     "<li><A HREF=mailto:someone@example.test>mail</A></li></ul>\r\n";
         if (n % 4 == 0)
             page += "<table border=0 cellpadding=2><tr><td width=50%><a href=t" + i +
@@ -54,7 +58,8 @@ std::string MakePage(std::size_t size) {
             page += "<!-- generated block " + i + ": <a href=\"hidden.htm\">not a link</a> -->\r\n";
         if (n % 7 == 0)
             page += "<script type=\"text/javascript\">document.write('<a href=\"js" + i +
-                    ".htm\">js</a>'); for (var k = 0; k < 10; k++) { total += k < 5 ? 1 : 2; }</script>\r\n";
+                    ".htm\">js</a>'); for (var k = 0; k < 10; k++) { total += k < 5 ? 1 : 2; "
+                    "}</script>\r\n";
         page += "</div>\r\n";
         ++n;
     }
@@ -89,14 +94,21 @@ void BM_HtmlScanner(benchmark::State& state) {
             ++tokens;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-    state.counters["tokens"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    state.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HtmlScanner)->Arg(10 << 10)->Arg(100 << 10)->Arg(500 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlScanner)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(500 << 10)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 // A hostile page: megabytes of blanks inside a tag, which the scanner must
 // step over in pieces at the same pace as ordinary text.
 void BM_HtmlScannerBlankRun(benchmark::State& state) {
-    std::string page = "<html><a" + std::string(static_cast<std::size_t>(state.range(0)), ' ') + "href=x>";
+    std::string page =
+        "<html><a" + std::string(static_cast<std::size_t>(state.range(0)), ' ') + "href=x>";
     CNoEvents events;
     for (auto _ : state) {
         auto file = OpenMemory(page);
@@ -134,9 +146,16 @@ void BM_HtmlLinkParser(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-    state.counters["links"] = benchmark::Counter(static_cast<double>(links), benchmark::Counter::kIsRate);
+    state.counters["links"] =
+        benchmark::Counter(static_cast<double>(links), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HtmlLinkParser)->Arg(10 << 10)->Arg(100 << 10)->Arg(500 << 10)->Arg(2 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlLinkParser)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(500 << 10)
+    ->Arg(2 << 20)
+    ->Arg(8 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -33,7 +33,8 @@ std::unique_ptr<Graph> MakeGraph() {
     std::vector<CTestNode*> pages;
     for (int p = 0; p < kPages; ++p) {
         auto page = std::make_unique<CTestNode>();
-        page->title = "http://www.example.com/section" + std::to_string(p % 97) + "/page" + std::to_string(p) + ".html";
+        page->title = "http://www.example.com/section" + std::to_string(p % 97) + "/page" +
+                      std::to_string(p) + ".html";
         page->status = 200;
         pages.push_back(page.get());
         graph->web.nodes.push_back(std::move(page));
@@ -66,14 +67,16 @@ double PeakRssMb() {
 // the first call, so that a forked child writes where its parent reads.
 const std::string& FilePath() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("zelvaro-objstream-bench-" + std::to_string(getpid()) + ".site"))
+        (std::filesystem::temp_directory_path() /
+         ("zelvaro-objstream-bench-" + std::to_string(getpid()) + ".site"))
             .string();
     return path;
 }
 
 void BM_WriteSiteFile(benchmark::State& state) {
     const auto graph = MakeGraph();
-    const int objects = CTestRoot().CountObjects() + graph->web.CountObjects() + int(graph->shared.size());
+    const int objects =
+        CTestRoot().CountObjects() + graph->web.CountObjects() + int(graph->shared.size());
     for (auto _ : state)
         WriteTestFile(FilePath(), graph->web);
     state.counters["objects"] = objects;

@@ -27,7 +27,8 @@ QImage MapLike(int w, int h) {
                 dc.MoveTo({x + 55, y + 60});
                 dc.LineTo({x + 55, y + 80});
                 for (int i = 0; i < 40; ++i)
-                    dc.SetPixel({x + 5 + static_cast<int>(rng() % 100), y + 5 + static_cast<int>(rng() % 50)},
+                    dc.SetPixel({x + 5 + static_cast<int>(rng() % 100),
+                                 y + 5 + static_cast<int>(rng() % 50)},
                                 gfx::Palette217()[rng() % 217]);
             }
     }
@@ -52,8 +53,8 @@ QImage Capture(int w, int h) {
 void BM_GifEncode(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     // A page picture as the crawl saves it, or a map-sized drawing.
-    const QImage picture = gfx::ToIndexed8(w > 100 ? MapLike(w, h)
-                                                   : gfx::ShrinkImage(Capture(1032, 776), w, h, 255, {255, 255, 255}));
+    const QImage picture = gfx::ToIndexed8(
+        w > 100 ? MapLike(w, h) : gfx::ShrinkImage(Capture(1032, 776), w, h, 255, {255, 255, 255}));
     std::vector<uint8_t> out;
     for (auto _ : state) {
         gfx::EncodeGif(picture, "Zelvaro 4.0.1", out);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPage* const page = site->AddPage(std::make_unique<CPage>(start, site));
     // fmemopen does not take an empty buffer.
     static char empty = 0;
-    std::FILE* const file = size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fmemopen(&empty, 1, "r");
+    std::FILE* const file =
+        size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fmemopen(&empty, 1, "r");
     if (!file)
         return 0;
     {

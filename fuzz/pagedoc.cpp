@@ -30,7 +30,8 @@ public:
         m_bytes.remove_prefix(1);
         return byte;
     }
-    template <class T> T Number() {
+    template <class T>
+    T Number() {
         T value{};
         const std::size_t size = std::min(sizeof value, m_bytes.size());
         std::memcpy(&value, m_bytes.data(), size);
@@ -128,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     validator.BuildPageDocument(&page);
     xmlDoc* doc = validator.GetDocument().GetDocument();
     xmlNode* root = xmlDocGetRootElement(doc);
-    if (validator.GetDepth() != 0 || !root || std::strcmp(reinterpret_cast<const char*>(root->name), "doc") != 0)
+    if (validator.GetDepth() != 0 || !root ||
+        std::strcmp(reinterpret_cast<const char*>(root->name), "doc") != 0)
         std::abort();
     xmlChar* text = nullptr;
     int length = 0;

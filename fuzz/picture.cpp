@@ -22,10 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QImage indexed = gfx::ToIndexed8(picture);
     std::vector<uint8_t> out;
     const bool gifSized = indexed.width() <= 0xFFFF && indexed.height() <= 0xFFFF;
-    if (gfx::EncodeGif(indexed, "fuzz", out) != (gifSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
+    if (gfx::EncodeGif(indexed, "fuzz", out) !=
+        (gifSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
         __builtin_trap();
-    const bool pngSized = indexed.width() <= PNG_USER_WIDTH_MAX && indexed.height() <= PNG_USER_HEIGHT_MAX;
-    if (gfx::EncodePng(indexed, out) != (pngSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
+    const bool pngSized =
+        indexed.width() <= PNG_USER_WIDTH_MAX && indexed.height() <= PNG_USER_HEIGHT_MAX;
+    if (gfx::EncodePng(indexed, out) !=
+        (pngSized ? gfx::EncodeStatus::Ok : gfx::EncodeStatus::BadImage))
         __builtin_trap();
     return 0;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGlobalInstall<CWeb> webInstall(g_theWeb, web);
     CSite* const site = web.CreateSite(CLink(kLinkAnchor, "http://fuzz.test:8080/", nullptr));
     static char empty = 0;
-    std::FILE* const file = size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fmemopen(&empty, 1, "r");
+    std::FILE* const file =
+        size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fmemopen(&empty, 1, "r");
     if (!file)
         return 0;
     {

@@ -13,7 +13,9 @@ namespace dom {
 
 namespace {
 
-const xmlChar* Chars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+const xmlChar* Chars(const std::string& text) {
+    return reinterpret_cast<const xmlChar*>(text.c_str());
+}
 
 // A name libxml2 can take: no NUL byte, valid UTF-8, a qualified name.
 bool IsQualifiedName(const std::string& name) {
@@ -25,7 +27,9 @@ std::string ValidText(std::string_view text) {
     return IsValidUtf8(text) ? std::string(text) : SanitizeUtf8(text);
 }
 
-int ClampedLength(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, INT_MAX)); }
+int ClampedLength(std::size_t size) {
+    return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
+}
 
 bool IsElement(const xmlNode* node) { return node && node->type == XML_ELEMENT_NODE; }
 

@@ -36,7 +36,8 @@ std::string Utf8ToLatin1(std::string_view text) {
         if (length == 1)
             out += static_cast<char>(lead);
         else if (length == 2 && lead <= 0xC3)
-            out += static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            out += static_cast<char>(((lead & 0x1F) << 6) |
+                                     (static_cast<unsigned char>(text[i + 1]) & 0x3F));
         else
             out += '?';
         i += static_cast<std::size_t>(length);

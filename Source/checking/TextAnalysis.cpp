@@ -20,21 +20,30 @@ bool IsPunctuation(unsigned char c) {
 bool IsSeparator(unsigned char c) { return IsBlank(c) || IsPunctuation(c); }
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
-unsigned char ToLower(unsigned char c) { return IsUpper(c) ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char ToLower(unsigned char c) {
+    return IsUpper(c) ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // Upper-case letters are no vowels; the three bytes are Latin-1 a, o and u
 // with umlaut.
 bool IsVowel(unsigned char c) {
     switch (c) {
-    case 'a': case 'e': case 'i': case 'o': case 'u': case 'y':
-    case 0xE4: case 0xF6: case 0xFC:
-        return true;
-    default:
-        return false;
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'y':
+    case 0xE4:
+    case 0xF6:
+    case 0xFC: return true;
+    default: return false;
     }
 }
 
-unsigned char At(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+unsigned char At(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+}
 
 // A '.' before the end or a blank, or a '?' or '!' not doubled.
 bool EndsSentence(std::string_view text, std::size_t i) {
@@ -174,7 +183,8 @@ CTextCounts CTextAnalysis::AnalyseText(std::string_view text) {
                 ++sentence.words;
                 const int syllables = CountSyllables(word);
                 sentence.syllables += syllables;
-                sentence.longestWord = std::max(sentence.longestWord, static_cast<int>(word.size()));
+                sentence.longestWord =
+                    std::max(sentence.longestWord, static_cast<int>(word.size()));
                 if (i != sentenceStart && IsUpper(At(word, 0)))
                     ++sentence.properNouns;
                 else if (syllables > 2)

@@ -161,8 +161,8 @@ void CValidator::ParseMimeType(const std::string& file, std::string_view mimeTyp
         if (this == m_top)
             m_kind = sub.GetKind();
         const CPage* page = GetPage();
-        if (page && static_cast<int64_t>(page->GetOutLinks().size()) >
-                        int64_t{g_thePrefs->LimitLinksOut}) {
+        if (page &&
+            static_cast<int64_t>(page->GetOutLinks().size()) > int64_t{g_thePrefs->LimitLinksOut}) {
             m_parsingAborted = kTooManyLinks;
             return;
         }

@@ -117,12 +117,9 @@ void CPngFile::WriteFile(std::FILE* file) {
     try {
         std::vector<uint8_t> bytes;
         switch (gfx::EncodePng(m_bitmap, bytes)) {
-        case gfx::EncodeStatus::Ok:
-            break;
-        case gfx::EncodeStatus::LibraryError:
-            throw CWriteError(sys::kDiskFull, m_path, ERR_HERE);
-        default:
-            throw CWriteError(ERR_INTERNAL, m_path, ERR_HERE);
+        case gfx::EncodeStatus::Ok: break;
+        case gfx::EncodeStatus::LibraryError: throw CWriteError(sys::kDiskFull, m_path, ERR_HERE);
+        default: throw CWriteError(ERR_INTERNAL, m_path, ERR_HERE);
         }
         WriteBytes(file, bytes);
     } catch (const CError&) {

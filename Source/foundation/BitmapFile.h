@@ -4,8 +4,8 @@
 // images).
 #include <QImage>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 

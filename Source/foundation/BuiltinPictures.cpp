@@ -43,10 +43,14 @@ struct Glyph {
     uint8_t rows[7]; // bit 4 is the leftmost column
 };
 constexpr Glyph kGlyphs[] = {
-    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
-    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
-    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
-    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
 };
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
@@ -71,7 +75,8 @@ void DrawPixelText(QPainter& p, int x, int y, const char* text, QRgb color) {
 
 class Art {
 public:
-    Art(int width, int height) : m_image(gfx::NewCanvas(width, height, {0xFF, 0xFF, 0xFF})), m_p(&m_image) {}
+    Art(int width, int height)
+        : m_image(gfx::NewCanvas(width, height, {0xFF, 0xFF, 0xFF})), m_p(&m_image) {}
     QPainter& P() { return m_p; }
     QImage Finish() {
         m_p.end();
@@ -83,7 +88,9 @@ private:
     QPainter m_p;
 };
 
-void Fill(QPainter& p, int x, int y, int w, int h, QRgb color) { p.fillRect(x, y, w, h, QColor::fromRgb(color)); }
+void Fill(QPainter& p, int x, int y, int w, int h, QRgb color) {
+    p.fillRect(x, y, w, h, QColor::fromRgb(color));
+}
 
 // A one-pixel frame inside the rectangle.
 void Frame(QPainter& p, int x, int y, int w, int h, QRgb color) {
@@ -110,7 +117,8 @@ void Sheet(QPainter& p, int x, int y, int w, int h, int fold) {
     const int r = x + w - 1, b = y + h - 1;
     p.setBrush(QColor::fromRgb(kWhite));
     p.setPen(QColor::fromRgb(kDarkGrey));
-    p.drawPolygon(QPolygon({QPoint(x, y), QPoint(r - fold, y), QPoint(r, y + fold), QPoint(r, b), QPoint(x, b)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(x, y), QPoint(r - fold, y), QPoint(r, y + fold), QPoint(r, b), QPoint(x, b)}));
     p.setBrush(QColor::fromRgb(kLightGrey));
     p.drawPolygon(QPolygon({QPoint(r - fold, y), QPoint(r - fold, y + fold), QPoint(r, y + fold)}));
     p.setPen(Qt::NoPen);
@@ -169,7 +177,8 @@ QImage DrawTimeout() {
         const double a = i * M_PI / 6;
         const double r0 = (i % 3 == 0) ? 11 : 13;
         p.setPen(QPen(QColor::fromRgb(i % 3 == 0 ? kCharcoal : kGrey), i % 3 == 0 ? 2 : 1));
-        p.drawLine(c + QPointF(std::sin(a) * r0, -std::cos(a) * r0), c + QPointF(std::sin(a) * 14, -std::cos(a) * 14));
+        p.drawLine(c + QPointF(std::sin(a) * r0, -std::cos(a) * r0),
+                   c + QPointF(std::sin(a) * 14, -std::cos(a) * 14));
     }
     ThickPen(p, kBlack, 3);
     p.drawLine(c, c + QPointF(-7, -4)); // hour hand near ten
@@ -331,7 +340,8 @@ QImage DrawWireframe(int n) {
         Fill(p, 4, 11, 52, 17, kSky);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setBrush(QColor::fromRgb(kBlue));
-        p.drawPolygon(QPolygon({QPoint(8, 28), QPoint(20, 16), QPoint(28, 23), QPoint(35, 18), QPoint(52, 28)}));
+        p.drawPolygon(QPolygon(
+            {QPoint(8, 28), QPoint(20, 16), QPoint(28, 23), QPoint(35, 18), QPoint(52, 28)}));
         p.setBrush(QColor::fromRgb(kGold));
         p.drawEllipse(QPointF(46, 15), 2.5, 2.5);
         Plain(p);
@@ -376,8 +386,9 @@ QImage DrawMapIcons16() {
 
     p.setPen(QPen(QColor::fromRgb(kDarkGreen), 1));
     p.setBrush(QColor::fromRgb(kGreen));
-    p.drawPolygon(QPolygonF({QPointF(24, 1.5), QPointF(30.5, 8), QPointF(26.5, 8), QPointF(26.5, 14.5),
-                             QPointF(21.5, 14.5), QPointF(21.5, 8), QPointF(17.5, 8)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(24, 1.5), QPointF(30.5, 8), QPointF(26.5, 8), QPointF(26.5, 14.5),
+                   QPointF(21.5, 14.5), QPointF(21.5, 8), QPointF(17.5, 8)}));
     return art.Finish();
 }
 

@@ -9,13 +9,13 @@
 enum BitmapResourceId : unsigned {
     IDB_WIREFRAME_1 = 50015, // to IDB_WIREFRAME_5 = 50019
     IDB_WIREFRAME_5 = 50019,
-    IDB_STATUS_UNKNOWN = 50020,   // question mark
-    IDB_STATUS_NOT_FOUND = 50021, // cross
-    IDB_STATUS_TIMEOUT = 50022,   // clock
+    IDB_STATUS_UNKNOWN = 50020,    // question mark
+    IDB_STATUS_NOT_FOUND = 50021,  // cross
+    IDB_STATUS_TIMEOUT = 50022,    // clock
     IDB_STATUS_HTML_ERROR = 50023, // flag
-    IDB_STATUS_AUTH = 50024,      // key
-    IDB_STATUS_HTTP = 50025,      // the letters HTTP on a page
-    IDB_STATUS_NO_SERVER = 50026, // crossed-out server
+    IDB_STATUS_AUTH = 50024,       // key
+    IDB_STATUS_HTTP = 50025,       // the letters HTTP on a page
+    IDB_STATUS_NO_SERVER = 50026,  // crossed-out server
     IDB_DOC_PDF = 50027,
     IDB_MAP_ICONS_16 = 50029, // two 16 x 16 icons: sub-map, back to the main map
     IDB_MAP_ICONS_25 = 50030, // five 25 x 16 what's-new markers (0 is blank)

@@ -14,27 +14,13 @@ std::string EncodeUrlForHtml(const std::string& address, int mode) {
     out.reserve(text.size() + 16);
     for (char c : text) {
         switch (c) {
-        case '\\':
-            out += '/';
-            break;
-        case '&':
-            out += ampersandsAreRaw ? "&amp;" : "&";
-            break;
-        case '"':
-            out += "%22";
-            break;
-        case '\'':
-            out += "%27";
-            break;
-        case '<':
-            out += "%3C";
-            break;
-        case '>':
-            out += "%3E";
-            break;
-        default:
-            out += c;
-            break;
+        case '\\': out += '/'; break;
+        case '&': out += ampersandsAreRaw ? "&amp;" : "&"; break;
+        case '"': out += "%22"; break;
+        case '\'': out += "%27"; break;
+        case '<': out += "%3C"; break;
+        case '>': out += "%3E"; break;
+        default: out += c; break;
         }
     }
     return out;

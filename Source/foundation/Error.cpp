@@ -20,7 +20,8 @@ constexpr std::size_t kExceptionTextSize = 511;
 const CMemFullError CMemFullError::s_instance("Source/foundation/Error", 74, CError::Quiet{});
 const CMemFullError& g_memFullError = CMemFullError::GetSafeErrorQuietly();
 
-CError::CError(uint32_t code, const char* file, int line) : m_code(code), m_file(file), m_line(line) {
+CError::CError(uint32_t code, const char* file, int line)
+    : m_code(code), m_file(file), m_line(line) {
     g_theLog.Printf(LOG_ERROR, "######### CError::CError err=%d sev=%d file=%s line=%d\n",
                     static_cast<int>(m_code), m_severity, m_file, m_line);
 }
@@ -54,7 +55,8 @@ const char* CError::what() const noexcept {
 }
 
 const CMemFullError& CMemFullError::GetSafeError(const char* file, int line) {
-    g_theLog.Printf(LOG_ERROR, "######### CMemFullError::GetSafeError file=%s line=%d\n", file, line);
+    g_theLog.Printf(LOG_ERROR, "######### CMemFullError::GetSafeError file=%s line=%d\n", file,
+                    line);
     return s_instance;
 }
 

@@ -10,9 +10,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t CodeOf(const std::error_code& ec) {
-    return sys::Win32CodeFromErrno(ec.value());
-}
+uint32_t CodeOf(const std::error_code& ec) { return sys::Win32CodeFromErrno(ec.value()); }
 
 // Copies through a temporary name in the target folder, so that a failed
 // copy never leaves a partial file and a link in the target's place is

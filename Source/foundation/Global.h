@@ -4,7 +4,8 @@
 // test fixture); code reaches them through these handles.
 #include <cassert>
 
-template <class T> class CGlobal {
+template <class T>
+class CGlobal {
 public:
     constexpr CGlobal() = default;
     CGlobal(const CGlobal&) = delete;
@@ -26,7 +27,8 @@ private:
 
 // Installs an object as the global for the lifetime of this guard and puts
 // back the previous one afterwards.
-template <class T> class CGlobalInstall {
+template <class T>
+class CGlobalInstall {
 public:
     CGlobalInstall(CGlobal<T>& global, T& object) : m_global(global), m_previous(global.Get()) {
         m_global.Install(&object);

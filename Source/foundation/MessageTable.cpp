@@ -143,8 +143,7 @@ std::string FormatInsert(const MessageInsert& insert, const std::string& spec) {
     case 'u':
         r = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(number));
         break;
-    default:
-        r = std::to_chars(digits, digits + sizeof digits, number);
+    default: r = std::to_chars(digits, digits + sizeof digits, number);
     }
     std::string out(digits, r.ptr);
     if (conv == 'X')

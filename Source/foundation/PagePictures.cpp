@@ -11,8 +11,12 @@
 CGlobal<CPagePictures> g_pagePictures;
 
 const PagePictureInfo g_pagePictureTable[] = {
-    {0, 50014, IDB_STATUS_UNKNOWN},      {1, 50015, IDB_WIREFRAME_1},     {2, 50016, IDB_WIREFRAME_1 + 1},
-    {3, 50017, IDB_WIREFRAME_1 + 2},     {4, 50018, IDB_WIREFRAME_1 + 3}, {5, 50019, IDB_WIREFRAME_5},
+    {0, 50014, IDB_STATUS_UNKNOWN},
+    {1, 50015, IDB_WIREFRAME_1},
+    {2, 50016, IDB_WIREFRAME_1 + 1},
+    {3, 50017, IDB_WIREFRAME_1 + 2},
+    {4, 50018, IDB_WIREFRAME_1 + 3},
+    {5, 50019, IDB_WIREFRAME_5},
     {-1, 0, 0},
 };
 
@@ -31,8 +35,9 @@ QImage LoadOverride(const std::filesystem::path& path) {
         QImage picture = file.GetBitmap();
         // Another size would not fit the map cells laid out for 60 x 44.
         if (picture.size() != QSize(kPagePictureWidth, kPagePictureHeight))
-            picture = gfx::ToIndexed8(picture.scaled(kPagePictureWidth, kPagePictureHeight, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation));
+            picture =
+                gfx::ToIndexed8(picture.scaled(kPagePictureWidth, kPagePictureHeight,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         return picture;
     } catch (const CError&) {
         g_theLog.Printf(LOG_ERROR, "LoadPagePictures: %s is no picture, the built-in one is used\n",
@@ -50,7 +55,8 @@ const QImage& NoImage() {
 
 void CPagePictures::LoadPagePictures(const std::string& graphicsFolder) {
     for (const PagePictureInfo* row = g_pagePictureTable; row->picture >= 0; ++row) {
-        const auto file = std::filesystem::path(graphicsFolder) / ("thumb" + std::to_string(row->picture) + ".bmp");
+        const auto file = std::filesystem::path(graphicsFolder) /
+                          ("thumb" + std::to_string(row->picture) + ".bmp");
         QImage picture = LoadOverride(file);
         if (picture.isNull())
             picture = LoadBitmapResource(row->bitmapId);

@@ -78,9 +78,7 @@ const PageStatusInfo& LookupPageStatus(int status) {
     return g_pageStatusTable[1];
 }
 
-std::string FormatErrIconName(int icon) {
-    return "errIcon" + std::to_string(icon);
-}
+std::string FormatErrIconName(int icon) { return "errIcon" + std::to_string(icon); }
 
 std::string GetPageStatusIconName(int status) {
     return FormatErrIconName(LookupPageStatus(status).icon);

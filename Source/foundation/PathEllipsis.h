@@ -10,7 +10,8 @@ QString ElidePath(const QString& path, const QFont& font, int width);
 
 // Sets a window's text (a QLabel, a QLineEdit...) to the path, shortened to
 // the window's client width.
-template <class Window> void SetPathEllipsisText(Window& window, const std::string& path) {
+template <class Window>
+void SetPathEllipsisText(Window& window, const std::string& path) {
     window.setText(
         ElidePath(QString::fromStdString(path), window.font(), window.contentsRect().width()));
 }

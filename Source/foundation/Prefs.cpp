@@ -55,13 +55,9 @@ std::string CPrefs::GetStoreFilePath() {
     return RegistryStore::ConfigFilePath("Tessarin/Zelvaro.reg");
 }
 
-void CPrefs::SetStyleFactory(PrefsStyleFactory factory) {
-    g_styleFactory = factory;
-}
+void CPrefs::SetStyleFactory(PrefsStyleFactory factory) { g_styleFactory = factory; }
 
-void CPrefs::SetHistoryFactory(PrefsHistoryFactory factory) {
-    g_historyFactory = factory;
-}
+void CPrefs::SetHistoryFactory(PrefsHistoryFactory factory) { g_historyFactory = factory; }
 
 CPrefs::CPrefs() : CPrefs(std::string(), true) {}
 

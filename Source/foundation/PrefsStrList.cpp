@@ -24,13 +24,9 @@ int CPrefsStrList::Find(std::string_view text) const {
     return it == m_entries.end() ? -1 : static_cast<int>(it - m_entries.begin());
 }
 
-void CPrefsStrList::Add(std::string text) {
-    m_entries.push_back(std::move(text));
-}
+void CPrefsStrList::Add(std::string text) { m_entries.push_back(std::move(text)); }
 
-void CPrefsStrList::Remove(std::string_view text) {
-    std::erase(m_entries, text);
-}
+void CPrefsStrList::Remove(std::string_view text) { std::erase(m_entries, text); }
 
 std::string CPrefsStrList::ValueName(std::size_t number) const {
     return m_valuePrefix + std::to_string(number);
@@ -76,6 +72,4 @@ void CPrefsOsStrList::Trim() {
         m_entries.resize(kRecentKept);
 }
 
-std::string CPrefsUtfStrList::FromStore(std::string stored) const {
-    return AnsiToUtf8(stored);
-}
+std::string CPrefsUtfStrList::FromStore(std::string stored) const { return AnsiToUtf8(stored); }

@@ -7,10 +7,6 @@ void CPrefsOsStr::Read(const RegistryKey& key) {
         m_value = FromStore(std::move(*stored));
 }
 
-void CPrefsOsStr::Write(const RegistryKey& key) const {
-    key.SetString(GetName(), m_value);
-}
+void CPrefsOsStr::Write(const RegistryKey& key) const { key.SetString(GetName(), m_value); }
 
-std::string CPrefsUtfStr::FromStore(std::string stored) const {
-    return AnsiToUtf8(stored);
-}
+std::string CPrefsUtfStr::FromStore(std::string stored) const { return AnsiToUtf8(stored); }

@@ -34,7 +34,9 @@ void SetProgressRange(int from, int to) {
 
 void SetStatusText(const std::string& text) { AppHost().SetStatusText(kPaneMessage, text); }
 
-std::string CutPaneText(const std::string& text) { return std::string(Utf8Prefix(text, kMaxPaneText)); }
+std::string CutPaneText(const std::string& text) {
+    return std::string(Utf8Prefix(text, kMaxPaneText));
+}
 
 void ShowResourceText(int pane, unsigned id, const std::string& text) {
     if (*LoadStringResource(id) != '\0')

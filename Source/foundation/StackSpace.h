@@ -8,6 +8,4 @@
 // 0x1C000 bytes for the deepest frame plus 65,792 bytes of margin.
 inline constexpr std::size_t kStackSpaceNeeded = 0x1C000 + 65'792;
 
-inline bool HasStackSpace() {
-    return sys::StackBytesLeft() > kStackSpaceNeeded;
-}
+inline bool HasStackSpace() { return sys::StackBytesLeft() > kStackSpaceNeeded; }

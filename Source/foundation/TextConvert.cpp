@@ -44,9 +44,7 @@ std::size_t ValidSequenceLength(const unsigned char* p, const unsigned char* end
     return 0;
 }
 
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 } // namespace
 

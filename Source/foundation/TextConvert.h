@@ -10,12 +10,8 @@
 // each maximal invalid part), so the result is always valid UTF-8.
 std::string SanitizeUtf8(std::string_view text);
 
-inline std::string AnsiToUtf8(std::string_view text) {
-    return SanitizeUtf8(text);
-}
-inline std::string Utf8ToAnsi(std::string_view text) {
-    return SanitizeUtf8(text);
-}
+inline std::string AnsiToUtf8(std::string_view text) { return SanitizeUtf8(text); }
+inline std::string Utf8ToAnsi(std::string_view text) { return SanitizeUtf8(text); }
 
 // The first position of pattern in text, ASCII letters compared without
 // regard to case; std::string::npos when there is none.

@@ -29,9 +29,7 @@ constexpr std::size_t kCreateErrorSize = 256;
     throw CMsgError(code, std::string(Utf8Prefix(text, kCreateErrorSize - 1)), ERR_HERE);
 }
 
-bool IsXmlBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsXmlBlank(text.front()))
@@ -108,17 +106,12 @@ void SetNodeText(xmlNode* node, std::string_view text) {
         xmlNodeSetContent(node, nullptr);
         xmlNodeAddContentLen(node, BAD_CAST text.data(), size);
         break;
-    case XML_ATTRIBUTE_NODE:
-        SetAttributeValue(reinterpret_cast<xmlAttr*>(node), text);
-        break;
+    case XML_ATTRIBUTE_NODE: SetAttributeValue(reinterpret_cast<xmlAttr*>(node), text); break;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-        xmlNodeSetContentLen(node, BAD_CAST text.data(), size);
-        break;
-    default:
-        break;
+    case XML_PI_NODE: xmlNodeSetContentLen(node, BAD_CAST text.data(), size); break;
+    default: break;
     }
 }
 
@@ -329,9 +322,7 @@ void CXmlDoc::LoadXml(std::string_view text) {
     Adopt(doc);
 }
 
-xmlNode* CXmlDoc::GetRoot() const {
-    return m_doc ? xmlDocGetRootElement(m_doc) : nullptr;
-}
+xmlNode* CXmlDoc::GetRoot() const { return m_doc ? xmlDocGetRootElement(m_doc) : nullptr; }
 
 CXmlDoc::XPathContext* CXmlDoc::Context() const {
     if (!m_context)
@@ -390,9 +381,7 @@ int64_t CXmlDoc::GetInt64(xmlNode* node, std::string_view xpath) const {
     return ParseInt64(NodeText(SelectNode(node, xpath)));
 }
 
-std::string CXmlDoc::XPathValue(std::string_view expr) const {
-    return XPathValue(GetRoot(), expr);
-}
+std::string CXmlDoc::XPathValue(std::string_view expr) const { return XPathValue(GetRoot(), expr); }
 
 std::string CXmlDoc::XPathValue(xmlNode* context, std::string_view expr) const {
     // As xsl:value-of in a template that matches the document element: an
@@ -414,9 +403,7 @@ std::string CXmlDoc::XPathValue(xmlNode* context, std::string_view expr) const {
     return text;
 }
 
-int64_t CXmlDoc::XPathInt64(std::string_view expr) const {
-    return ParseInt64(XPathValue(expr));
-}
+int64_t CXmlDoc::XPathInt64(std::string_view expr) const { return ParseInt64(XPathValue(expr)); }
 
 int64_t CXmlDoc::XPathInt64(xmlNode* context, std::string_view expr) const {
     return ParseInt64(XPathValue(context, expr));

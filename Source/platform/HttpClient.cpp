@@ -171,7 +171,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         transfer.cancelled = true;
         return 1;
     }
-    if (Clock::now() - transfer.lastReceived > std::chrono::milliseconds(transfer.request.timeoutMs)) {
+    if (Clock::now() - transfer.lastReceived >
+        std::chrono::milliseconds(transfer.request.timeoutMs)) {
         transfer.timedOut = true;
         return 1;
     }
@@ -205,7 +206,8 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
             continue;
         }
         const size_t colon = line.find(':');
-        if (colon != std::string_view::npos && EqualsNoCase(TrimBlanks(line.substr(0, colon)), name))
+        if (colon != std::string_view::npos &&
+            EqualsNoCase(TrimBlanks(line.substr(0, colon)), name))
             return std::string(TrimBlanks(line.substr(colon + 1)));
     }
     return std::nullopt;

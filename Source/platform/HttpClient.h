@@ -15,20 +15,20 @@
 
 // Statuses of a transfer that ended without a usable response.
 enum HttpFailureStatus : int {
-    kHttpNoStatus = 500,        // no status line, or one that cannot be read
-    kHttpFailed = 503,          // any other failure before the response head
-    kHttpReadFailed = 504,      // the transfer broke off after the head
-    kHttpTimedOut = 900,        // no connection or no progress within the time-out
-    kHttpBadCertificate = 901,  // TLS failed, certificate not trusted
-    kHttpHostNotFound = 902,    // the host name does not resolve
-    kHttpInvalidUrl = 903,      // malformed URL or a scheme other than http and https
-    kHttpCannotConnect = 904,   // refused, aborted or reset connection
+    kHttpNoStatus = 500,       // no status line, or one that cannot be read
+    kHttpFailed = 503,         // any other failure before the response head
+    kHttpReadFailed = 504,     // the transfer broke off after the head
+    kHttpTimedOut = 900,       // no connection or no progress within the time-out
+    kHttpBadCertificate = 901, // TLS failed, certificate not trusted
+    kHttpHostNotFound = 902,   // the host name does not resolve
+    kHttpInvalidUrl = 903,     // malformed URL or a scheme other than http and https
+    kHttpCannotConnect = 904,  // refused, aborted or reset connection
 };
 
 // The head of the final response of a transfer (interim 1xx heads dropped).
 struct HttpResponse {
-    int status = 0;          // 0: no status line seen
-    std::string statusText;  // reason phrase, possibly empty
+    int status = 0;         // 0: no status line seen
+    std::string statusText; // reason phrase, possibly empty
     // Status line and header lines, each ending in CR LF, then an empty line.
     std::string rawHeaders;
 
@@ -37,10 +37,10 @@ struct HttpResponse {
 };
 
 struct HttpRequest {
-    std::string url;  // absolute http or https URL, already percent-encoded
+    std::string url; // absolute http or https URL, already percent-encoded
     bool headOnly = false;
-    bool http10 = false;               // HTTP/1.0 instead of HTTP/1.1
-    std::vector<std::string> headers;  // extra "Name: value" lines
+    bool http10 = false;              // HTTP/1.0 instead of HTTP/1.1
+    std::vector<std::string> headers; // extra "Name: value" lines
     // Bounds connecting and any stretch without a received byte.
     long timeoutMs = 60000;
     // Polled at least once a second, also while the server is silent; true
@@ -63,12 +63,12 @@ struct HttpResult {
     // The final response's status when it completed; otherwise one of
     // HttpFailureStatus.
     int status = 0;
-    bool completed = false;      // the transfer ran to its end
-    bool headComplete = false;   // the final response's head arrived
-    bool stoppedBySink = false;  // the sink returned false
-    bool cancelled = false;      // the cancel test returned true
+    bool completed = false;     // the transfer ran to its end
+    bool headComplete = false;  // the final response's head arrived
+    bool stoppedBySink = false; // the sink returned false
+    bool cancelled = false;     // the cancel test returned true
     HttpResponse response;
-    std::string error;  // libcurl's description of a failure, for the log
+    std::string error; // libcurl's description of a failure, for the log
 };
 
 class HttpClient {

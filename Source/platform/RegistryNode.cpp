@@ -7,13 +7,9 @@
 
 namespace {
 
-char FoldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsControl(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 void AppendQuoted(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
@@ -21,21 +17,11 @@ void AppendQuoted(std::string& out, std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
         default:
             if (IsControl(c)) {
                 out += "\\x";
@@ -68,21 +54,11 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
         if (++pos >= line.size())
             return std::nullopt;
         switch (line[pos]) {
-        case '\\':
-            text += '\\';
-            break;
-        case '"':
-            text += '"';
-            break;
-        case 'n':
-            text += '\n';
-            break;
-        case 'r':
-            text += '\r';
-            break;
-        case 't':
-            text += '\t';
-            break;
+        case '\\': text += '\\'; break;
+        case '"': text += '"'; break;
+        case 'n': text += '\n'; break;
+        case 'r': text += '\r'; break;
+        case 't': text += '\t'; break;
         case 'x': {
             if (pos + 2 >= line.size())
                 return std::nullopt;
@@ -93,8 +69,7 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
             pos += 2;
             break;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
     return std::nullopt;
@@ -160,9 +135,7 @@ void WriteNode(std::string& out, const RegistryNode& node, std::vector<std::stri
             }
             break;
         }
-        case RegType::String:
-            AppendQuoted(out, value.bytes);
-            break;
+        case RegType::String: AppendQuoted(out, value.bytes); break;
         }
         out += '\n';
     }

@@ -28,9 +28,7 @@ private:
     int m_fd;
 };
 
-uint32_t LastCode() {
-    return sys::Win32CodeFromErrno(errno);
-}
+uint32_t LastCode() { return sys::Win32CodeFromErrno(errno); }
 
 uint32_t WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -78,9 +76,7 @@ RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePa
         m_root = std::make_unique<RegistryNode>();
 }
 
-RegistryStore::~RegistryStore() {
-    Flush();
-}
+RegistryStore::~RegistryStore() { Flush(); }
 
 std::string RegistryStore::ConfigFilePath(std::string_view relative) {
     return (std::filesystem::path(sys::XdgBaseFolder("XDG_CONFIG_HOME", ".config")) / relative)
@@ -219,9 +215,7 @@ std::vector<std::string> RegistryStore::EnumNames(const Path& path, bool subKeys
 
 void RegistryStore::Apply(RegistryNode& root, const Change& change) {
     switch (change.kind) {
-    case Change::kSetValue:
-        root.Create(change.path).values[change.name] = change.value;
-        break;
+    case Change::kSetValue: root.Create(change.path).values[change.name] = change.value; break;
     case Change::kDeleteValue:
         if (RegistryNode* node = root.Find(change.path)) {
             const auto it = node->values.find(change.name);
@@ -229,12 +223,8 @@ void RegistryStore::Apply(RegistryNode& root, const Change& change) {
                 node->values.erase(it);
         }
         break;
-    case Change::kCreateKey:
-        root.Create(change.path);
-        break;
-    case Change::kDeleteKey:
-        root.Remove(change.path);
-        break;
+    case Change::kCreateKey: root.Create(change.path); break;
+    case Change::kDeleteKey: root.Remove(change.path); break;
     }
 }
 

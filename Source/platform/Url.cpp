@@ -26,24 +26,19 @@ struct Ref {
     bool hasFragment = false;
 };
 
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsEscapeAt(std::string_view s, std::size_t i) {
-    return i + 2 < s.size() && s[i] == '%' && HexDigitValue(s[i + 1]) >= 0 && HexDigitValue(s[i + 2]) >= 0;
+    return i + 2 < s.size() && s[i] == '%' && HexDigitValue(s[i + 1]) >= 0 &&
+           HexDigitValue(s[i + 2]) >= 0;
 }
 
 unsigned char EscapeValue(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
@@ -379,16 +374,11 @@ Scheme schemeId(std::string_view s) {
 
 int defaultPort(Scheme id) {
     switch (id) {
-    case Scheme::Http:
-        return 80;
-    case Scheme::Https:
-        return 443;
-    case Scheme::Ftp:
-        return 21;
-    case Scheme::Gopher:
-        return 70;
-    default:
-        return -1;
+    case Scheme::Http: return 80;
+    case Scheme::Https: return 443;
+    case Scheme::Ftp: return 21;
+    case Scheme::Gopher: return 70;
+    default: return -1;
     }
 }
 

@@ -18,20 +18,22 @@ const QRect kEverything(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
-double Scale(int viewport, int window) { return window == 0 ? 1.0 : static_cast<double>(viewport) / window; }
+double Scale(int viewport, int window) {
+    return window == 0 ? 1.0 : static_cast<double>(viewport) / window;
+}
 
 } // namespace
 
 Dc::Dc(QImage& image, int dpi)
-    : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter), m_dpiX(dpi), m_dpiY(dpi), m_preview(false),
-      m_textAntialias(false) {
+    : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter), m_dpiX(dpi), m_dpiY(dpi),
+      m_preview(false), m_textAntialias(false) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     ApplyTransform();
 }
 
 Dc::Dc(QPainter& painter, int dpiX, int dpiY, bool previewDc)
-    : m_painter(&painter), m_base(painter.worldTransform()), m_dpiX(dpiX), m_dpiY(dpiY), m_preview(previewDc),
-      m_textAntialias(true) {
+    : m_painter(&painter), m_base(painter.worldTransform()), m_dpiX(dpiX), m_dpiY(dpiY),
+      m_preview(previewDc), m_textAntialias(true) {
     m_painter->save();
     if (m_painter->hasClipping())
         m_baseClip = m_painter->clipRegion();
@@ -139,7 +141,8 @@ void Dc::ApplyClip() {
 
 QRect Dc::DeviceRect(const Rect& r) const {
     const QRectF d = LogicalToDevice().mapRect(QRectF(r.left, r.top, r.Width(), r.Height()));
-    const int left = static_cast<int>(std::lround(d.left())), top = static_cast<int>(std::lround(d.top()));
+    const int left = static_cast<int>(std::lround(d.left())),
+              top = static_cast<int>(std::lround(d.top()));
     return QRect(left, top, static_cast<int>(std::lround(d.right())) - left,
                  static_cast<int>(std::lround(d.bottom())) - top);
 }
@@ -156,9 +159,13 @@ void Dc::IntersectClipRect(const Rect& r) {
 
 Rgb Dc::SetTextColor(Rgb color) { return std::exchange(m_state.textColor, color); }
 Rgb Dc::SetBkColor(Rgb color) { return std::exchange(m_state.bkColor, color); }
-bool Dc::SetBkTransparent(bool transparent) { return std::exchange(m_state.bkTransparent, transparent); }
+bool Dc::SetBkTransparent(bool transparent) {
+    return std::exchange(m_state.bkTransparent, transparent);
+}
 Pen Dc::SelectPen(const Pen& pen) { return std::exchange(m_state.pen, pen); }
-std::optional<Rgb> Dc::SelectBrush(std::optional<Rgb> brush) { return std::exchange(m_state.brush, brush); }
+std::optional<Rgb> Dc::SelectBrush(std::optional<Rgb> brush) {
+    return std::exchange(m_state.brush, brush);
+}
 
 QFont Dc::SelectFont(const QFont& font) {
     QFont selected = font;
@@ -226,8 +233,8 @@ void Dc::RoundRect(const Rect& r, int cornerWidth, int cornerHeight) {
     if (r.IsEmpty())
         return;
     ApplyPenAndBrush();
-    m_painter->drawRoundedRect(QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1), cornerWidth / 2.0,
-                               cornerHeight / 2.0);
+    m_painter->drawRoundedRect(QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1),
+                               cornerWidth / 2.0, cornerHeight / 2.0);
 }
 
 void Dc::Polygon(std::span<const QPoint> points) {
@@ -261,7 +268,9 @@ void Dc::SetPixel(QPoint p, Rgb color) {
 
 QSize Dc::TextExtent(std::string_view utf8) const {
     const QFontMetrics fm(m_state.font);
-    return {fm.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))), fm.height()};
+    return {
+        fm.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))),
+        fm.height()};
 }
 
 int Dc::TextHeightWithLeading() const {
@@ -273,7 +282,8 @@ void Dc::TextOut(QPoint p, std::string_view utf8) {
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const QFontMetrics fm(m_state.font);
     if (!m_state.bkTransparent)
-        FillRect({p.x(), p.y(), p.x() + fm.horizontalAdvance(text), p.y() + fm.height()}, m_state.bkColor);
+        FillRect({p.x(), p.y(), p.x() + fm.horizontalAdvance(text), p.y() + fm.height()},
+                 m_state.bkColor);
     m_painter->setFont(m_state.font);
     m_painter->setPen(ToQColor(m_state.textColor));
     m_painter->drawText(QPoint(p.x(), p.y() + fm.ascent()), text);
@@ -329,8 +339,9 @@ void Dc::DrawImage(const Rect& destination, const QImage& image, const QRect& so
     if (destination.IsEmpty() || image.isNull())
         return;
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    m_painter->drawImage(QRectF(destination.left, destination.top, destination.Width(), destination.Height()), image,
-                         QRectF(source));
+    m_painter->drawImage(
+        QRectF(destination.left, destination.top, destination.Width(), destination.Height()), image,
+        QRectF(source));
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 

@@ -140,7 +140,7 @@ private:
 
     std::optional<QPainter> m_ownPainter;
     QPainter* m_painter;
-    QTransform m_base;                 // the caller's transform: device units below the mapping mode
+    QTransform m_base; // the caller's transform: device units below the mapping mode
     std::optional<QRegion> m_baseClip; // the caller's clip, in device units
     int m_dpiX, m_dpiY;
     bool m_preview;

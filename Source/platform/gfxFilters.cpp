@@ -45,8 +45,8 @@ void ShrinkBlt(Dc& dc, const Rect& destination, const QImage& source, int alpha)
     if (destination.IsEmpty() || source.isNull())
         return;
     if (destination.Width() < source.width() && destination.Height() < source.height()) {
-        const QImage small =
-            ShrinkImage(source, destination.Width(), destination.Height(), alpha, GetSysColors().window);
+        const QImage small = ShrinkImage(source, destination.Width(), destination.Height(), alpha,
+                                         GetSysColors().window);
         dc.DrawImage(destination, small, small.rect(), false);
     } else {
         dc.DrawImage(destination, source, source.rect(), true);
@@ -54,7 +54,8 @@ void ShrinkBlt(Dc& dc, const Rect& destination, const QImage& source, int alpha)
 }
 
 void CopyMaskedPixels(Dc& dc, QPoint at, QSize size, const QImage& source, Rgb mask) {
-    const int w = std::min(size.width(), source.width()), h = std::min(size.height(), source.height());
+    const int w = std::min(size.width(), source.width()),
+              h = std::min(size.height(), source.height());
     if (w <= 0 || h <= 0)
         return;
     const QImage masked = KeyOutColor(source.copy(0, 0, w, h), mask);

@@ -18,7 +18,7 @@ enum : int {
 };
 
 struct LogFont {
-    int height = 0;  // negative: character height, positive: cell height, logical units
+    int height = 0;   // negative: character height, positive: cell height, logical units
     int weight = 400; // 100 to 900; 0 means normal
     bool italic = false;
     bool underline = false;

@@ -157,8 +157,8 @@ private:
 } // namespace
 
 EncodeStatus EncodeGif(const QImage& picture, std::string_view comment, std::vector<uint8_t>& out) {
-    if (picture.format() != QImage::Format_Indexed8 || picture.width() < 1 || picture.height() < 1 ||
-        picture.width() > 0xFFFF || picture.height() > 0xFFFF)
+    if (picture.format() != QImage::Format_Indexed8 || picture.width() < 1 ||
+        picture.height() < 1 || picture.width() > 0xFFFF || picture.height() > 0xFFFF)
         return EncodeStatus::BadImage;
     if (comment.empty() || comment.size() > 255)
         return EncodeStatus::BadComment;

@@ -19,7 +19,8 @@ const QImage& IconList::Icon(int i) const {
 void IconList::Draw(Dc& dc, int i, QPoint at) const {
     const QImage& icon = Icon(i);
     if (!icon.isNull())
-        dc.DrawImage({at.x(), at.y(), at.x() + icon.width(), at.y() + icon.height()}, icon, icon.rect(), false);
+        dc.DrawImage({at.x(), at.y(), at.x() + icon.width(), at.y() + icon.height()}, icon,
+                     icon.rect(), false);
 }
 
 } // namespace gfx

@@ -23,7 +23,8 @@ constexpr Rgb FromColorRef(uint32_t colorRef) {
 constexpr uint32_t ToColorRef(Rgb c) { return c.r | (c.g << 8) | (c.b << 16); }
 inline QRgb ToQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
 inline Rgb FromQRgb(QRgb c) {
-    return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c))};
+    return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+            static_cast<uint8_t>(qBlue(c))};
 }
 
 // Generated pictures use fixed window colours, never the desktop theme's,

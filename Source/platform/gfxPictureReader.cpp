@@ -32,7 +32,8 @@ uint32_t Decode(QIODevice& device, int maxWidth, int maxHeight, QImage& out) {
     }
     QImage image = reader.read();
     if (image.isNull() || image.width() < 1 || image.height() < 1)
-        return reader.error() == QImageReader::DeviceError ? sys::kInvalidHandle : sys::kInvalidData;
+        return reader.error() == QImageReader::DeviceError ? sys::kInvalidHandle
+                                                           : sys::kInvalidData;
     const QSize fitted = FitPictureSize(image.size(), maxWidth, maxHeight);
     if (fitted != image.size())
         image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -45,7 +46,8 @@ uint32_t Decode(QIODevice& device, int maxWidth, int maxHeight, QImage& out) {
 QSize FitPictureSize(QSize size, int maxWidth, int maxHeight) {
     if (maxWidth <= 0 || maxHeight <= 0 || size.isEmpty())
         return size;
-    const int factor = std::max((size.width() + maxWidth - 1) / maxWidth, (size.height() + maxHeight - 1) / maxHeight);
+    const int factor = std::max((size.width() + maxWidth - 1) / maxWidth,
+                                (size.height() + maxHeight - 1) / maxHeight);
     // A very slim picture keeps at least one pixel on its short side.
     return {std::max(1, size.width() / factor), std::max(1, size.height() / factor)};
 }
@@ -57,7 +59,10 @@ uint32_t ReadPicture(const std::string& path, int maxWidth, int maxHeight, QImag
         return sys::Win32CodeFromErrno(errno);
     // Devices and pipes could be read for ever.
     struct stat info {};
-    const int err = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    const int err = ::fstat(fd, &info) != 0  ? errno
+                    : S_ISDIR(info.st_mode)  ? EISDIR
+                    : !S_ISREG(info.st_mode) ? EINVAL
+                                             : 0;
     if (err != 0) {
         ::close(fd);
         return sys::Win32CodeFromErrno(err);

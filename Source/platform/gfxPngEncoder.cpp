@@ -40,7 +40,8 @@ void FlushData(png_structp) {}
 
 // Everything between setjmp and a libpng error is C data, so the jump
 // skips no destructor.
-bool WritePng(const QImage& image, bool palette, const png_color* colors, int colorCount, OutBuffer& buffer) {
+bool WritePng(const QImage& image, bool palette, const png_color* colors, int colorCount,
+              OutBuffer& buffer) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -85,7 +86,8 @@ bool WritePng(const QImage& image, bool palette, const png_color* colors, int co
 } // namespace
 
 EncodeStatus EncodePng(const QImage& picture, std::vector<uint8_t>& out) {
-    if (picture.isNull() || picture.width() > PNG_USER_WIDTH_MAX || picture.height() > PNG_USER_HEIGHT_MAX)
+    if (picture.isNull() || picture.width() > PNG_USER_WIDTH_MAX ||
+        picture.height() > PNG_USER_HEIGHT_MAX)
         return EncodeStatus::BadImage;
     const bool palette = picture.format() == QImage::Format_Indexed8;
     const QImage image = palette ? picture : ToOpaque32(picture);

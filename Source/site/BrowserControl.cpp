@@ -118,7 +118,8 @@ CPageHeaders CBrowserControl::DownloadHeaders(const std::string& url) {
         request.cancelled = [] { return IsAppStopping(); };
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadHeaders: sending request\n");
         HeadSink sink;
-        const RedirectingResult outcome = PerformRedirecting(*m_client, request, url, sink, nullptr);
+        const RedirectingResult outcome =
+            PerformRedirecting(*m_client, request, url, sink, nullptr);
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadHeaders: getting headers\n");
         if (outcome.result.headComplete)
             headers = GetHeaders(sink.response, url);
@@ -156,8 +157,8 @@ CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {
     }
     headers.status = kStatusOk;
     headers.contentLength = headers.bytesReceived = ClampToInt(status.st_size);
-    headers.lastModified =
-        UnixTimeToFileTime(status.st_mtim.tv_sec) + static_cast<uint64_t>(status.st_mtim.tv_nsec) / 100;
+    headers.lastModified = UnixTimeToFileTime(status.st_mtim.tv_sec) +
+                           static_cast<uint64_t>(status.st_mtim.tv_nsec) / 100;
     headers.mimeType.Assign(GetMimeTypeOfPath(*path));
     return headers;
 }

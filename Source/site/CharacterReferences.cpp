@@ -38,7 +38,8 @@ int NamedByte(std::string_view name) {
     if (name == "nbsp")
         return ' ';
     const auto it = std::find(std::begin(kLatin1Names), std::end(kLatin1Names), name);
-    return it == std::end(kLatin1Names) ? -1 : 161 + static_cast<int>(it - std::begin(kLatin1Names));
+    return it == std::end(kLatin1Names) ? -1
+                                        : 161 + static_cast<int>(it - std::begin(kLatin1Names));
 }
 
 bool IsDecodedValue(long value) {

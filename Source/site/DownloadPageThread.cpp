@@ -2,4 +2,6 @@
 
 #include "site/BrowserControl.h"
 
-void CDownloadPageThread::Run() { m_headers = m_control.DownloadPage2(m_page, m_flags, &m_cancelled); }
+void CDownloadPageThread::Run() {
+    m_headers = m_control.DownloadPage2(m_page, m_flags, &m_cancelled);
+}

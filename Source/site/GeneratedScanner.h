@@ -10,4 +10,5 @@
 static_assert(YY_BUF_SIZE == kScannerBufferSize && YY_READ_BUF_SIZE == kScannerReadSize);
 
 #define YY_INPUT(buf, result, max)                                                                 \
-    ((result) = static_cast<int>(RefillScannerBuffer(yyextra->input, (buf), static_cast<std::size_t>(max))))
+    ((result) = static_cast<int>(                                                                  \
+         RefillScannerBuffer(yyextra->input, (buf), static_cast<std::size_t>(max))))

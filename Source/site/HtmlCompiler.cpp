@@ -51,15 +51,15 @@ bool StartsTag(int token) {
     case T_endTitle:
     case T_startArea:
     case T_startMeta:
-    case E_unexpectedEquals:
-        return true;
-    default:
-        return false;
+    case E_unexpectedEquals: return true;
+    default: return false;
     }
 }
 
 // The token text in messages; "(null)" when there is none.
-std::string MessageText(std::string_view text) { return text.empty() ? "(null)" : std::string(text); }
+std::string MessageText(std::string_view text) {
+    return text.empty() ? "(null)" : std::string(text);
+}
 
 } // namespace
 
@@ -158,7 +158,8 @@ void CHtmlCompiler::EndAnchor() {
     g_theLog.Printf(LOG_TRACE, "AddURL: adding link %s\n", link->GetUrl().c_str());
     if (Contains(m_anchorRel, "nomap")) {
         link->SetFlag(kLinkNoMap, true);
-        g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring link %s due to rel=nomap tag\n", link->GetUrl().c_str());
+        g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring link %s due to rel=nomap tag\n",
+                        link->GetUrl().c_str());
     }
     m_anchorRel.clear();
     if (m_page.CollectsLinks())
@@ -199,8 +200,8 @@ void CHtmlCompiler::AddURL(std::string_view value, int linkType, bool fromArea) 
                         static_cast<int>(value.size()), value.data());
         return;
     }
-    g_theLog.Printf(LOG_TRACE, "AddURL: adding %.*s, type %d\n", static_cast<int>(value.size()), value.data(),
-                    linkType);
+    g_theLog.Printf(LOG_TRACE, "AddURL: adding %.*s, type %d\n", static_cast<int>(value.size()),
+                    value.data(), linkType);
     std::unique_ptr<CLink> link = MakeLink(value, linkType);
     if (linkType == kLinkBase)
         m_page.SetAltLink(std::move(link));
@@ -235,7 +236,8 @@ void CHtmlCompiler::AddMeta() {
             g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring links in Zelvaro site map\n");
         }
     } else if (EqualNoCase(name, "Robots")) {
-        if (g_thePrefs->UseRobotProtocol != 0 && (Contains(content, "NOFOLLOW") || Contains(content, "NONE"))) {
+        if (g_thePrefs->UseRobotProtocol != 0 &&
+            (Contains(content, "NOFOLLOW") || Contains(content, "NONE"))) {
             m_page.SetCollectLinks(false);
             CSite* const mainSite = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
             if (mainSite && mainSite->GetHomePage() == &m_page)
@@ -288,9 +290,7 @@ void CHtmlCompiler::StartScript() {
     }
 }
 
-void CHtmlCompiler::ReportError(int code) {
-    LogError(code, m_strings.Text(m_value));
-}
+void CHtmlCompiler::ReportError(int code) { LogError(code, m_strings.Text(m_value)); }
 
 void CHtmlCompiler::ScanError(int code, std::string_view text) { LogError(code, text); }
 
@@ -322,12 +322,14 @@ void CHtmlCompiler::LogError(int code, std::string_view tokenText) {
 }
 
 void CHtmlCompiler::LogMessage(const std::string& message) const {
-    g_theLog.Printf(LOG_PARSE, "%s %s\n", std::string(Utf8Prefix(message, kMessageSize - 1)).c_str(),
+    g_theLog.Printf(LOG_PARSE, "%s %s\n",
+                    std::string(Utf8Prefix(message, kMessageSize - 1)).c_str(),
                     m_page.GetUrl().c_str());
 }
 
 void CHtmlCompiler::Error(const char* message) {
-    LogMessage("line " + std::to_string(m_line) + ": " + message + " at " + MessageText(m_strings.Text(m_value)));
+    LogMessage("line " + std::to_string(m_line) + ": " + message + " at " +
+               MessageText(m_strings.Text(m_value)));
 }
 
 void CHtmlCompiler::MarkXml() { m_page.SetFlag(kPageIsXml, true); }

@@ -105,13 +105,9 @@ void CInternString::Release() noexcept {
     m_entry = SharedEmpty();
 }
 
-CInternString AddInternString(std::string_view text) {
-    return CInternString(text);
-}
+CInternString AddInternString(std::string_view text) { return CInternString(text); }
 
-void ReleaseInternString(CInternString& handle) noexcept {
-    handle.Release();
-}
+void ReleaseInternString(CInternString& handle) noexcept { handle.Release(); }
 
 std::size_t InternStringUseCount(std::string_view text) {
     Pool& pool = ThePool();

@@ -25,8 +25,14 @@ public:
     // Not owned: rules belong to the rule set, or to the model when they
     // were read from a site file. May be null in a damaged file.
     // The rule class lives in a higher layer, where these are instantiated.
-    template <class Rule = CRule> Rule* GetRule() const { return static_cast<Rule*>(m_rule); }
-    template <class Rule> void SetRule(Rule* rule) { m_rule = rule; }
+    template <class Rule = CRule>
+    Rule* GetRule() const {
+        return static_cast<Rule*>(m_rule);
+    }
+    template <class Rule>
+    void SetRule(Rule* rule) {
+        m_rule = rule;
+    }
     // The checked page's own link when the issue was moved here from
     // another page; not owned.
     CLink* GetReferrer() const { return m_referrer; }

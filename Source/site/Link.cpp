@@ -12,9 +12,7 @@
 
 namespace {
 
-int CurrentTraverseMode() {
-    return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone;
-}
+int CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
 
 bool FileExists(const std::string& path) {
     std::error_code error;
@@ -63,20 +61,13 @@ std::string SortRepeatedQuery(std::string text) {
 int SchemeOf(url::Scheme id) {
     switch (id) {
     case url::Scheme::Http:
-    case url::Scheme::Https:
-        return kSchemeHttp;
-    case url::Scheme::File:
-        return kSchemeFile;
-    case url::Scheme::Mailto:
-        return kSchemeMailto;
-    case url::Scheme::Ftp:
-        return kSchemeFtp;
-    case url::Scheme::Gopher:
-        return kSchemeGopher;
-    case url::Scheme::News:
-        return kSchemeNews;
-    default:
-        return kSchemeOther;
+    case url::Scheme::Https: return kSchemeHttp;
+    case url::Scheme::File: return kSchemeFile;
+    case url::Scheme::Mailto: return kSchemeMailto;
+    case url::Scheme::Ftp: return kSchemeFtp;
+    case url::Scheme::Gopher: return kSchemeGopher;
+    case url::Scheme::News: return kSchemeNews;
+    default: return kSchemeOther;
     }
 }
 
@@ -96,18 +87,13 @@ CLink::CLink(int type, std::string_view text, CPage* source)
             SetUrl(text);
         }
         break;
-    case kLinkLocalFile:
-        SetLocalFile(text);
-        break;
+    case kLinkLocalFile: SetLocalFile(text); break;
     case kLinkPattern:
         m_url.Assign(text);
         m_href = m_url;
         break;
-    case kLinkUserPage:
-        break;
-    default:
-        SetUrl(text);
-        break;
+    case kLinkUserPage: break;
+    default: SetUrl(text); break;
     }
     DecideLocality();
 }
@@ -217,14 +203,11 @@ bool CLink::IsFollowable() const {
     case kLinkFrame:
         return m_scheme == kSchemeHttp || m_scheme == kSchemeFile || m_scheme == kSchemeReserved;
     case kLinkImage:
-    case kLinkRuleTarget:
-        return CurrentTraverseMode() == kModeAllSites;
+    case kLinkRuleTarget: return CurrentTraverseMode() == kModeAllSites;
     case kLinkUserPage:
     case kLinkOwn:
-    case kLinkRuleParse:
-        return true;
-    default:
-        return false;
+    case kLinkRuleParse: return true;
+    default: return false;
     }
 }
 

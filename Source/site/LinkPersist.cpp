@@ -9,9 +9,7 @@
 namespace {
 
 // A value out of its range reads as the first one, which decides nothing.
-int InRange(int value, int last) {
-    return value >= 0 && value <= last ? value : 0;
-}
+int InRange(int value, int last) { return value >= 0 && value <= last ? value : 0; }
 
 } // namespace
 

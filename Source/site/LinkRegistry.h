@@ -24,7 +24,8 @@ public:
     CLink* Find(std::string_view key) const;
     void Clear();
     std::size_t Size() const { return m_links.size(); }
-    template <class Function> void ForEach(Function&& function) const {
+    template <class Function>
+    void ForEach(Function&& function) const {
         for (const auto& [key, link] : m_links)
             function(key, *link);
     }

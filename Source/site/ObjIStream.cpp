@@ -377,7 +377,8 @@ IndexedPicture CObjIStream::ReadBitmap() {
         const uint8_t* quad = table + 4 * i; // blue, green, red, reserved
         picture.colours[i] = uint32_t(quad[2]) << 16 | uint32_t(quad[1]) << 8 | quad[0];
     }
-    auto pixels = compression == 1 ? DecodeRle8(image, width, height) : UnpackRows(image, width, height);
+    auto pixels =
+        compression == 1 ? DecodeRle8(image, width, height) : UnpackRows(image, width, height);
     if (!pixels)
         ThrowCorrupt();
     picture.width = width;

@@ -45,7 +45,8 @@ public:
 
     // The root object (index 1 at the data start), of class T; the caller
     // owns it.
-    template <class T> std::unique_ptr<T> ReadRoot();
+    template <class T>
+    std::unique_ptr<T> ReadRoot();
 
     // Ends the open: fails with ERR_FILE_CORRUPT when an object reachable
     // from the root or the caller's instances refers to one that nothing
@@ -61,12 +62,15 @@ public:
 
     // A reference to an object of class T (null for index 0) that some
     // other object owns; another class fails the open.
-    template <class T> T* ReadObject();
+    template <class T>
+    T* ReadObject();
     // A reference to an object of class T that the caller owns from now on.
-    template <class T> std::unique_ptr<T> ReadOwnedObject();
+    template <class T>
+    std::unique_ptr<T> ReadOwnedObject();
     // A reference to an object shared by many (rules) that no single object
     // owns; Commit hands those no one owns to the caller.
-    template <class T> T* ReadSharedObject();
+    template <class T>
+    T* ReadSharedObject();
     // A reference whose body is read into an instance the caller already has
     // (a page's headers, the web, a temporary issue).
     void ReadObjectInto(CPersistentObj& instance);
@@ -90,11 +94,15 @@ public:
     uint32_t ReadCount(std::size_t minElementSize);
 
     // Container readers append to the container.
-    template <class T, class Container> void ReadObjectPtrVector(Container& objects);
-    template <class T, class Container> void ReadOwnedObjectVector(Container& objects);
+    template <class T, class Container>
+    void ReadObjectPtrVector(Container& objects);
+    template <class T, class Container>
+    void ReadOwnedObjectVector(Container& objects);
     // Each element is its own entry, read into a T and moved into objects.
-    template <class T, class Container> void ReadEmbeddedObjectVector(Container& objects);
-    template <class Map> void ReadStringMap(Map& map);
+    template <class T, class Container>
+    void ReadEmbeddedObjectVector(Container& objects);
+    template <class Map>
+    void ReadStringMap(Map& map);
 
 private:
     struct Entry {
@@ -112,8 +120,10 @@ private:
     };
 
     [[noreturn]] static void ThrowCorrupt();
-    template <class T> static T* Cast(const Reference& ref);
-    template <class T> std::unique_ptr<T> Own(const Reference& ref);
+    template <class T>
+    static T* Cast(const Reference& ref);
+    template <class T>
+    std::unique_ptr<T> Own(const Reference& ref);
 
     const uint8_t* Take(std::size_t size);
     uint64_t ReadValue(std::size_t size);
@@ -155,7 +165,8 @@ private:
     int m_depth = 0;
 };
 
-template <class T> T* CObjIStream::Cast(const Reference& ref) {
+template <class T>
+T* CObjIStream::Cast(const Reference& ref) {
     if (!ref.object)
         return nullptr;
     T* object = dynamic_cast<T*>(ref.object);
@@ -164,7 +175,8 @@ template <class T> T* CObjIStream::Cast(const Reference& ref) {
     return object;
 }
 
-template <class T> std::unique_ptr<T> CObjIStream::ReadRoot() {
+template <class T>
+std::unique_ptr<T> CObjIStream::ReadRoot() {
     m_pos = m_header.dataStart;
     m_limit = m_header.tocOffset;
     m_node = 0;
@@ -174,40 +186,49 @@ template <class T> std::unique_ptr<T> CObjIStream::ReadRoot() {
     return Own<T>(ref);
 }
 
-template <class T> T* CObjIStream::ReadObject() {
+template <class T>
+T* CObjIStream::ReadObject() {
     const Reference ref = ReadReference();
     T* object = Cast<T>(ref);
     NoteReference(ref.index, false);
     return object;
 }
 
-template <class T> T* CObjIStream::ReadSharedObject() {
+template <class T>
+T* CObjIStream::ReadSharedObject() {
     const Reference ref = ReadReference();
     T* object = Cast<T>(ref);
     NoteReference(ref.index, true);
     return object;
 }
 
-template <class T> std::unique_ptr<T> CObjIStream::ReadOwnedObject() { return Own<T>(ReadReference()); }
+template <class T>
+std::unique_ptr<T> CObjIStream::ReadOwnedObject() {
+    return Own<T>(ReadReference());
+}
 
-template <class T> std::unique_ptr<T> CObjIStream::Own(const Reference& ref) {
+template <class T>
+std::unique_ptr<T> CObjIStream::Own(const Reference& ref) {
     T* object = Cast<T>(ref);
     if (object)
         Claim(ref.index);
     return std::unique_ptr<T>(object);
 }
 
-template <class T, class Container> void CObjIStream::ReadObjectPtrVector(Container& objects) {
+template <class T, class Container>
+void CObjIStream::ReadObjectPtrVector(Container& objects) {
     for (uint32_t n = ReadCount(4); n > 0; --n)
         objects.push_back(ReadObject<T>());
 }
 
-template <class T, class Container> void CObjIStream::ReadOwnedObjectVector(Container& objects) {
+template <class T, class Container>
+void CObjIStream::ReadOwnedObjectVector(Container& objects) {
     for (uint32_t n = ReadCount(4); n > 0; --n)
         objects.push_back(ReadOwnedObject<T>());
 }
 
-template <class T, class Container> void CObjIStream::ReadEmbeddedObjectVector(Container& objects) {
+template <class T, class Container>
+void CObjIStream::ReadEmbeddedObjectVector(Container& objects) {
     for (uint32_t n = ReadCount(4); n > 0; --n) {
         T object;
         ReadObjectInto(object);
@@ -215,7 +236,8 @@ template <class T, class Container> void CObjIStream::ReadEmbeddedObjectVector(C
     }
 }
 
-template <class Map> void CObjIStream::ReadStringMap(Map& map) {
+template <class Map>
+void CObjIStream::ReadStringMap(Map& map) {
     for (uint32_t n = ReadCount(8); n > 0; --n) {
         std::string key = ReadString();
         std::string value = ReadString();

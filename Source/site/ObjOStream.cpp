@@ -83,7 +83,8 @@ void CObjOStream::Open(const std::string& path, int32_t estimate) {
     assert(!m_file && "stream opened twice");
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.parent_path();
-    std::string pattern = ((folder.empty() ? std::filesystem::path(".") : folder) / "SITXXXXXX").string();
+    std::string pattern =
+        ((folder.empty() ? std::filesystem::path(".") : folder) / "SITXXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         const int err = errno;
@@ -223,7 +224,8 @@ void CObjOStream::WriteToc() {
     uint8_t bytes[objstream::kHeaderSize];
     objstream::EncodeHeader(m_header, bytes);
     errno = 0;
-    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes)
+    if (std::fseek(m_file, 0, SEEK_SET) != 0 ||
+        std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes)
         ThrowLastError(errno);
 }
 

@@ -54,10 +54,12 @@ public:
 
     // A count, then one reference per element: pointers, unique_ptrs or
     // objects held by value (each its own entry).
-    template <class Range> void WriteObjectVector(const Range& objects);
+    template <class Range>
+    void WriteObjectVector(const Range& objects);
     void WriteStringVector(std::span<const std::string> texts);
     // A count, then key and value of each pair in the map's order.
-    template <class Map> void WriteStringMap(const Map& map);
+    template <class Map>
+    void WriteStringMap(const Map& map);
     // A count, then each pair as two 4-byte integers.
     void WritePairs(std::span<const std::pair<int32_t, int32_t>> pairs);
 
@@ -76,7 +78,8 @@ private:
     void WriteToc();
     void Abandon() noexcept;
     static const CPersistentObj* ObjectOf(const CPersistentObj* object) { return object; }
-    template <class T> static const CPersistentObj* ObjectOf(const std::unique_ptr<T>& object) {
+    template <class T>
+    static const CPersistentObj* ObjectOf(const std::unique_ptr<T>& object) {
         return object.get();
     }
     static const CPersistentObj* ObjectOf(const CPersistentObj& object) { return &object; }
@@ -93,13 +96,15 @@ private:
     ProgressCallback m_progress;
 };
 
-template <class Range> void CObjOStream::WriteObjectVector(const Range& objects) {
+template <class Range>
+void CObjOStream::WriteObjectVector(const Range& objects) {
     WriteInt(uint32_t(std::size(objects)));
     for (const auto& object : objects)
         WriteObject(ObjectOf(object));
 }
 
-template <class Map> void CObjOStream::WriteStringMap(const Map& map) {
+template <class Map>
+void CObjOStream::WriteStringMap(const Map& map) {
     WriteInt(uint32_t(map.size()));
     for (const auto& [key, value] : map) {
         WriteString(key);

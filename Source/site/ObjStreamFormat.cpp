@@ -9,10 +9,10 @@ namespace {
 
 // The 4-byte fields in file order, from offset 0.
 constexpr uint32_t FileHeader::*kFields[] = {
-    &FileHeader::magic,      &FileHeader::format,   &FileHeader::transferCheck,
-    &FileHeader::byteOrder,  &FileHeader::creator,  &FileHeader::fileType,
+    &FileHeader::magic,       &FileHeader::format,    &FileHeader::transferCheck,
+    &FileHeader::byteOrder,   &FileHeader::creator,   &FileHeader::fileType,
     &FileHeader::buildNumber, &FileHeader::dataStart, &FileHeader::dataSize,
-    &FileHeader::tocOffset,  &FileHeader::tocSize};
+    &FileHeader::tocOffset,   &FileHeader::tocSize};
 
 } // namespace
 

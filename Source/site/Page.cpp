@@ -80,9 +80,7 @@ CPage* CPage::AddLink(std::unique_ptr<CLink> link) {
     return result;
 }
 
-void CPage::AppendOutLink(std::unique_ptr<CLink> link) {
-    m_outLinks.push_back(std::move(link));
-}
+void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
 
 void CPage::RemoveLink(CLink* link) {
     const auto it = std::find_if(m_outLinks.begin(), m_outLinks.end(),
@@ -128,18 +126,14 @@ int CPage::GetMinLinkDepth() const {
     return depth;
 }
 
-void CPage::SetAltLink(std::unique_ptr<CLink> link) {
-    m_altLink = std::move(link);
-}
+void CPage::SetAltLink(std::unique_ptr<CLink> link) { m_altLink = std::move(link); }
 
 const CInternString& CPage::GetUrl() const {
     static const CInternString* const empty = new CInternString;
     return m_ownLink ? m_ownLink->GetUrl() : *empty;
 }
 
-void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) {
-    m_node = std::move(node);
-}
+void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) { m_node = std::move(node); }
 
 bool CPage::CollectsLinks() const {
     return HasFlag(kPageCollectLinks) && m_ownLink && m_ownLink->HasFlag(kLinkExists);
@@ -163,8 +157,7 @@ void CPage::SetStatus(int status) {
     CInternString& text = m_headers.statusText;
     const int effective = GetEffectiveStatus(status);
     switch (effective) {
-    case kStatusOk:
-        break;
+    case kStatusOk: break;
     case kStatusNotFound:
         if (text.empty())
             text.Assign(LoadStringResource(50040));
@@ -177,12 +170,8 @@ void CPage::SetStatus(int status) {
         if (text.empty())
             text.Assign(LoadStringResource(50038));
         break;
-    case kStatusTimedOut:
-        text.Assign(LoadStringResource(50037));
-        break;
-    case kStatusNotVisited:
-        text.Assign(LoadStringResource(50036));
-        break;
+    case kStatusTimedOut: text.Assign(LoadStringResource(50037)); break;
+    case kStatusNotVisited: text.Assign(LoadStringResource(50036)); break;
     default:
         if (text.empty()) {
             const unsigned shortText = LookupPageStatus(effective).shortTextId;
@@ -230,9 +219,7 @@ void CPage::SetPicture(QImage picture, PicState state) {
     m_picState = m_picture.isNull() && state == PicState::Held ? PicState::None : state;
 }
 
-void CPage::SetPictureIndexValue(int index) {
-    m_pictureIndex = std::clamp(index, 0, 5);
-}
+void CPage::SetPictureIndexValue(int index) { m_pictureIndex = std::clamp(index, 0, 5); }
 
 void CPage::ParseFile(const std::string& fileName) {
     if (g_thePageParser)

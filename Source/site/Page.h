@@ -21,13 +21,13 @@ class CSite;
 class CTreePageStruct;
 
 enum PageFlags : int {
-    kPageVisited = 1,         // handed out by the current walk; the tree build's mark
-    kPageCollectLinks = 2,    // links found while parsing are added to the page
-    kPageShown = 4,           // shown in the page tree and in maps
-    kPageChanged = 8,         // marked as changed by the user
+    kPageVisited = 1,           // handed out by the current walk; the tree build's mark
+    kPageCollectLinks = 2,      // links found while parsing are added to the page
+    kPageShown = 4,             // shown in the page tree and in maps
+    kPageChanged = 8,           // marked as changed by the user
     kPagePlacesChildren = 0x10, // its links place pages in the page tree
-    kPageIsXml = 0x20,        // the document declares itself XML
-    kPageReachedAgain = 0x40, // reached through a fragment after its visit
+    kPageIsXml = 0x20,          // the document declares itself XML
+    kPageReachedAgain = 0x40,   // reached through a fragment after its visit
 };
 
 constexpr int kInitialPageFlags = kPageCollectLinks | kPageShown | kPagePlacesChildren;

@@ -99,8 +99,8 @@ void CPage::CollectSteps(int& requestFlags) {
     // After the parse, so that a new page's own links count.
     if (m_site && this != m_site->GetHomePage() && IsSiteMapPage(*this)) {
         SetFlag(kPagePlacesChildren, false);
-        g_theLog.Printf(LOG_PARSE, "Collect: ignoring site map page %s, #links = %d\n", GetUrl().c_str(),
-                        static_cast<int>(m_outLinks.size()));
+        g_theLog.Printf(LOG_PARSE, "Collect: ignoring site map page %s, #links = %d\n",
+                        GetUrl().c_str(), static_cast<int>(m_outLinks.size()));
     }
 
     WaitBetweenPages(*this);
@@ -135,8 +135,8 @@ void CPage::DownloadAndClassify(int requestFlags) {
             break;
         const std::string thumbnail =
             g_theCurrentMap ? g_theCurrentMap->GetThumbnailPath(*this) : std::string();
-        const bool hasPicture = m_picState != PicState::None || m_ownLink->GetType() == kLinkUserPage ||
-                                HasDocumentPicture(*this);
+        const bool hasPicture = m_picState != PicState::None ||
+                                m_ownLink->GetType() == kLinkUserPage || HasDocumentPicture(*this);
         if (web.GetTraverseMode() == kModeAllSites ||
             (hasPicture && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
             SetStatus(kStatusOk);
@@ -180,8 +180,9 @@ void CPage::KeepPicture(int requestFlags) {
     SetPicture(std::move(picture), PicState::Held);
     if (!wasHeld)
         web.AddHeldPictures(1);
-    const QImage& saved = m_pictureIndex > 0 && g_pagePictures ? g_pagePictures->GetBitmap(m_pictureIndex)
-                                                              : m_picture;
+    const QImage& saved = m_pictureIndex > 0 && g_pagePictures
+                              ? g_pagePictures->GetBitmap(m_pictureIndex)
+                              : m_picture;
     bool onDisk = true;
     try {
         SaveThumbnail(g_thePrefs->GetThumbnailsFolder() + std::to_string(m_pageId), saved);

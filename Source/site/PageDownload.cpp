@@ -34,8 +34,8 @@ enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed, TooLo
 class PageSink : public HttpSink {
 public:
     PageSink(CBrowserControl& control, CPage& page, int flags, const std::string& url)
-        : m_control(control), m_page(page), m_flags(flags), m_url(url),
-          m_stored(page.GetHeaders()), m_now(GetCurrentFileTime()) {}
+        : m_control(control), m_page(page), m_flags(flags), m_url(url), m_stored(page.GetHeaders()),
+          m_now(GetCurrentFileTime()) {}
 
     bool OnHead(const HttpResponse& response) override {
         headers = CBrowserControl::GetHeaders(response, m_url);
@@ -64,9 +64,7 @@ public:
         return true;
     }
 
-    bool OnBody(const char* data, size_t size) override {
-        return Took(m_body.Add(data, size));
-    }
+    bool OnBody(const char* data, size_t size) override { return Took(m_body.Add(data, size)); }
 
     // Writes the last chunk and closes the file (a stop seen or a failed
     // write then decides the status).

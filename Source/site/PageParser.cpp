@@ -22,8 +22,8 @@ void CPageParser::ParseFile(CPage& page, const std::string& fileName) {
     if (!file) {
         const int error = errno;
         g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), error);
-        g_theLog.Printf(LOG_PARSE, "CPage:Parse %s (%s) errno=%d failed: %s\n", fileName.c_str(), url, error,
-                        "couldn't open file");
+        g_theLog.Printf(LOG_PARSE, "CPage:Parse %s (%s) errno=%d failed: %s\n", fileName.c_str(),
+                        url, error, "couldn't open file");
         return;
     }
     try {
@@ -32,7 +32,8 @@ void CPageParser::ParseFile(CPage& page, const std::string& fileName) {
     } catch (...) {
         g_theLog.Printf(LOG_ERROR, "CPage::Parse caught unexpected error\n");
     }
-    g_theLog.Printf(LOG_PARSE, "CPage:Parse filelen = %ld, feof = %d\n", std::ftell(file), std::feof(file));
+    g_theLog.Printf(LOG_PARSE, "CPage:Parse filelen = %ld, feof = %d\n", std::ftell(file),
+                    std::feof(file));
     if (page.GetTitle().empty())
         page.SetTitle(page.GetUrl().View());
     if (std::fclose(file) != 0)

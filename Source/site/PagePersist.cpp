@@ -47,18 +47,12 @@ QImage FromIndexed(const IndexedPicture& picture) {
 // The status codes of the first page layout.
 int StatusOfVersion1(int code) {
     switch (code) {
-    case 0:
-        return kStatusNotVisited;
-    case 1:
-        return kStatusNotFound;
-    case 2:
-        return kStatusTimedOut;
-    case 3:
-        return kStatusHtmlError;
-    case 4:
-        return kStatusOk;
-    default:
-        return kStatusNotFound;
+    case 0: return kStatusNotVisited;
+    case 1: return kStatusNotFound;
+    case 2: return kStatusTimedOut;
+    case 3: return kStatusHtmlError;
+    case 4: return kStatusOk;
+    default: return kStatusNotFound;
     }
 }
 

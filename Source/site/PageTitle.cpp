@@ -16,9 +16,7 @@ constexpr std::string_view kPartSeparators = "-:;|>";
 constexpr std::string_view kTrimSeparators = " .,-:\t\n";
 constexpr std::size_t kDisplayCut = 25;
 
-bool IsTrimSeparator(char c) {
-    return kTrimSeparators.find(c) != std::string_view::npos;
-}
+bool IsTrimSeparator(char c) { return kTrimSeparators.find(c) != std::string_view::npos; }
 
 void TrimLeadingSeparators(std::string& text) {
     const std::size_t first = text.find_first_not_of(kTrimSeparators);

@@ -30,8 +30,8 @@ const PersistentClassInfo& CPersistentClasses::FindPersistentClass(uint32_t tag)
     throw CError(ERR_INTERNAL, ERR_HERE);
 }
 
-std::unique_ptr<CPersistentObj> CPersistentClasses::CreatePersistentObject(uint32_t tag,
-                                                                          uint16_t storedVersion) const {
+std::unique_ptr<CPersistentObj>
+CPersistentClasses::CreatePersistentObject(uint32_t tag, uint16_t storedVersion) const {
     const PersistentClassInfo& info = FindPersistentClass(tag);
     if (storedVersion > info.version)
         throw CError(ERR_NEWER_VERSION, ERR_HERE);

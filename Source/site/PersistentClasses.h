@@ -19,9 +19,10 @@ public:
 
     // A class T with static constexpr kClassId and kVersion, default
     // constructible without side effects (the reader makes one per entry).
-    template <class T> void Register() {
-        Add({[]() -> std::unique_ptr<CPersistentObj> { return std::make_unique<T>(); },
-             T::kClassId, T::kVersion});
+    template <class T>
+    void Register() {
+        Add({[]() -> std::unique_ptr<CPersistentObj> { return std::make_unique<T>(); }, T::kClassId,
+             T::kVersion});
     }
     // A tag registered again replaces the earlier record.
     void Add(const PersistentClassInfo& info);

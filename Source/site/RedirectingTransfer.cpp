@@ -36,9 +36,10 @@ private:
 
 } // namespace
 
-RedirectingResult PerformRedirecting(
-    HttpClient& client, HttpRequest request, const std::string& canonicalUrl, HttpSink& sink,
-    const std::function<void(const std::string& url, int status)>& onRedirect) {
+RedirectingResult
+PerformRedirecting(HttpClient& client, HttpRequest request, const std::string& canonicalUrl,
+                   HttpSink& sink,
+                   const std::function<void(const std::string& url, int status)>& onRedirect) {
     RedirectingResult outcome;
     std::string current = canonicalUrl;
     for (int hop = 0;; ++hop) {
@@ -57,7 +58,8 @@ RedirectingResult PerformRedirecting(
 
         const std::optional<std::string> target = url::combine(current, *hopSink.Location());
         const std::optional<url::Parts> parts = target ? url::crack(*target) : std::nullopt;
-        const bool web = parts && (parts->id == url::Scheme::Http || parts->id == url::Scheme::Https);
+        const bool web =
+            parts && (parts->id == url::Scheme::Http || parts->id == url::Scheme::Https);
         if (!web || hop >= kMaxRedirects) {
             g_theLog.Printf(LOG_CRAWL, "redirect from %s to %s refused\n", current.c_str(),
                             hopSink.Location()->c_str());

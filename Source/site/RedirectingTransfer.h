@@ -12,14 +12,15 @@
 constexpr int kMaxRedirects = 20;
 
 struct RedirectingResult {
-    HttpResult result;           // of the final hop
-    int lastRedirectStatus = 0;  // 0 when there was no redirect
+    HttpResult result;          // of the final hop
+    int lastRedirectStatus = 0; // 0 when there was no redirect
 };
 
 // Sends request (whose url is replaced by the wire form of each hop's
 // canonical address, starting with canonicalUrl); sink receives the final
 // response only. onRedirect, when set, gets each new canonical address and
 // the status of the response that asked for it.
-RedirectingResult PerformRedirecting(
-    HttpClient& client, HttpRequest request, const std::string& canonicalUrl, HttpSink& sink,
-    const std::function<void(const std::string& url, int status)>& onRedirect);
+RedirectingResult
+PerformRedirecting(HttpClient& client, HttpRequest request, const std::string& canonicalUrl,
+                   HttpSink& sink,
+                   const std::function<void(const std::string& url, int status)>& onRedirect);

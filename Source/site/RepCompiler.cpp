@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-CRepCompiler::CRepCompiler(std::FILE* file, CSite& site) : m_scanner(file, m_strings), m_site(site) {}
+CRepCompiler::CRepCompiler(std::FILE* file, CSite& site)
+    : m_scanner(file, m_strings), m_site(site) {}
 
 int CRepCompiler::Lex(TokenValue& value) {
     const int token = m_scanner.Next(value);
@@ -25,7 +26,8 @@ void CRepCompiler::AddRule(std::string_view path) {
     const std::string root = start->GetRootUrl();
     if (root.size() + 1 >= kMaxUrlLength)
         return;
-    std::string pattern = root + std::string(Utf8Prefix(SanitizeUtf8(path), kMaxUrlLength - 1 - root.size()));
+    std::string pattern =
+        root + std::string(Utf8Prefix(SanitizeUtf8(path), kMaxUrlLength - 1 - root.size()));
     pattern += '*';
     m_site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
     if (path == "/") {
@@ -37,6 +39,7 @@ void CRepCompiler::AddRule(std::string_view path) {
 void CRepCompiler::Error(const char* message) {
     const std::string_view text = m_strings.Text(m_value);
     const CLink* const start = m_site.GetStartLink();
-    g_theLog.Printf(LOG_PARSE, "ROBOTS.TXT %s (%s) tokens: %s \n", message, start ? start->GetUrl().c_str() : "",
+    g_theLog.Printf(LOG_PARSE, "ROBOTS.TXT %s (%s) tokens: %s \n", message,
+                    start ? start->GetUrl().c_str() : "",
                     text.empty() ? "(null)" : std::string(text).c_str());
 }

@@ -22,9 +22,8 @@ constexpr size_t kStatusTextBuffer = 256;
 constexpr size_t kMaxExtensionLength = 256;
 
 // The header names the header map leaves out (exact letter case).
-constexpr std::string_view kSkippedNames[] = {"Cookie",        "ETag",    "Content-Type",
-                                              "Content-Length", "Last-Modified", "Expires",
-                                              "Location"};
+constexpr std::string_view kSkippedNames[] = {
+    "Cookie", "ETag", "Content-Type", "Content-Length", "Last-Modified", "Expires", "Location"};
 
 std::optional<std::string> QueryHeader(const HttpResponse& response, std::string_view name) {
     std::optional<std::string> value = response.Header(name);
@@ -98,8 +97,9 @@ void TakeRawHeaders(const std::string& raw, CPageHeaders& headers) {
 
 std::string GetMimeTypeOfPath(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && name.size() - dot - 1 <= kMaxExtensionLength) {
         std::string type = ContentTypeForExtension(name.substr(dot + 1));

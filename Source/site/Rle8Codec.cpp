@@ -39,7 +39,8 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
         } else {
             out.push_back(0);
             out.push_back(uint8_t(n));
-            out.insert(out.end(), row.begin() + std::ptrdiff_t(x), row.begin() + std::ptrdiff_t(end));
+            out.insert(out.end(), row.begin() + std::ptrdiff_t(x),
+                       row.begin() + std::ptrdiff_t(end));
             if (n % 2)
                 out.push_back(0); // absolute runs keep 16-bit alignment
         }

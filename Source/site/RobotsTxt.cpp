@@ -22,7 +22,8 @@ void CRobotsTxt::Process() {
     const int status = GetEffectiveStatus(headers.status);
     if (status == 401 || status == 403) {
         m_site.SetBlocked(true);
-        g_theLog.Printf(LOG_PARSE, "CRobotsTxt::Process: blocked to all agents status=%d\n", headers.status);
+        g_theLog.Printf(LOG_PARSE, "CRobotsTxt::Process: blocked to all agents status=%d\n",
+                        headers.status);
     } else if (status != 404) {
         Parse();
     }
@@ -32,7 +33,8 @@ void CRobotsTxt::Process() {
 
 void CRobotsTxt::Parse() {
     const std::string fileName = g_theBrowserControl->GetPageFileName(*m_page);
-    g_theLog.Printf(LOG_PARSE, "\nCRobotsTxt::Parse %s (%s)\n", fileName.c_str(), m_link->GetUrl().c_str());
+    g_theLog.Printf(LOG_PARSE, "\nCRobotsTxt::Parse %s (%s)\n", fileName.c_str(),
+                    m_link->GetUrl().c_str());
     std::FILE* const file = std::fopen(fileName.c_str(), "r");
     if (!file) {
         g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), errno);

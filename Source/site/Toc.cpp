@@ -44,8 +44,8 @@ void CToc::WriteObjects(CObjOStream& out) {
 }
 
 void CToc::Write(CObjOStream& out) const {
-    g_theLog.Printf(LOG_TRACE, "CToc::Write %d toc entries, %d map entries\n", int(m_entries.size()),
-                    int(m_indexes.size()));
+    g_theLog.Printf(LOG_TRACE, "CToc::Write %d toc entries, %d map entries\n",
+                    int(m_entries.size()), int(m_indexes.size()));
     out.WriteInt(uint32_t(m_entries.size()));
     for (const CTocEntry& entry : m_entries) {
         out.WriteInt(entry.index);

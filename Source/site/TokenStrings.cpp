@@ -15,7 +15,8 @@ std::string& CTokenStrings::Open() {
 
 std::string_view CTokenStrings::Text(TokenValue value) const {
     const Slot& slot = m_slots[value.text % m_slots.size()];
-    return value.text != 0 && slot.id == value.text ? std::string_view(slot.text) : std::string_view();
+    return value.text != 0 && slot.id == value.text ? std::string_view(slot.text)
+                                                    : std::string_view();
 }
 
 void AppendLimited(std::string& target, std::string_view text, std::size_t limit) {

@@ -8,15 +8,9 @@ CTreePageStruct::~CTreePageStruct() {
     Clear();
 }
 
-CPage* CTreePageStruct::GetParentPage() const {
-    return m_parent ? m_parent->m_page : nullptr;
-}
-CPage* CTreePageStruct::GetNextPage() const {
-    return m_next ? m_next->m_page : nullptr;
-}
-CPage* CTreePageStruct::GetPrevPage() const {
-    return m_prev ? m_prev->m_page : nullptr;
-}
+CPage* CTreePageStruct::GetParentPage() const { return m_parent ? m_parent->m_page : nullptr; }
+CPage* CTreePageStruct::GetNextPage() const { return m_next ? m_next->m_page : nullptr; }
+CPage* CTreePageStruct::GetPrevPage() const { return m_prev ? m_prev->m_page : nullptr; }
 CPage* CTreePageStruct::GetFirstChildPage() const {
     return m_firstChild ? m_firstChild->m_page : nullptr;
 }

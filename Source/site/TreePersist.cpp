@@ -8,22 +8,14 @@
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 
-void CTreeWebStruct::Write(CObjOStream& out) const {
-    out.WriteObject(m_web);
-}
+void CTreeWebStruct::Write(CObjOStream& out) const { out.WriteObject(m_web); }
 
 // The stored reference is not read: the struct wraps the web that reads it.
-void CTreeWebStruct::Read(CObjIStream& in) {
-    (void)in;
-}
+void CTreeWebStruct::Read(CObjIStream& in) { (void)in; }
 
-void CTreeSiteStruct::Write(CObjOStream& out) const {
-    out.WriteObject(m_site);
-}
+void CTreeSiteStruct::Write(CObjOStream& out) const { out.WriteObject(m_site); }
 
-void CTreeSiteStruct::Read(CObjIStream& in) {
-    m_site = in.ReadObject<CSite>();
-}
+void CTreeSiteStruct::Read(CObjIStream& in) { m_site = in.ReadObject<CSite>(); }
 
 void CTreePageStruct::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Write\n");

@@ -51,9 +51,7 @@ std::string LowerKey(std::string_view text, bool lowerCase) {
 
 CWeb::CWeb() = default;
 
-CWeb::~CWeb() {
-    Clear();
-}
+CWeb::~CWeb() { Clear(); }
 
 CSite* CWeb::FindSiteOf(const CLink& link) const {
     for (const auto& site : m_sites)
@@ -72,9 +70,7 @@ CSite* CWeb::CreateSite(const CLink& link) {
     return created;
 }
 
-void CWeb::RecountPagesAndLinks() {
-    m_pageCount = CountPagesAndLinks(m_linkCount);
-}
+void CWeb::RecountPagesAndLinks() { m_pageCount = CountPagesAndLinks(m_linkCount); }
 
 // The deciding site: that of the link's source page, else the main site when
 // the link lies in it; without one, keys ignore letter case.
@@ -92,9 +88,7 @@ void CWeb::RegisterLink(CLink& link) {
         m_registry.Enter(link, LinkKey(link.GetAlias(), lower));
 }
 
-void CWeb::UnregisterLink(CLink& link) {
-    m_registry.Remove(link);
-}
+void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
 
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);

@@ -10,8 +10,8 @@ std::string FormatPageLine(const CPage& page) {
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
     return page.GetUrl().Str() + '\t' + std::to_string(page.GetStatus()) + '\t' + title + '\t' +
-           std::to_string(page.GetDepth()) + '\t' + std::to_string(page.GetInLinks().size()) + '\t' +
-           std::to_string(page.GetOutLinks().size());
+           std::to_string(page.GetDepth()) + '\t' + std::to_string(page.GetInLinks().size()) +
+           '\t' + std::to_string(page.GetOutLinks().size());
 }
 
 std::string FormatWebListing(const CWeb& web) {

@@ -20,10 +20,11 @@ CPage* CWeb::AddLinkTarget(CLink* link) {
             const bool localFromWeb = link->GetScheme() == kSchemeFile && source &&
                                       source->GetOwnLink() &&
                                       source->GetOwnLink()->GetScheme() != kSchemeFile;
-            const bool mayAdd = m_traverseMode == kModeAllSites
-                                    ? (site == m_mainSite || (source && source->GetSite() == m_mainSite)) &&
-                                          !localFromWeb
-                                    : site == m_mainSite;
+            const bool mayAdd =
+                m_traverseMode == kModeAllSites
+                    ? (site == m_mainSite || (source && source->GetSite() == m_mainSite)) &&
+                          !localFromWeb
+                    : site == m_mainSite;
             if (mayAdd)
                 page = AddPage(*site, *link);
         } else {

@@ -51,7 +51,8 @@ double PeakResidentMegabytes() {
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve]\n", program);
+    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve]\n",
+                 program);
     return 2;
 }
 
@@ -64,8 +65,8 @@ void ServeFolder(LoopbackServer& server, const fs::path& folder) {
         const std::string path = "/" + fs::relative(entry.path(), folder).generic_string();
         const std::string extension = entry.path().extension().string();
         const std::string type = extension == ".htm" || extension == ".html" ? "text/html"
-                                 : extension == ".txt"                        ? "text/plain"
-                                                                              : "application/octet-stream";
+                                 : extension == ".txt"                       ? "text/plain"
+                                                       : "application/octet-stream";
         auto reply = [file = entry.path(), type](const LoopbackRequest&) {
             LoopbackReply answer;
             answer.contentType = type;
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crawl ended with an error: %s\n", error.GetReportText().c_str());
         result = 1;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     g_appState = kAppIdle;
 
     int links = 0;

@@ -22,14 +22,17 @@ std::string Folder(long page) {
     return "a" + std::to_string(page / 1000) + "/b" + std::to_string(page / 50 % 20) + "/";
 }
 
-std::string Path(long page) { return page == 0 ? "index.htm" : Folder(page) + "p" + std::to_string(page) + ".htm"; }
+std::string Path(long page) {
+    return page == 0 ? "index.htm" : Folder(page) + "p" + std::to_string(page) + ".htm";
+}
 
 // The href from page from to page to: up to the root, then down.
 std::string Href(long from, long to) { return (from == 0 ? "" : "../../") + Path(to); }
 
-const char* const kWords[] = {"site", "map", "page", "link", "crawl", "folder", "report", "check",
-                              "title", "server", "content", "document", "archive", "index", "news",
-                              "product", "service", "contact", "about", "help"};
+const char* const kWords[] = {"site",    "map",      "page",    "link",  "crawl",
+                              "folder",  "report",   "check",   "title", "server",
+                              "content", "document", "archive", "index", "news",
+                              "product", "service",  "contact", "about", "help"};
 
 } // namespace
 
@@ -50,8 +53,8 @@ int main(int argc, char** argv) {
         const fs::path file = root / Path(page);
         fs::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
-        out << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>Page " << page
-            << "</title>\n<meta name=\"description\" content=\"Synthetic page " << page
+        out << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>Page "
+            << page << "</title>\n<meta name=\"description\" content=\"Synthetic page " << page
             << "\"></head>\n<body>\n<h1>Page " << page << "</h1>\n";
         for (int paragraph = 0; paragraph < 6; ++paragraph) {
             out << "<p>";

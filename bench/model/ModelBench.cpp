@@ -36,9 +36,7 @@ long StatusKb(const char* field) {
 }
 
 // Starts a step: the peak resident size counts again from now.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class Step {
 public:

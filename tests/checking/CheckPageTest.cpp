@@ -1,10 +1,10 @@
 // The road of a page's check: which stored issues survive, which pages are
 // parsed, and which get every rule.
-#include "support/TestRule.h"
 #include "checking/Validator.h"
 #include "foundation/Error.h"
 #include "foundation/PageStatus.h"
 #include "support/CheckWorld.h"
+#include "support/TestRule.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,8 @@ TEST_F(CheckPageTest, WhichPagesTheirCheckerParses) {
         SCOPED_TRACE(c.name);
         CPage& page = world.MakePage(c.status);
         for (int i = 0; i < c.outLinks; ++i)
-            page.AppendOutLink(std::make_unique<CLink>(kLinkAnchor, "http://check.test/x.htm", &page));
+            page.AppendOutLink(
+                std::make_unique<CLink>(kLinkAnchor, "http://check.test/x.htm", &page));
         bool parsed = false;
         ScriptedHtmlChecker html([&](CValidator&, std::string_view file) {
             parsed = true;

@@ -35,7 +35,10 @@ TEST(TextAnalysisTest, SentencesAndWords) {
         // Numbers are letters but no words; a '.' inside one ends nothing.
         {"3.14 is pi.", 7, 2, 2, 1, 2, 0, 0, 2, 2},
         // Bytes above 0x7F are letters; a word must begin with an ASCII one.
-        {"\xDC" "ber gro\xDF" "e H\xE4user.", 15, 2, 2, 1, 3, 1, 0, 6, 2},
+        {"\xDC"
+         "ber gro\xDF"
+         "e H\xE4user.",
+         15, 2, 2, 1, 3, 1, 0, 6, 2},
         {"... !!! ???", 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {"", 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };

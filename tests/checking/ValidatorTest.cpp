@@ -1,9 +1,9 @@
 // The page document: how parsers' events become elements, texts and
 // positions, and how parser issues are collected.
-#include "support/TestRule.h"
 #include "checking/Validator.h"
 #include "foundation/PageStatus.h"
 #include "support/CheckWorld.h"
+#include "support/TestRule.h"
 
 #include <gtest/gtest.h>
 
@@ -123,10 +123,10 @@ TEST_F(ValidatorTest, ClosedElementsCarryTheirTextFigures) {
         const char* value;
     };
     const Case cases[] = {
-        {"/doc/p", "zvx-text-type", "1"},         {"/doc/p", "zvx-longest-paragraph", "2"},
-        {"/doc/p", "zvx-longest-sentence", "3"},  {"/doc/p", "zvx-longest-word", "5"},
-        {"/doc/br", "zvx-text-type", "0"},        {"/doc/br", "zvx-longest-word", ""},
-        {"/doc/head", "zvx-text-type", "2"},      {"/doc/head", "zvx-longest-word", ""},
+        {"/doc/p", "zvx-text-type", "1"},        {"/doc/p", "zvx-longest-paragraph", "2"},
+        {"/doc/p", "zvx-longest-sentence", "3"}, {"/doc/p", "zvx-longest-word", "5"},
+        {"/doc/br", "zvx-text-type", "0"},       {"/doc/br", "zvx-longest-word", ""},
+        {"/doc/head", "zvx-text-type", "2"},     {"/doc/head", "zvx-longest-word", ""},
         {"/doc", "zvx-text-type", "2"},
     };
     for (const Case& c : cases) {
@@ -147,7 +147,8 @@ TEST_F(ValidatorTest, AttributeFormsAndNames) {
         checker.SetAttribute("zero", 0.0);
         checker.SetAttribute("half", 0.5);
         checker.SetAttribute("big", 1e20);
-        checker.SetAttribute("text", std::string_view("a\xff" "b"));
+        checker.SetAttribute("text", std::string_view("a\xff"
+                                                      "b"));
         checker.SetAttribute("xml:lang", std::string_view("de"));
         for (const char* name : {"1x", "a b", "xmlns", "xmlns:p", "p:x", ""})
             checker.SetAttribute(name, std::string_view("skipped"));
@@ -157,15 +158,20 @@ TEST_F(ValidatorTest, AttributeFormsAndNames) {
         const char* name;
         const char* value;
     };
-    const Case cases[] = {{"int", "-7"},   {"int64", "130000000000000000"},
-                          {"zero", "0"},   {"half", "0.5"},
-                          {"big", "1E+20"}, {"text", "a\xEF\xBF\xBD" "b"}};
+    const Case cases[] = {{"int", "-7"},
+                          {"int64", "130000000000000000"},
+                          {"zero", "0"},
+                          {"half", "0.5"},
+                          {"big", "1E+20"},
+                          {"text", "a\xEF\xBF\xBD"
+                                   "b"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Attr(validator, "/doc/zvx-e", c.name), c.value);
     }
     EXPECT_EQ(validator.GetDocument().XPathValue("/doc/zvx-e/@xml:lang"), "de");
-    EXPECT_EQ(validator.GetDocument().XPathValue("count(/doc/zvx-e/@*)"), "10"); // 7, the position, the text type
+    EXPECT_EQ(validator.GetDocument().XPathValue("count(/doc/zvx-e/@*)"),
+              "10"); // 7, the position, the text type
 }
 
 TEST_F(ValidatorTest, ParserIssuesOnePerRuleWithEveryPosition) {
@@ -213,15 +219,13 @@ TEST_F(ValidatorTest, BufferPositionsCountFromTheEnclosingElement) {
 
 TEST_F(ValidatorTest, ContentNestedInItselfEnds) {
     int calls = 0;
-    Build(
-        [](CValidator& checker, std::string_view) {
-            checker.CValidator::ParseBuffer("x", "text/html");
-        },
-        [&](CValidator& checker, std::string_view text) {
-            ++calls;
-            checker.OpenElement("nested", 1, 1, kTextOrdinary);
-            checker.CValidator::ParseBuffer(text, "text/html");
-        });
+    Build([](CValidator& checker,
+             std::string_view) { checker.CValidator::ParseBuffer("x", "text/html"); },
+          [&](CValidator& checker, std::string_view text) {
+              ++calls;
+              checker.OpenElement("nested", 1, 1, kTextOrdinary);
+              checker.CValidator::ParseBuffer(text, "text/html");
+          });
     EXPECT_GT(calls, 1);
     EXPECT_LT(calls, 100);
     EXPECT_EQ(validator.GetDepth(), 0);

@@ -56,7 +56,8 @@ TEST(BitmapFile, LoadReducesByAWholeFactorToThePalette) {
 
 TEST(BitmapFile, LoadFailureNamesTheFile) {
     TempDir dir;
-    const std::string paths[] = {dir.File("missing.bmp"), dir.Write("bad.bmp", "BM garbage"), dir.Path().string()};
+    const std::string paths[] = {dir.File("missing.bmp"), dir.Write("bad.bmp", "BM garbage"),
+                                 dir.Path().string()};
     for (const std::string& path : paths) {
         CBitmapFile file;
         try {

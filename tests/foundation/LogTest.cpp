@@ -45,9 +45,14 @@ TEST_F(LogTest, SwitchIsAWholeArgumentInAnyCase) {
     struct Case {
         const char* arg;
         bool on;
-    } cases[] = {{"/LOG", true},        {"/log", true},         {"-log", true},
-                 {"--LOG", true},       {"/var/log", false},    {"/LOGS", false},
-                 {"http://x/login", false}, {"site.site", false}};
+    } cases[] = {{"/LOG", true},
+                 {"/log", true},
+                 {"-log", true},
+                 {"--LOG", true},
+                 {"/var/log", false},
+                 {"/LOGS", false},
+                 {"http://x/login", false},
+                 {"site.site", false}};
     for (const auto& c : cases)
         EXPECT_EQ(CLog::IsLogSwitch(c.arg), c.on) << c.arg;
 

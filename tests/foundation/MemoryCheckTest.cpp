@@ -21,7 +21,8 @@ TEST(MemoryCheckTest, ThresholdsByMode) {
         {kInFlightCrawl, uint64_t{4} << 30, 0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(InFlightCheckFor(row.mode, row.available), row.code) << row.mode << " " << row.available;
+        EXPECT_EQ(InFlightCheckFor(row.mode, row.available), row.code)
+            << row.mode << " " << row.available;
 }
 
 TEST(MemoryCheckTest, ThisMachineHasRoomToRunTheTests) {

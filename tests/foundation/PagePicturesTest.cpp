@@ -1,6 +1,6 @@
+#include "foundation/PagePictures.h"
 #include "foundation/BitmapFile.h"
 #include "foundation/BuiltinPictures.h"
-#include "foundation/PagePictures.h"
 #include "foundation/PictureUtil.h"
 #include "platform/gfxPalette.h"
 #include "support/TempDir.h"
@@ -44,8 +44,10 @@ TEST(PagePictures, UserFilesReplaceOnlyTheirOwnPicture) {
         EXPECT_TRUE(gfx::HasPalette217(pictures.GetBitmap(i))) << i;
     }
     EXPECT_TRUE(SamePixels(pictures.GetBitmap(0), LoadBitmapResource(IDB_STATUS_UNKNOWN)));
-    EXPECT_TRUE(SamePixels(pictures.GetBitmap(1), LoadBitmapResource(IDB_WIREFRAME_1))) << "unreadable file";
-    EXPECT_EQ(pictures.GetBitmap(2).pixel(30, 20), qRgb(0, 0, 0xFF)) << "100 x 100 fitted to 60 x 44";
+    EXPECT_TRUE(SamePixels(pictures.GetBitmap(1), LoadBitmapResource(IDB_WIREFRAME_1)))
+        << "unreadable file";
+    EXPECT_EQ(pictures.GetBitmap(2).pixel(30, 20), qRgb(0, 0, 0xFF))
+        << "100 x 100 fitted to 60 x 44";
     EXPECT_EQ(pictures.GetBitmap(3).pixel(30, 20), qRgb(0xFF, 0, 0));
     EXPECT_TRUE(SamePixels(pictures.GetBitmap(5), LoadBitmapResource(IDB_WIREFRAME_5)));
 
@@ -54,7 +56,8 @@ TEST(PagePictures, UserFilesReplaceOnlyTheirOwnPicture) {
     EXPECT_EQ(qAlpha(pictures.GetListImage(3).pixel(5, 0)), 0);
     EXPECT_EQ(qAlpha(pictures.GetListImage(3).pixel(5, 5)), 255);
     pictures.SetListImage(0, magentaFramed);
-    EXPECT_EQ(qAlpha(pictures.GetListImage(0).pixel(5, 0)), 255) << "a page's own picture has no mask";
+    EXPECT_EQ(qAlpha(pictures.GetListImage(0).pixel(5, 0)), 255)
+        << "a page's own picture has no mask";
 
     EXPECT_TRUE(pictures.GetBitmap(6).isNull());
     EXPECT_TRUE(pictures.GetBitmap(-1).isNull());
@@ -69,11 +72,12 @@ TEST(WriteExportIcons, WritesEveryPictureExportedMapsName) {
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "application_msword.gif", "application_pdf.gif", "application_vnd.ms-excel.gif",
-                         "application_vnd.ms-powerpoint.gif", "errIcon0.gif", "errIcon1.gif", "errIcon2.gif",
-                         "errIcon3.gif", "errIcon4.gif", "errIcon5.gif", "errIcon6.gif", "errIcon7.gif",
-                         "errIcon8.gif", "errIcon9.gif", "hide.gif", "show.gif"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "application_msword.gif", "application_pdf.gif", "application_vnd.ms-excel.gif",
+                  "application_vnd.ms-powerpoint.gif", "errIcon0.gif", "errIcon1.gif",
+                  "errIcon2.gif", "errIcon3.gif", "errIcon4.gif", "errIcon5.gif", "errIcon6.gif",
+                  "errIcon7.gif", "errIcon8.gif", "errIcon9.gif", "hide.gif", "show.gif"}));
 
     // Each status icon shows the placeholder the model draws for that icon number.
     const struct {
@@ -88,7 +92,8 @@ TEST(WriteExportIcons, WritesEveryPictureExportedMapsName) {
         {"application_pdf.gif", IDB_DOC_PDF},   {"show.gif", IDB_EXPORT_SHOW},
     };
     for (const auto& e : expected)
-        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(dir.File(e.file))), LoadBitmapResource(e.bitmap)))
+        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(dir.File(e.file))),
+                               LoadBitmapResource(e.bitmap)))
             << e.file;
 }
 

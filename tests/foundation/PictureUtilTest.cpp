@@ -1,5 +1,5 @@
-#include "foundation/BuiltinPictures.h"
 #include "foundation/PictureUtil.h"
+#include "foundation/BuiltinPictures.h"
 #include "platform/gfxPalette.h"
 #include "support/TempDir.h"
 

@@ -251,18 +251,14 @@ struct FakeStyle : IPrefsStyle {
     int id;
     CPrefsLong titleStyle{"titleStyle", 0};
 };
-std::unique_ptr<IPrefsStyle> MakeFakeStyle(int id) {
-    return std::make_unique<FakeStyle>(id);
-}
+std::unique_ptr<IPrefsStyle> MakeFakeStyle(int id) { return std::make_unique<FakeStyle>(id); }
 
 struct FakeHistory : IPrefsHistory {
     void LoadPrefs(const RegistryKey& key) override { text.Read(key); }
     void SavePrefs(const RegistryKey& key) override { text.Write(key); }
     CPrefsUtfStr text{"Benchmarks"};
 };
-std::unique_ptr<IPrefsHistory> MakeFakeHistory() {
-    return std::make_unique<FakeHistory>();
-}
+std::unique_ptr<IPrefsHistory> MakeFakeHistory() { return std::make_unique<FakeHistory>(); }
 
 TEST_F(PrefsTest, TheStyleAndHistoryKeepTheirValuesUnderTheSettingsKey) {
     CPrefs::SetStyleFactory(MakeFakeStyle);

@@ -55,7 +55,7 @@ TEST_F(ProgressTest, ResetShowsZero) {
 
 TEST_F(ProgressTest, FormatElapsedTime) {
     const std::pair<int64_t, const char*> rows[] = {
-        {0, "00:00"},       {59, "00:59"},       {3599, "59:59"},     {3600, "01:00:00"},
+        {0, "00:00"},        {59, "00:59"},       {3599, "59:59"}, {3600, "01:00:00"},
         {86399, "23:59:59"}, {90000, "25:00:00"}, {-5, "00:00"},
     };
     for (const auto& [seconds, text] : rows)
@@ -70,8 +70,8 @@ TEST_F(ProgressTest, CrawlProgressEstimatesTheRemainingTime) {
     };
     const Row rows[] = {
         {10, 5, 20, "00:20"},
-        {10, 10, 20, "00:10"},   // nothing left: the minimum
-        {5, 0, 0, "00:10"},      // nothing visited yet
+        {10, 10, 20, "00:10"}, // nothing left: the minimum
+        {5, 0, 0, "00:10"},    // nothing visited yet
         {30000, 1, 4, "33:19:56"},
     };
     for (const Row& row : rows) {

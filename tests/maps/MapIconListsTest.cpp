@@ -27,7 +27,8 @@ int DrawnPixels(const gfx::IconList* list, int icon) {
 TEST(MapIconLists, HoldTheBuiltInIconsAndDrawOnlyThose) {
     CMapIconLists lists;
     EXPECT_EQ(lists.GetWhatsNewIcons(), nullptr);
-    EXPECT_EQ(DrawnPixels(lists.GetWhatsNewIcons(), 1), 0) << "a list that is not loaded draws nothing";
+    EXPECT_EQ(DrawnPixels(lists.GetWhatsNewIcons(), 1), 0)
+        << "a list that is not loaded draws nothing";
 
     lists.InitMapIconLists();
     ASSERT_NE(lists.GetWhatsNewIcons(), nullptr);

@@ -7,9 +7,7 @@ namespace {
 
 constexpr const char* kFails = "<fails>";
 
-std::string Show(const std::optional<std::string>& s) {
-    return s ? *s : kFails;
-}
+std::string Show(const std::optional<std::string>& s) { return s ? *s : kFails; }
 
 struct Case {
     const char* base; // nullptr: canonicalize the ref alone

@@ -26,8 +26,11 @@ std::string Picture(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y) | 0xFF000000u;
-            out += c == gfx::ToQRgb(kWhite) ? '.' : c == gfx::ToQRgb(kBlack) ? '#' : c == gfx::ToQRgb(kGrey) ? 'o'
-                 : c == gfx::ToQRgb(kRed)   ? 'r' : '?';
+            out += c == gfx::ToQRgb(kWhite)   ? '.'
+                   : c == gfx::ToQRgb(kBlack) ? '#'
+                   : c == gfx::ToQRgb(kGrey)  ? 'o'
+                   : c == gfx::ToQRgb(kRed)   ? 'r'
+                                              : '?';
         }
         out += '\n';
     }
@@ -62,9 +65,15 @@ TEST_F(DcTest, ShapesKeepTheirDesignedEdges) {
         std::function<void(gfx::Dc&)> draw;
         const char* expected;
     } cases[] = {
-        {"fill is half-open", [](gfx::Dc& dc) { dc.FillRect({1, 1, 4, 3}, kBlack); },
+        {"fill is half-open",
+         [](gfx::Dc& dc) {
+             dc.FillRect({1, 1, 4, 3}, kBlack);
+         },
          "......\n.###..\n.###..\n......\n"},
-        {"frame lies inside", [](gfx::Dc& dc) { dc.FrameRect({0, 0, 5, 4}, kBlack); },
+        {"frame lies inside",
+         [](gfx::Dc& dc) {
+             dc.FrameRect({0, 0, 5, 4}, kBlack);
+         },
          "#####.\n#...#.\n#...#.\n#####.\n"},
         {"rectangle: pen outline, brush inside",
          [](gfx::Dc& dc) {
@@ -176,7 +185,8 @@ TEST_F(DcTest, CosmeticPensStayOnePixelWhenScaled) {
         dc.MoveTo({0, 3});
         dc.LineTo({4, 3}); // width 0: one pixel high
     }
-    EXPECT_EQ(Picture(canvas), "oo......\noo......\n........\n........\n........\n........\n########\n........\n");
+    EXPECT_EQ(Picture(canvas),
+              "oo......\noo......\n........\n........\n........\n........\n########\n........\n");
 }
 
 TEST_F(DcTest, TextWrapsAtBlanksAndElidesTheLastWord) {
@@ -190,26 +200,33 @@ TEST_F(DcTest, TextWrapsAtBlanksAndElidesTheLastWord) {
     for (const auto& line : lines)
         EXPECT_LE(line.width, box) << line.text.toStdString();
 
-    const auto elided = gfx::LayoutText(fm, "see Mississippimississippimississippi", box, wrapEllipsis).lines;
+    const auto elided =
+        gfx::LayoutText(fm, "see Mississippimississippimississippi", box, wrapEllipsis).lines;
     ASSERT_EQ(elided.size(), 2u);
     EXPECT_TRUE(elided.back().text.endsWith("...")) << elided.back().text.toStdString();
     EXPECT_LE(elided.back().width, box);
 
-    const auto cut = gfx::LayoutText(fm, "Mississippimississippimississippi see", box, wrapEllipsis).lines;
+    const auto cut =
+        gfx::LayoutText(fm, "Mississippimississippimississippi see", box, wrapEllipsis).lines;
     ASSERT_EQ(cut.size(), 2u);
-    EXPECT_EQ(cut.front().text, "Mississippimississippimississippi") << "an inner word is cut, not elided";
+    EXPECT_EQ(cut.front().text, "Mississippimississippimississippi")
+        << "an inner word is cut, not elided";
     EXPECT_GT(cut.front().width, box);
 
     const auto single = gfx::LayoutText(fm, "one two three four five six", box,
-                                        gfx::DT_SINGLELINE | gfx::DT_END_ELLIPSIS).lines;
+                                        gfx::DT_SINGLELINE | gfx::DT_END_ELLIPSIS)
+                            .lines;
     ASSERT_EQ(single.size(), 1u);
     EXPECT_TRUE(single[0].text.endsWith("..."));
     EXPECT_LE(single[0].width, box);
 
     EXPECT_EQ(gfx::LayoutText(fm, "a\nb", box, 0).lines.size(), 2u);
     EXPECT_EQ(gfx::LayoutText(fm, "a\nb", box, gfx::DT_SINGLELINE).lines.size(), 1u);
-    EXPECT_EQ(gfx::LayoutText(fm, "&File a&&b", 1000, gfx::DT_SINGLELINE).lines[0].text, "File a&b");
-    EXPECT_EQ(gfx::LayoutText(fm, "&File", 1000, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX).lines[0].text, "&File");
+    EXPECT_EQ(gfx::LayoutText(fm, "&File a&&b", 1000, gfx::DT_SINGLELINE).lines[0].text,
+              "File a&b");
+    EXPECT_EQ(
+        gfx::LayoutText(fm, "&File", 1000, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX).lines[0].text,
+        "&File");
 }
 
 TEST_F(DcTest, DrawTextMeasuresAndClipsToItsBox) {
@@ -224,7 +241,8 @@ TEST_F(DcTest, DrawTextMeasuresAndClipsToItsBox) {
     EXPECT_EQ(single, (gfx::Rect{10, 10, 10 + wordWidth, 10 + lineHeight}));
 
     gfx::Rect wrapped{0, 0, wordWidth + 2, 0};
-    EXPECT_EQ(dc.DrawText("Wide Wide Wide", wrapped, gfx::DT_WORDBREAK | gfx::DT_CALCRECT), 3 * lineHeight);
+    EXPECT_EQ(dc.DrawText("Wide Wide Wide", wrapped, gfx::DT_WORDBREAK | gfx::DT_CALCRECT),
+              3 * lineHeight);
     EXPECT_EQ(wrapped.Width(), wordWidth + 2) << "wrapped text keeps the box's width";
 
     gfx::Rect narrow{0, 0, 5, 0};
@@ -272,20 +290,25 @@ TEST_F(DcTest, FontsLookTheSameOnEveryMachine) {
     for (const Case& c : cases)
         EXPECT_EQ(gfx::MapFaceName(c.face, c.pitchAndFamily), c.family) << c.face;
 
-    const QFont bold = gfx::MakeFont({.height = -13, .weight = 700, .italic = true, .faceName = "Verdana"});
+    const QFont bold =
+        gfx::MakeFont({.height = -13, .weight = 700, .italic = true, .faceName = "Verdana"});
     EXPECT_EQ(bold.pixelSize(), 13);
     EXPECT_EQ(bold.weight(), QFont::Bold);
     EXPECT_TRUE(bold.italic());
     const QFont cell = gfx::MakeFont({.height = 20, .faceName = "Arial"});
     EXPECT_NEAR(QFontMetrics(cell).height(), 20, 1) << "a positive height is the cell height";
-    EXPECT_GT(gfx::MakeFont({.height = std::numeric_limits<int>::min(), .faceName = "Arial"}).pixelSize(), 0) << "no overflow";
+    EXPECT_GT(
+        gfx::MakeFont({.height = std::numeric_limits<int>::min(), .faceName = "Arial"}).pixelSize(),
+        0)
+        << "no overflow";
 }
 
 TEST(Filters, BlendChannelDividesEachProduct) {
     struct Case {
         int value, background, alpha, expected;
     } cases[] = {
-        {100, 255, 255, 100}, {100, 255, 0, 255}, {102, 255, 127, 178}, {255, 0, 127, 127}, {0, 255, 128, 127},
+        {100, 255, 255, 100}, {100, 255, 0, 255}, {102, 255, 127, 178},
+        {255, 0, 127, 127},   {0, 255, 128, 127},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gfx::BlendChannel(c.value, c.background, c.alpha), c.expected)

@@ -168,8 +168,8 @@ TEST(GifEncoder, OnePixelIsClearPixelEnd) {
     const auto gif = Encode(Row({5}));
     std::vector<int> blocks;
     ASSERT_EQ(DataLength(gif, &blocks), 4u); // 27 bits: clear, 5, end at 9 bits each
-    const uint32_t bits = gif[kDataStart + 1] | gif[kDataStart + 2] << 8 | gif[kDataStart + 3] << 16 |
-                          gif[kDataStart + 4] << 24;
+    const uint32_t bits = gif[kDataStart + 1] | gif[kDataStart + 2] << 8 |
+                          gif[kDataStart + 3] << 16 | gif[kDataStart + 4] << 24;
     EXPECT_EQ(bits & 0x1FF, 256u);
     EXPECT_EQ((bits >> 9) & 0x1FF, 5u);
     EXPECT_EQ((bits >> 18) & 0x1FF, 257u);
@@ -178,11 +178,13 @@ TEST(GifEncoder, OnePixelIsClearPixelEnd) {
 
 TEST(GifEncoder, RefusesWhatItCannotWrite) {
     std::vector<uint8_t> out;
-    EXPECT_EQ(gfx::EncodeGif(QImage(4, 4, QImage::Format_RGB32), kTitle, out), gfx::EncodeStatus::BadImage);
+    EXPECT_EQ(gfx::EncodeGif(QImage(4, 4, QImage::Format_RGB32), kTitle, out),
+              gfx::EncodeStatus::BadImage);
     EXPECT_EQ(gfx::EncodeGif(QImage(), kTitle, out), gfx::EncodeStatus::BadImage);
     EXPECT_EQ(gfx::EncodeGif(Indexed(65536, 1), kTitle, out), gfx::EncodeStatus::BadImage);
     EXPECT_EQ(gfx::EncodeGif(Indexed(1, 1), "", out), gfx::EncodeStatus::BadComment);
-    EXPECT_EQ(gfx::EncodeGif(Indexed(1, 1), std::string(256, 'x'), out), gfx::EncodeStatus::BadComment);
+    EXPECT_EQ(gfx::EncodeGif(Indexed(1, 1), std::string(256, 'x'), out),
+              gfx::EncodeStatus::BadComment);
     EXPECT_EQ(gfx::EncodeGif(Indexed(1, 1), std::string(255, 'x'), out), gfx::EncodeStatus::Ok);
 }
 

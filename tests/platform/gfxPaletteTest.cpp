@@ -11,7 +11,8 @@ int BruteNearest(gfx::Rgb c) {
     int best = 0, bestDistance = 1 << 30;
     for (int i = 0; i < gfx::kPaletteSize; ++i) {
         const gfx::Rgb p = gfx::Palette217()[i];
-        const int d = (c.r - p.r) * (c.r - p.r) + (c.g - p.g) * (c.g - p.g) + (c.b - p.b) * (c.b - p.b);
+        const int d =
+            (c.r - p.r) * (c.r - p.r) + (c.g - p.g) * (c.g - p.g) + (c.b - p.b) * (c.b - p.b);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -44,13 +45,15 @@ TEST(Palette, NearestIndexIsTheEuclideanNearest) {
     for (int r = 0; r < 256; r += 5)
         for (int g = 0; g < 256; g += 3)
             for (int b = 0; b < 256; b += 7) {
-                const gfx::Rgb c{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+                const gfx::Rgb c{static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                 static_cast<uint8_t>(b)};
                 ASSERT_EQ(gfx::NearestIndex(c), BruteNearest(c)) << r << "," << g << "," << b;
             }
     // Near the light grey, where the one colour outside the cube competes.
     for (int v = 200; v < 256; ++v)
         for (int d = -12; d <= 12; d += 4) {
-            const gfx::Rgb c{static_cast<uint8_t>(v), static_cast<uint8_t>(std::clamp(v + d, 0, 255)),
+            const gfx::Rgb c{static_cast<uint8_t>(v),
+                             static_cast<uint8_t>(std::clamp(v + d, 0, 255)),
                              static_cast<uint8_t>(v)};
             ASSERT_EQ(gfx::NearestIndex(c), BruteNearest(c)) << v << " " << d;
         }

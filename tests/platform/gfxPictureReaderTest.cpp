@@ -1,7 +1,7 @@
+#include "platform/gfxPictureReader.h"
 #include "platform/SystemError.h"
 #include "platform/gfxEncode.h"
 #include "platform/gfxPalette.h"
-#include "platform/gfxPictureReader.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
@@ -24,7 +24,8 @@ QImage Marked(int w, int h) {
     return image;
 }
 
-std::string Save(const TempDir& dir, const std::string& name, const QImage& image, const char* format) {
+std::string Save(const TempDir& dir, const std::string& name, const QImage& image,
+                 const char* format) {
     const std::string path = dir.File(name);
     EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << name;
     return path;
@@ -39,15 +40,14 @@ TEST(PictureReader, FitsByTheSmallestWholeFactor) {
         QSize expected;
     } cases[] = {
         {{1000, 400}, 60, 44, {58, 23}}, // factor 17
-        {{60, 44}, 60, 44, {60, 44}},
-        {{61, 44}, 60, 44, {30, 22}},
+        {{60, 44}, 60, 44, {60, 44}},      {{61, 44}, 60, 44, {30, 22}},
         {{10, 10}, 60, 44, {10, 10}}, // never enlarged
-        {{1000, 400}, 0, 44, {1000, 400}},
-        {{1000, 400}, 60, 0, {1000, 400}},
+        {{1000, 400}, 0, 44, {1000, 400}}, {{1000, 400}, 60, 0, {1000, 400}},
         {{1, 1000}, 60, 44, {1, 43}}, // the slim side keeps one pixel
     };
     for (const Case& c : cases)
-        EXPECT_EQ(gfx::FitPictureSize(c.size, c.maxW, c.maxH), c.expected) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(gfx::FitPictureSize(c.size, c.maxW, c.maxH), c.expected)
+            << c.size.width() << "x" << c.size.height();
 }
 
 TEST(PictureReader, ReadsCommonFormatsUprightOnWhite) {
@@ -59,7 +59,8 @@ TEST(PictureReader, ReadsCommonFormatsUprightOnWhite) {
     for (const char* format : formats) {
         SCOPED_TRACE(format);
         const std::string name = std::string("p.") + format;
-        const std::string path = std::string(format) == "GIF" ? dir.File(name) : Save(dir, name, Marked(40, 32), format);
+        const std::string path =
+            std::string(format) == "GIF" ? dir.File(name) : Save(dir, name, Marked(40, 32), format);
         QImage out;
         ASSERT_EQ(gfx::ReadPicture(path, 0, 0, out), 0u);
         ASSERT_EQ(out.size(), QSize(40, 32));
@@ -98,7 +99,8 @@ TEST(PictureReader, ReportsWhatIsNoPicture) {
         {"pipe", dir.File("pipe"), sys::kInvalidParameter},
         {"empty", dir.Write("empty.bmp", ""), sys::kInvalidData},
         {"text", dir.Write("text.png", "not a picture at all"), sys::kInvalidData},
-        {"metafile", dir.Write("logo.wmf", std::string("\xD7\xCD\xC6\x9A\0\0", 6) + std::string(40, '\0')),
+        {"metafile",
+         dir.Write("logo.wmf", std::string("\xD7\xCD\xC6\x9A\0\0", 6) + std::string(40, '\0')),
          sys::kInvalidData},
         {"truncated png", dir.Write("cut.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)),
          sys::kInvalidData},

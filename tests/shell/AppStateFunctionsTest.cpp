@@ -1,6 +1,6 @@
+#include "shell/AppStateFunctions.h"
 #include "foundation/AppHost.h"
 #include "foundation/Progress.h"
-#include "shell/AppStateFunctions.h"
 #include "support/ShellTestHost.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,8 @@ TEST(AppStateFunctionsTest, EndBusyBlanksTheProgressTextAndHidesTheDialog) {
     EndBusyState();
     EXPECT_EQ(host.frame.busyDelayMs, 0);
     ASSERT_GE(host.frame.texts.size(), 2u);
-    EXPECT_EQ(host.frame.texts[host.frame.texts.size() - 2], std::make_pair(0, std::string("Done")));
+    EXPECT_EQ(host.frame.texts[host.frame.texts.size() - 2],
+              std::make_pair(0, std::string("Done")));
     EXPECT_EQ(host.frame.texts.back(), std::make_pair(int(kPaneProgressText), std::string(" ")));
 }
 

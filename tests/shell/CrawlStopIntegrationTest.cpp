@@ -39,7 +39,8 @@ TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAl
     for (int i = 0; i < 20; ++i) {
         home += "<a href=\"p" + std::to_string(i) + ".htm\">page</a>";
         LoopbackReply slow;
-        slow.body = "<html><head><title>Page</title></head><body>" + std::string(10 * 1024, '.') + "</body></html>";
+        slow.body = "<html><head><title>Page</title></head><body>" + std::string(10 * 1024, '.') +
+                    "</body></html>";
         slow.chunkSize = 1024;
         slow.delayMs = 100;
         server.On("/p" + std::to_string(i) + ".htm", slow);
@@ -54,7 +55,8 @@ TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAl
 
     SetAppState(kAppCrawling);
     const auto started = std::chrono::steady_clock::now();
-    web.Traverse(std::make_unique<CLink>(kLinkAnchor, server.Url("/"), nullptr), kModeMainSite, kKindNew);
+    web.Traverse(std::make_unique<CLink>(kLinkAnchor, server.Url("/"), nullptr), kModeMainSite,
+                 kKindNew);
     const auto took = std::chrono::steady_clock::now() - started;
     EndCrawlState();
 

@@ -1,6 +1,6 @@
+#include "shell/MessagePump.h"
 #include "foundation/AppHost.h"
 #include "shell/AppStateFunctions.h"
-#include "shell/MessagePump.h"
 #include "support/ShellTestHost.h"
 
 #include <QCoreApplication>

@@ -28,7 +28,8 @@ std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece)
     file.SetText(c.text, c.utf16);
     const size_t step = piece ? piece : std::max<size_t>(c.body.size(), 1);
     for (size_t at = 0; at < c.body.size(); at += step)
-        EXPECT_EQ(file.Add(c.body.data() + at, std::min(step, c.body.size() - at)), CBodyFile::kContinue);
+        EXPECT_EQ(file.Add(c.body.data() + at, std::min(step, c.body.size() - at)),
+                  CBodyFile::kContinue);
     EXPECT_EQ(file.Finish(), CBodyFile::kContinue);
     EXPECT_EQ(file.GetBytesReceived(), static_cast<int64_t>(c.body.size()));
     return ReadFileBytes(path);

@@ -44,7 +44,9 @@ protected:
         return *pages.back();
     }
 
-    std::string Body(const CPage& page) const { return ReadFileBytes(control.GetPageFileName(page)); }
+    std::string Body(const CPage& page) const {
+        return ReadFileBytes(control.GetPageFileName(page));
+    }
     bool HasBodyFile(const CPage& page) const {
         return std::filesystem::exists(control.GetPageFileName(page));
     }
@@ -237,8 +239,8 @@ TEST_F(BrowserControlTest, AddressesGoOnTheWireEncoded) {
     ASSERT_EQ(server.Requests().size(), 1u);
     const std::string head = server.Requests()[0];
     EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /a%20b/%C3%A9.htm HTTP/1.1");
-    EXPECT_NE(head.find("\r\nReferer: " + server.Url("/from%20here/x%0D%0AInjected:%20yes.htm?q=a%20b") +
-                        "\r\n"),
+    EXPECT_NE(head.find("\r\nReferer: " +
+                        server.Url("/from%20here/x%0D%0AInjected:%20yes.htm?q=a%20b") + "\r\n"),
               std::string::npos)
         << head;
     EXPECT_EQ(head.find("\r\nInjected"), std::string::npos);
@@ -365,7 +367,8 @@ TEST_F(BrowserControlTest, HeadGoesToTheAddressItselfAndFollowsRedirectsQuietly)
     EXPECT_EQ(requests[0].method, "HEAD");
     EXPECT_EQ(requests[1].target, "/dir/");
 
-    headers = control.DownloadHeaders("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/");
+    headers =
+        control.DownloadHeaders("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/");
     EXPECT_EQ(headers.status, kHttpFailed);
 }
 

@@ -21,18 +21,18 @@ TEST(CharacterReferencesTest, DecodesOnlyWhatIsSafe) {
         {"&iexcl;", false, 7, "\xA1"},
         {"&yuml;", false, 6, "\xFF"},
         {"&frac12;", false, 8, "\xBD"},
-        {"&amplifier", false, 4, "&"},   // the longest known name at the start
-        {"&notin;", false, 4, "\xAC"},   // "&not" + "in;"
-        {"&EACUTE;", false, 0, ""},      // names keep their case
+        {"&amplifier", false, 4, "&"}, // the longest known name at the start
+        {"&notin;", false, 4, "\xAC"}, // "&not" + "in;"
+        {"&EACUTE;", false, 0, ""},    // names keep their case
         {"&bogus;", false, 0, ""},
         {"&#233;", false, 6, "\xE9"},
         {"&#65", false, 4, "A"},
         {"&#9;", false, 4, "\t"},
-        {"&#0;", false, 0, ""},          // would end a C string
-        {"&#8217;", false, 0, ""},       // above 255: kept as written, not cut to a control byte
-        {"&#25;", false, 0, ""},         // control character
+        {"&#0;", false, 0, ""},    // would end a C string
+        {"&#8217;", false, 0, ""}, // above 255: kept as written, not cut to a control byte
+        {"&#25;", false, 0, ""},   // control character
         {"&#127;", false, 0, ""},
-        {"&#00000065;", false, 0, ""},   // more than seven digits
+        {"&#00000065;", false, 0, ""}, // more than seven digits
         {"&#999999999999999999999;", false, 0, ""},
         {"&#;", false, 0, ""},
         {"&", false, 0, ""},

@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -83,7 +83,8 @@ std::string Listing(const CWeb& web, const Addresses& at) {
     std::string listing;
     for (const auto& site : web.GetSites())
         listing += "site\t" + site->GetStartLink()->GetUrl().Str() + '\t' +
-                   std::to_string(site->GetPages().size()) + (site->IsBlocked() ? "\tblocked" : "") + '\n';
+                   std::to_string(site->GetPages().size()) +
+                   (site->IsBlocked() ? "\tblocked" : "") + '\n';
     return at.Blank(listing + FormatWebListing(web));
 }
 
@@ -159,7 +160,8 @@ TEST_F(CrawlIntegrationTest, HttpsCrawlFindsTheSameModel) {
 
 TEST_F(CrawlIntegrationTest, LocalFilesCrawlFindsTheExpectedModel) {
     TempDir dir;
-    const Addresses at{"file://" + dir.Path().string(), "http://localhost:" + std::to_string(other.Port())};
+    const Addresses at{"file://" + dir.Path().string(),
+                       "http://localhost:" + std::to_string(other.Port())};
     const fs::path site = kFixture / "site";
     for (const auto& entry : fs::recursive_directory_iterator(site)) {
         const fs::path target = dir.Path() / fs::relative(entry.path(), site);
@@ -209,7 +211,8 @@ TEST_F(CrawlIntegrationTest, LimitsBoundTheCrawl) {
         std::vector<std::string> paths;
     };
     const Case cases[] = {
-        {"page count", [](CPrefs& p) { p.MaxPageCount = 4; },
+        {"page count",
+         [](CPrefs& p) { p.MaxPageCount = 4; },
          {"/", "/about.htm", "/products/index.htm", "/news/index.htm"}},
         {"depth", [](CPrefs& p) { p.CrawlDepth = 0; }, {"/"}},
     };
@@ -220,7 +223,8 @@ TEST_F(CrawlIntegrationTest, LimitsBoundTheCrawl) {
         c.set(prefs);
         Crawl(at.root + "/");
         std::vector<std::string> paths;
-        web.ForEachPage([&](CPage& page) { paths.push_back(at.Blank(page.GetUrl().Str()).substr(8)); });
+        web.ForEachPage(
+            [&](CPage& page) { paths.push_back(at.Blank(page.GetUrl().Str()).substr(8)); });
         EXPECT_EQ(paths, c.paths) << c.name;
         // Only the pages in the model were fetched.
         for (const auto& request : server.Requests())
@@ -262,7 +266,9 @@ TEST_F(CrawlIntegrationTest, AnUpdateAfterSaveAndOpenKeepsTheModel) {
         EXPECT_EQ(web.CountPagesAndLinks(linksNow), pages) << run;
         EXPECT_EQ(linksNow, links) << run;
         const auto& in = web.GetMainSite()->GetHomePage()->GetInLinks();
-        EXPECT_EQ(std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }), 1)
+        EXPECT_EQ(
+            std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }),
+            1)
             << run;
         EXPECT_TRUE(CheckModelInvariants(web).empty()) << run;
     }

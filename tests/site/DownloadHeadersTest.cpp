@@ -30,22 +30,22 @@ std::string Other(const CPageHeaders& headers, const std::string& name) {
 }
 
 TEST(DownloadHeadersTest, ReadsTheFieldsTheRecordKeeps) {
-    const CPageHeaders headers = CBrowserControl::GetHeaders(
-        Response("Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
-                 "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
-                 "Expires: Sunday, 06-Nov-94 08:49:38 GMT\r\n"
-                 "Content-Length: 1234\r\n"
-                 "Content-Type: Text/HTML; charset=ISO-8859-1\r\n"
-                 "ETag: \"abc\"\r\n"
-                 "Server: apache/2.4\r\n"
-                 "Set-Cookie: a=1; Path=/\r\n"
-                 "Set-Cookie: b=2\r\n"
-                 "X-Twice: first\r\n"
-                 "X-Twice: second\r\n"
-                 "content-type: lower case is not skipped\r\n"
-                 "X-Empty:\r\n",
-                 203, "Partial"),
-        "http://example.invalid/a.gif");
+    const CPageHeaders headers =
+        CBrowserControl::GetHeaders(Response("Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                                             "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                                             "Expires: Sunday, 06-Nov-94 08:49:38 GMT\r\n"
+                                             "Content-Length: 1234\r\n"
+                                             "Content-Type: Text/HTML; charset=ISO-8859-1\r\n"
+                                             "ETag: \"abc\"\r\n"
+                                             "Server: apache/2.4\r\n"
+                                             "Set-Cookie: a=1; Path=/\r\n"
+                                             "Set-Cookie: b=2\r\n"
+                                             "X-Twice: first\r\n"
+                                             "X-Twice: second\r\n"
+                                             "content-type: lower case is not skipped\r\n"
+                                             "X-Empty:\r\n",
+                                             203, "Partial"),
+                                    "http://example.invalid/a.gif");
     EXPECT_EQ(headers.status, 203);
     EXPECT_EQ(headers.statusText.Str(), "Partial");
     EXPECT_EQ(headers.lastModified, UnixTimeToFileTime(784111777));
@@ -78,7 +78,8 @@ TEST(DownloadHeadersTest, MissingOrUnreadableValuesKeepTheirDefaults) {
     };
     const Case cases[] = {
         {"nothing at all", "", "http://h/dir/", 0, "text/html", "http://h/dir/"},
-        {"type from a known extension", "", "http://h/x.GIF?q=1", 0, "image/gif", "http://h/x.GIF?q=1"},
+        {"type from a known extension", "", "http://h/x.GIF?q=1", 0, "image/gif",
+         "http://h/x.GIF?q=1"},
         {"a script", "", "http://h/s.js", 0, "text/javascript", "http://h/s.js"},
         {"an unknown extension", "", "http://h/x.zzz", 0, "text/html", "http://h/x.zzz"},
         {"a dot before the last slash", "", "http://h/a.gif/b", 0, "text/html", "http://h/a.gif/b"},
@@ -87,8 +88,8 @@ TEST(DownloadHeadersTest, MissingOrUnreadableValuesKeepTheirDefaults) {
         {"length beyond the record", "Content-Length: 99999999999999999999\r\n", "http://h/",
          INT_MAX, "text/html", "http://h/"},
         {"a location", "Location: /elsewhere\r\n", "http://h/", 0, "text/html", "/elsewhere"},
-        {"a location too long for its buffer",
-         "Location: /" + std::string(2083, 'l') + "\r\n", "http://h/", 0, "text/html", "http://h/"},
+        {"a location too long for its buffer", "Location: /" + std::string(2083, 'l') + "\r\n",
+         "http://h/", 0, "text/html", "http://h/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +103,9 @@ TEST(DownloadHeadersTest, MissingOrUnreadableValuesKeepTheirDefaults) {
     EXPECT_EQ(CBrowserControl::GetHeaders(Response("", 200, std::string(256, 's')), "http://h/")
                   .statusText.Str(),
               "");
-    EXPECT_EQ(CBrowserControl::GetHeaders(Response("Server: IBM_HTTP_Server\r\n"), "http://h/").flags,
-              kHeaderCaseInsensitive | kHeaderIbmServer);
+    EXPECT_EQ(
+        CBrowserControl::GetHeaders(Response("Server: IBM_HTTP_Server\r\n"), "http://h/").flags,
+        kHeaderCaseInsensitive | kHeaderIbmServer);
 }
 
 TEST(DownloadHeadersTest, ARawBlockTooLongForItsBufferGivesNoCookiesAndNoMap) {
@@ -139,14 +141,10 @@ TEST(DownloadHeadersTest, BodyFileNamesKeepOnlyShortPlainExtensions) {
         const char* url;
         const char* extension;
     } cases[] = {
-        {"http://h/page.html", ".html"},
-        {"http://h/Page.PHP?x=1.2", ".PHP"},
-        {"http://h/a/b.c/d", ".htm"},
-        {"http://h/dir/", ".htm"},
-        {"http://h/x.", ".htm"},
-        {"http://h/x.abcdefgh", ".abcdefgh"},
-        {"http://h/x.abcdefghi", ".htm"},
-        {"http://h/x.a%20b", ".htm"},
+        {"http://h/page.html", ".html"},  {"http://h/Page.PHP?x=1.2", ".PHP"},
+        {"http://h/a/b.c/d", ".htm"},     {"http://h/dir/", ".htm"},
+        {"http://h/x.", ".htm"},          {"http://h/x.abcdefgh", ".abcdefgh"},
+        {"http://h/x.abcdefghi", ".htm"}, {"http://h/x.a%20b", ".htm"},
         {"http://h/x.a-b", ".htm"},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,9 @@ class HtmlLinkParserTest : public ::testing::Test {
 protected:
     ~HtmlLinkParserTest() override { g_appState = kAppStarting; }
 
-    void Parse(const std::string& html) { CPageParser().ParseFile(*page, dir.Write("page.htm", html)); }
+    void Parse(const std::string& html) {
+        CPageParser().ParseFile(*page, dir.Write("page.htm", html));
+    }
 
     // A fresh page of the site, found on the home page.
     CPage* NewPage(const std::string& href) { return world.Link(home, href); }
@@ -59,41 +61,69 @@ TEST_F(HtmlLinkParserTest, LinksAndTitles) {
     };
     const Case cases[] = {
         {"not HTML", "hello <a href=a.htm>a</a>", {}, kPageUrl},
-        {"anchors without their end tags", "<a href=a.htm>A<a href='b.htm'>B",
-         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, kPageUrl},
+        {"anchors without their end tags",
+         "<a href=a.htm>A<a href='b.htm'>B",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"},
+         kPageUrl},
         {"nomap after or before href, never on the anchor before",
          "<a href=a.htm rel=nomap>A</a><a href=b.htm>B <a rel=\"NoMap\" href=c.htm>C</a>",
          {"1 http://example.test/dir/a.htm nomap", "1 http://example.test/dir/b.htm",
           "1 http://example.test/dir/c.htm nomap"},
          std::nullopt},
-        {"ismap image inside an anchor", "<a href=map.cgi><img src=m.gif ismap></a>",
-         {"4 http://example.test/dir/map.cgi"}, std::nullopt},
-        {"frames and applets", "<frameset><FRAME SRC=\"top.htm\"><frame src=main.htm></frameset><applet code=x>",
-         {"2 http://example.test/dir/top.htm", "2 http://example.test/dir/main.htm"}, std::nullopt},
-        {"refresh", "<meta http-equiv=\"Refresh\" content=\"5; URL=next.htm\">",
-         {"1 http://example.test/dir/next.htm"}, std::nullopt},
+        {"ismap image inside an anchor",
+         "<a href=map.cgi><img src=m.gif ismap></a>",
+         {"4 http://example.test/dir/map.cgi"},
+         std::nullopt},
+        {"frames and applets",
+         "<frameset><FRAME SRC=\"top.htm\"><frame src=main.htm></frameset><applet code=x>",
+         {"2 http://example.test/dir/top.htm", "2 http://example.test/dir/main.htm"},
+         std::nullopt},
+        {"refresh",
+         "<meta http-equiv=\"Refresh\" content=\"5; URL=next.htm\">",
+         {"1 http://example.test/dir/next.htm"},
+         std::nullopt},
         {"what makes no link",
-         "<img src=i.gif><link rel=stylesheet href=s.css><script src=s.js></script><iframe src=f.htm>",
-         {}, std::nullopt},
-        {"a script's anchor", "<script>document.write('<a href=\"x.htm\">')</script><a href=y.htm>y</a>",
-         {"1 http://example.test/dir/y.htm"}, std::nullopt},
+         "<img src=i.gif><link rel=stylesheet href=s.css><script src=s.js></script><iframe "
+         "src=f.htm>",
+         {},
+         std::nullopt},
+        {"a script's anchor",
+         "<script>document.write('<a href=\"x.htm\">')</script><a href=y.htm>y</a>",
+         {"1 http://example.test/dir/y.htm"},
+         std::nullopt},
         {"an anchor written with references", "<p>&lt;a href=\"x.htm\"&gt;", {}, std::nullopt},
-        {"upper case", "<HTML><A HREF=\"A.HTM\">x</A><AREA HREF=b.htm>", {"1 http://example.test/dir/A.HTM",
-         "1 http://example.test/dir/b.htm"}, std::nullopt},
-        {"unquoted value at a CR LF line end", "<p>\r\n<a href=p.htm\r\n>p</a>",
-         {"1 http://example.test/dir/p.htm"}, std::nullopt},
-        {"ampersands in a query", "<a href=\"q.php?a=1&amp;b=2&copy=3\">",
-         {"1 http://example.test/dir/q.php?a=1&b=2&copy=3"}, std::nullopt},
-        {"an unterminated comment swallows the rest", "<a href=a.htm>a</a><!-- <a href=b.htm>",
-         {"1 http://example.test/dir/a.htm"}, std::nullopt},
-        {"an unterminated value swallows the rest", "<a href=a.htm>a</a><a href=\"b.htm><a href=c.htm>",
-         {"1 http://example.test/dir/a.htm"}, std::nullopt},
-        {"a broken tag does not end the parse", "<x=><a href=a.htm>a</a><y =><a href=b.htm>",
-         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, std::nullopt},
-        {"broken attributes are absorbed", "<p data-x=\"1\" 7=8><a href=><a href=a.htm><a href/><a href=b.htm>",
-         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}, std::nullopt},
+        {"upper case",
+         "<HTML><A HREF=\"A.HTM\">x</A><AREA HREF=b.htm>",
+         {"1 http://example.test/dir/A.HTM", "1 http://example.test/dir/b.htm"},
+         std::nullopt},
+        {"unquoted value at a CR LF line end",
+         "<p>\r\n<a href=p.htm\r\n>p</a>",
+         {"1 http://example.test/dir/p.htm"},
+         std::nullopt},
+        {"ampersands in a query",
+         "<a href=\"q.php?a=1&amp;b=2&copy=3\">",
+         {"1 http://example.test/dir/q.php?a=1&b=2&copy=3"},
+         std::nullopt},
+        {"an unterminated comment swallows the rest",
+         "<a href=a.htm>a</a><!-- <a href=b.htm>",
+         {"1 http://example.test/dir/a.htm"},
+         std::nullopt},
+        {"an unterminated value swallows the rest",
+         "<a href=a.htm>a</a><a href=\"b.htm><a href=c.htm>",
+         {"1 http://example.test/dir/a.htm"},
+         std::nullopt},
+        {"a broken tag does not end the parse",
+         "<x=><a href=a.htm>a</a><y =><a href=b.htm>",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"},
+         std::nullopt},
+        {"broken attributes are absorbed",
+         "<p data-x=\"1\" 7=8><a href=><a href=a.htm><a href/><a href=b.htm>",
+         {"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"},
+         std::nullopt},
         {"the first of two titles", "<title>One</title><title>Two</title>", {}, "One"},
-        {"references in a title", "<title>a&amp;b &eacute &#233; &#8217;&#0;</title>", {},
+        {"references in a title",
+         "<title>a&amp;b &eacute &#233; &#8217;&#0;</title>",
+         {},
          "a&b \xC3\xA9 \xC3\xA9 &#8217;&#0;"},
         {"byte-order mark", "\xEF\xBB\xBF<title>T</title>", {}, "T"},
     };
@@ -125,15 +155,17 @@ TEST_F(HtmlLinkParserTest, MarkupProblemsAreLogged) {
     g_theLog.SetFilePath({});
     const std::string log = ReadFileBytes(dir.File("Quorb.log"));
     for (const char* line : {
-             "line 1: parse error, expecting `T_entity' or `T_integer' or `T_value' at <a " kPageUrl "\n",
+             "line 1: parse error, expecting `T_entity' or `T_integer' or `T_value' at <a " kPageUrl
+             "\n",
              "line 1: unexpected markup after - " kPageUrl "\n",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
 TEST_F(HtmlLinkParserTest, SettingsDecideAreaAndParamLinks) {
-    const std::string html = "<area href=a.htm><param name=movieURL value=\"m.swf|b\">"
-                             "<param name=other value=o.swf><meta http-equiv=refresh content=\"0;url=r.htm\">";
+    const std::string html =
+        "<area href=a.htm><param name=movieURL value=\"m.swf|b\">"
+        "<param name=other value=o.swf><meta http-equiv=refresh content=\"0;url=r.htm\">";
     world.prefs.UseAreaTags = 0;
     world.prefs.UseParamTags = 0;
     Parse(html);
@@ -144,11 +176,12 @@ TEST_F(HtmlLinkParserTest, SettingsDecideAreaAndParamLinks) {
     world.prefs.UseParamTags = 1;
     Parse(html);
     EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/a.htm", "1 http://example.test/m.swf",
-                              "1 http://example.test/r.htm"}));
+                                    "1 http://example.test/r.htm"}));
 }
 
 TEST_F(HtmlLinkParserTest, RobotsMetaStopsCollectingAndBlocksTheHomePage) {
-    Parse("<meta name=\"ROBOTS\" content=\"noindex,nofollow\"><a href=a.htm><base href=\"http://b.test/\">");
+    Parse("<meta name=\"ROBOTS\" content=\"noindex,nofollow\"><a href=a.htm><base "
+          "href=\"http://b.test/\">");
     EXPECT_TRUE(OutLinks().empty());
     EXPECT_FALSE(page->CollectsLinks());
     EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), kPageUrl); // BASE is a link too
@@ -176,7 +209,8 @@ TEST_F(HtmlLinkParserTest, PageFactsFromTheHead) {
           "<body><a href=x.htm>x</a><applet code=a></applet><applet code=b></applet>");
     EXPECT_TRUE(page->HasFlag(kPageIsXml));
     EXPECT_FALSE(page->HasFlag(kPagePlacesChildren));
-    EXPECT_EQ(page->GetDocType().Str(), "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">");
+    EXPECT_EQ(page->GetDocType().Str(),
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">");
     EXPECT_EQ(page->GetCharset().Str(), "utf-8");
     EXPECT_EQ(page->GetTitle().Str(), "Caf\xC3\xA9");
     EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), "http://other.test/b/");
@@ -223,7 +257,8 @@ TEST_F(HtmlLinkParserTest, ScannerFailureEndsTheParseWithThePendingAnchorCommitt
     FilePtr file = FailingFile("<title>T</title><a href=a.htm>a <a href=b.htm>b");
     CHtmlCompiler compiler(file.get(), *page);
     compiler.Run();
-    EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}));
+    EXPECT_EQ(OutLinks(),
+              (LinkList{"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}));
     EXPECT_EQ(page->GetTitle().Str(), "T");
 }
 

@@ -24,14 +24,17 @@ std::ostream& operator<<(std::ostream& out, const Item& item) {
 
 class Recorder : public IHtmlScanEvents {
 public:
-    void ScanError(int code, std::string_view text) override { items.push_back({code, std::string(text)}); }
+    void ScanError(int code, std::string_view text) override {
+        items.push_back({code, std::string(text)});
+    }
     void MarkXml() override { items.push_back({kXml, ""}); }
     std::vector<Item> items;
 };
 
 // A scanner over a text.
 struct Scanning {
-    explicit Scanning(std::string_view html) : file(OpenBytes(html)), scanner(file.get(), strings, recorder) {}
+    explicit Scanning(std::string_view html)
+        : file(OpenBytes(html)), scanner(file.get(), strings, recorder) {}
     FilePtr file;
     CTokenStrings strings;
     Recorder recorder;
@@ -58,50 +61,99 @@ TEST(HtmlScannerTest, Tokens) {
         std::vector<Item> items;
     };
     const Case cases[] = {
-        {"anchor", "<a href=x.htm>text</a>",
-         {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "x.htm"}, {T_endAnchor, "</a"}}},
-        {"any letter case, quotes", "<A HREF = \"X\" Rel='nomap'>",
-         {{T_startAnchor, "<A"}, {T_hrefAttr, "HREF"}, {'=', "="}, {T_value, "X"}, {T_relAttr, "Rel"},
-          {'=', "="}, {T_value, "nomap"}}},
-        {"an unquoted value ends before CR LF", "<a href=p.htm\r\nrel=x>",
-         {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "p.htm"}, {T_relAttr, "rel"},
-          {'=', "="}, {T_value, "x"}}},
-        {"names that only begin with a keyword", "<abbr hreflang=en><iframe src=f>",
-         {{T_startTag, "<abbr"}, {T_entity, "hreflang"}, {'=', "="}, {T_value, "en"}, {T_startTag, "<iframe"},
-          {T_srcAttr, "src"}, {'=', "="}, {T_value, "f"}}},
+        {"anchor",
+         "<a href=x.htm>text</a>",
+         {{T_startAnchor, "<a"},
+          {T_hrefAttr, "href"},
+          {'=', "="},
+          {T_value, "x.htm"},
+          {T_endAnchor, "</a"}}},
+        {"any letter case, quotes",
+         "<A HREF = \"X\" Rel='nomap'>",
+         {{T_startAnchor, "<A"},
+          {T_hrefAttr, "HREF"},
+          {'=', "="},
+          {T_value, "X"},
+          {T_relAttr, "Rel"},
+          {'=', "="},
+          {T_value, "nomap"}}},
+        {"an unquoted value ends before CR LF",
+         "<a href=p.htm\r\nrel=x>",
+         {{T_startAnchor, "<a"},
+          {T_hrefAttr, "href"},
+          {'=', "="},
+          {T_value, "p.htm"},
+          {T_relAttr, "rel"},
+          {'=', "="},
+          {T_value, "x"}}},
+        {"names that only begin with a keyword",
+         "<abbr hreflang=en><iframe src=f>",
+         {{T_startTag, "<abbr"},
+          {T_entity, "hreflang"},
+          {'=', "="},
+          {T_value, "en"},
+          {T_startTag, "<iframe"},
+          {T_srcAttr, "src"},
+          {'=', "="},
+          {T_value, "f"}}},
         {"not HTML", "  hello <a href=x>", {{E_notHTML, "h"}}},
         {"byte-order mark and blanks first", "\xEF\xBB\xBF \r\n<p>", {{T_startTag, "<p"}}},
         {"blanks after the first <", "< html><a>", {{T_startAnchor, "<a"}}},
-        {"declaration", "<!DOCTYPE html\nPUBLIC \"x\"><p>",
+        {"declaration",
+         "<!DOCTYPE html\nPUBLIC \"x\"><p>",
          {{T_docType, "<!DOCTYPE html\nPUBLIC \"x\">"}, {T_startTag, "<p"}}},
         {"comment", "<!-- <a href=x> --><b>", {{T_startTag, "<b"}}},
         {"unterminated comment", "<p><!-- <a href=x>", {{T_startTag, "<p"}}},
-        {"unterminated value", "<a href=\"x><b>", {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}}},
+        {"unterminated value",
+         "<a href=\"x><b>",
+         {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}}},
         {"xml declaration", "<?xml version=\"1.0\"?><p>", {{kXml, ""}, {T_startTag, "<p"}}},
-        {"xmlns", "<html xmlns=\"h\">",
+        {"xmlns",
+         "<html xmlns=\"h\">",
          {{T_startTag, "<html"}, {kXml, ""}, {T_entity, "xmlns"}, {'=', "="}, {T_value, "h"}}},
         {"title collects text, references and line ends",
          "<title>a&amp;b <i>c</i>\n&eacute &#233; &#8217;&#0;</title>",
-         {{T_startTitle, "<title"}, {T_startTag, "<i"}, {T_endTag, "</i"},
+         {{T_startTitle, "<title"},
+          {T_startTag, "<i"},
+          {T_endTag, "</i"},
           {T_endTitle, "a&b c\n\xE9 \xE9 &#8217;&#0;"}}},
         {"references outside a title are skipped", "<p>&lt;a href=x&gt;", {{T_startTag, "<p"}}},
-        {"references in values need their semicolon", "<a href=\"a?x=1&amp;y=2&copy=3&#38;\">",
+        {"references in values need their semicolon",
+         "<a href=\"a?x=1&amp;y=2&copy=3&#38;\">",
          {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "a?x=1&y=2&copy=3&"}}},
-        {"equals after the tag name", "<x =y><p>",
+        {"equals after the tag name",
+         "<x =y><p>",
          {{E_unexpectedEquals, "<x ="}, {T_value, "y"}, {T_startTag, "<p"}}},
-        {"value missing", "<a href=>",
+        {"value missing",
+         "<a href=>",
          {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {E_brokenAttr, ">"}}},
-        {"name directly followed by /", "<br clear/><p>",
+        {"name directly followed by /",
+         "<br clear/><p>",
          {{T_startTag, "<br"}, {E_brokenAttr, "clear/"}, {T_startTag, "<p"}}},
-        {"broken Word META", "<meta content=\"Inte rnet\">",
-         {{T_startMeta, "<meta"}, {E_brokenWordDoc, "content=\"Inte "}, {T_contentAttr, "content"},
-          {'=', "="}, {T_value, "Inte rnet"}}},
-        {"stray characters in a tag", "<p data-x=1>",
-         {{T_startTag, "<p"}, {T_entity, "data"}, {E_unexpectedToken, "-"}, {T_entity, "x"}, {'=', "="},
+        {"broken Word META",
+         "<meta content=\"Inte rnet\">",
+         {{T_startMeta, "<meta"},
+          {E_brokenWordDoc, "content=\"Inte "},
+          {T_contentAttr, "content"},
+          {'=', "="},
+          {T_value, "Inte rnet"}}},
+        {"stray characters in a tag",
+         "<p data-x=1>",
+         {{T_startTag, "<p"},
+          {T_entity, "data"},
+          {E_unexpectedToken, "-"},
+          {T_entity, "x"},
+          {'=', "="},
           {T_value, "1"}}},
-        {"a new tag ends an unclosed one", "<p class=a<a href=x>",
-         {{T_startTag, "<p"}, {T_entity, "class"}, {'=', "="}, {T_value, "a<a"}, {T_hrefAttr, "href"},
-          {'=', "="}, {T_value, "x"}}},
+        {"a new tag ends an unclosed one",
+         "<p class=a<a href=x>",
+         {{T_startTag, "<p"},
+          {T_entity, "class"},
+          {'=', "="},
+          {T_value, "a<a"},
+          {T_hrefAttr, "href"},
+          {'=', "="},
+          {T_value, "x"}}},
         {"the next tag after blanks", "<p <a>", {{T_startTag, "<p"}, {T_startAnchor, "<a"}}},
     };
     for (const Case& c : cases) {
@@ -116,7 +168,8 @@ TEST(HtmlScannerTest, LongRunsAcrossBufferRefillsAndLimits) {
     const std::string padding(8190, 'x');
     const std::string title(3000, 't');
     const std::string huge(70000, 'v');
-    const auto items = Scan("<p>" + padding + "<a href=y><title>" + title + "</title><img src=\"" + huge + "\">");
+    const auto items =
+        Scan("<p>" + padding + "<a href=y><title>" + title + "</title><img src=\"" + huge + "\">");
     ASSERT_EQ(items.size(), 11u);
     EXPECT_EQ(items[1], (Item{T_startAnchor, "<a"}));
     EXPECT_EQ(items[4], (Item{T_value, "y"}));
@@ -126,7 +179,8 @@ TEST(HtmlScannerTest, LongRunsAcrossBufferRefillsAndLimits) {
     // Blanks are skipped in pieces too, whatever their number.
     const std::string blanks(100000, ' ');
     EXPECT_EQ(Scan("<a" + blanks + "href" + blanks + "=" + blanks + "z>"),
-              (std::vector<Item>{{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "z"}}));
+              (std::vector<Item>{
+                  {T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {T_value, "z"}}));
 }
 
 TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {

@@ -1,13 +1,13 @@
 // The program's stored classes through the stream: a file written from a
 // crawled model opens into an equal model, and a file that fails to open
 // leaves the open model as it was.
+#include "support/ModelFile.h"
 #include "foundation/Error.h"
 #include "site/ModelInvariants.h"
-#include "support/ModelFile.h"
+#include "site/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
 #include "support/TempDir.h"
-#include "site/TreeWebStruct.h"
 #include "support/TestModelRoot.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ std::vector<std::string> Urls(const CWeb& web) {
     return urls;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class ModelFileTest : public ::testing::Test {
 protected:
@@ -62,9 +64,11 @@ TEST_F(ModelFileTest, CrawlOpensIntoAnEqualModel) {
 TEST_F(ModelFileTest, FailedOpenLeavesTheOpenModel) {
     const std::vector<std::string> before = Urls(world.web);
     for (std::size_t size : {file.size() / 2, file.size() - 1}) {
-        EXPECT_THROW(OpenModelFile(classes, std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(size)),
-                                   world.web),
-                     CError);
+        EXPECT_THROW(
+            OpenModelFile(classes,
+                          std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(size)),
+                          world.web),
+            CError);
         EXPECT_EQ(Urls(world.web), before);
         EXPECT_TRUE(CheckModelInvariants(world.web).empty());
     }
@@ -99,11 +103,14 @@ TEST_F(ModelFileTest, NoDamagedFileChangesTheOpenModel) {
                 std::vector<const CPage*> now;
                 world.web.ForEachPage([&](CPage& page) { now.push_back(&page); });
                 ASSERT_EQ(now, pages) << "offset " << at << " value " << value;
-                ASSERT_EQ(DescribeModel(world.web), before) << "offset " << at << " value " << value;
-                ASSERT_TRUE(CheckModelInvariants(world.web).empty()) << "offset " << at << " value " << value;
+                ASSERT_EQ(DescribeModel(world.web), before)
+                    << "offset " << at << " value " << value;
+                ASSERT_TRUE(CheckModelInvariants(world.web).empty())
+                    << "offset " << at << " value " << value;
                 continue;
             }
-            EXPECT_TRUE(CheckModelInvariants(world.web).empty()) << "offset " << at << " value " << value;
+            EXPECT_TRUE(CheckModelInvariants(world.web).empty())
+                << "offset " << at << " value " << value;
             OpenModelFile(classes, file, world.web);
             snapshot();
         }

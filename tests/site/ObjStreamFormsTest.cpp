@@ -43,25 +43,35 @@ TEST_F(ObjStreamFormsTest, RefusalTable) {
     const Case cases[] = {
         {"as written", [](auto&) {}, 0},
         {"another application's magic", [](auto& b) { b[0] = 'X'; }, ERR_WRONG_APPLICATION},
-        {"magic checked before the format", [](auto& b) { b[0] = 'X'; PutU32(b, 4, 3); }, ERR_WRONG_APPLICATION},
-        {"line feed made CR LF by a text transfer",
-         [](auto& b) { b.insert(b.begin() + 9, 0x0D); }, ERR_TEXT_MODE_TRANSFER},
+        {"magic checked before the format",
+         [](auto& b) {
+             b[0] = 'X';
+             PutU32(b, 4, 3);
+         },
+         ERR_WRONG_APPLICATION},
+        {"line feed made CR LF by a text transfer", [](auto& b) { b.insert(b.begin() + 9, 0x0D); },
+         ERR_TEXT_MODE_TRANSFER},
         {"format 0", [](auto& b) { PutU32(b, 4, 0); }, ERR_NEWER_VERSION},
         {"format 3", [](auto& b) { PutU32(b, 4, 3); }, ERR_NEWER_VERSION},
         {"another creator", [](auto& b) { PutU32(b, 16, FourCC("ABCD")); }, ERR_WRONG_APPLICATION},
-        {"another file type", [](auto& b) { PutU32(b, 20, FourCC("Bset")); }, ERR_WRONG_APPLICATION},
+        {"another file type", [](auto& b) { PutU32(b, 20, FourCC("Bset")); },
+         ERR_WRONG_APPLICATION},
         {"unregistered tag", [&](auto& b) { PutU32(b, node + 4, FourCC("Zzzz")); }, ERR_INTERNAL},
         {"abstract map tag", [&](auto& b) { PutU32(b, node + 4, FourCC("MapM")); }, ERR_INTERNAL},
         {"abstract style tag", [&](auto& b) { PutU32(b, node + 4, FourCC("MapS")); }, ERR_INTERNAL},
         {"newer class version", [&](auto& b) { PutU16(b, node + 16, 3); }, ERR_NEWER_VERSION},
-        {"version 0xFFFF is newer, not -1", [&](auto& b) { PutU16(b, node + 16, 0xFFFF); }, ERR_NEWER_VERSION},
+        {"version 0xFFFF is newer, not -1", [&](auto& b) { PutU16(b, node + 16, 0xFFFF); },
+         ERR_NEWER_VERSION},
         {"entry offset -1", [&](auto& b) { PutU32(b, node + 8, 0xFFFFFFFF); }, ERR_FILE_CORRUPT},
         {"entry version 0", [&](auto& b) { PutU16(b, node + 16, 0); }, ERR_FILE_CORRUPT},
         {"entry index not its position", [&](auto& b) { PutU32(b, node, 2); }, ERR_FILE_CORRUPT},
-        {"null entry not null", [&](auto& b) { PutU16(b, TocEntryOffset(b, 0) + 16, 1); }, ERR_FILE_CORRUPT},
+        {"null entry not null", [&](auto& b) { PutU16(b, TocEntryOffset(b, 0) + 16, 1); },
+         ERR_FILE_CORRUPT},
         {"body beyond the data", [&](auto& b) { PutU32(b, node + 12, 1000); }, ERR_FILE_CORRUPT},
-        {"body over the root's reference", [&](auto& b) { PutU32(b, node + 8, 128); }, ERR_FILE_CORRUPT},
-        {"table size disagrees", [](auto& b) { PutU32(b, 40, GetU32(b, 40) + 18); }, ERR_FILE_CORRUPT},
+        {"body over the root's reference", [&](auto& b) { PutU32(b, node + 8, 128); },
+         ERR_FILE_CORRUPT},
+        {"table size disagrees", [](auto& b) { PutU32(b, 40, GetU32(b, 40) + 18); },
+         ERR_FILE_CORRUPT},
         {"data start inside the header", [](auto& b) { PutU32(b, 28, 64); }, ERR_FILE_CORRUPT},
         {"root reference not 1", [](auto& b) { PutU32(b, 128, 2); }, ERR_FILE_CORRUPT},
         {"table beyond the end", [](auto& b) { PutU32(b, 36, uint32_t(b.size()) + 10); }, 38},
@@ -88,7 +98,8 @@ TEST_F(ObjStreamFormsTest, TruncationAtEveryEighthFailsCleanly) {
     const std::string whole = ReadFileBytes(dir.File("a.site"));
     for (std::size_t eighth = 0; eighth < 8; ++eighth) {
         const std::size_t size = whole.size() * eighth / 8;
-        const uint32_t code = OpenCode(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
+        const uint32_t code =
+            OpenCode(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
         EXPECT_TRUE(code == 38 || code == ERR_FILE_CORRUPT) << size << " bytes: " << code;
     }
 }
@@ -104,7 +115,13 @@ SiteFileBuilder FormsFile() {
     file.Add(CTestNode::kClassId, 2, NodeBody("b", {}, 4, 7, 6));
     file.Add(CTestShared::kClassId, 1, SharedBody("s"));
     StreamBody values;
-    values.U8(0xAB).U16(0xFFFF).U16(0xFFFE).U32(uint32_t(-5)).U32(9).U64(0x0102030405060708).Str("x");
+    values.U8(0xAB)
+        .U16(0xFFFF)
+        .U16(0xFFFE)
+        .U32(uint32_t(-5))
+        .U32(9)
+        .U64(0x0102030405060708)
+        .Str("x");
     values.U32(1).U32(2).U32(3).U32(4).U32(2).Raw({1, 2}).U32(0);
     values.U32(1).Str("c").U32(1).Str("k").Str("v").U32(1).Pair(5, -6);
     file.Add(CTestValues::kClassId, 1, std::move(values));

@@ -19,7 +19,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class ObjStreamTest : public ::testing::Test {
 protected:
@@ -67,8 +69,8 @@ TEST_F(ObjStreamTest, RoundTripKeepsSharedCyclicNullAndEmbeddedReferences) {
 
 TEST_F(ObjStreamTest, HeaderTableAndBodyOrderAreExact) {
     const std::vector<uint8_t> bytes = Written();
-    const uint8_t fixed[] = {'F', 'B', 'O', 'T', 2, 0, 0, 0, 0x00, 0x0A, 0x0D, 0x1B, 0, 0, 0xFF, 0xFE,
-                             'B', 'R', 'O', 'Q', 'e', 't', 'i', 'S'};
+    const uint8_t fixed[] = {'F', 'B', 'O',  'T',  2,   0,   0,   0,   0x00, 0x0A, 0x0D, 0x1B,
+                             0,   0,   0xFF, 0xFE, 'B', 'R', 'O', 'Q', 'e',  't',  'i',  'S'};
     ASSERT_GT(bytes.size(), 128u);
     EXPECT_EQ(std::memcmp(bytes.data(), fixed, sizeof fixed), 0);
     EXPECT_EQ(GetU32(bytes, 24), uint32_t(ZELVARO_BUILD_NUMBER));
@@ -79,7 +81,8 @@ TEST_F(ObjStreamTest, HeaderTableAndBodyOrderAreExact) {
     EXPECT_EQ(tocOffset + tocSize, bytes.size());
     for (std::size_t i = 44; i < 64; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
-    const std::string version = std::string(ZELVARO_VERSION) + " build " + std::to_string(ZELVARO_BUILD_NUMBER);
+    const std::string version =
+        std::string(ZELVARO_VERSION) + " build " + std::to_string(ZELVARO_BUILD_NUMBER);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[64])), version);
     for (std::size_t i = 64 + version.size(); i < 128; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
@@ -87,7 +90,8 @@ TEST_F(ObjStreamTest, HeaderTableAndBodyOrderAreExact) {
 
     const uint32_t count = GetU32(bytes, tocOffset);
     EXPECT_EQ(tocSize, 4 + 18 * count);
-    const uint8_t nullEntry[18] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    const uint8_t nullEntry[18] = {0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0};
     EXPECT_EQ(std::memcmp(&bytes[tocOffset + 4], nullEntry, 18), 0);
     // root, web, two nodes, values, shared, two items, two children: each once.
     EXPECT_EQ(count, 11u);
@@ -97,15 +101,16 @@ TEST_F(ObjStreamTest, HeaderTableAndBodyOrderAreExact) {
         const std::size_t at = TocEntryOffset(bytes, i);
         EXPECT_EQ(GetU32(bytes, at), i);
         tags.push_back(GetU32(bytes, at + 4));
-        EXPECT_EQ(GetU32(bytes, at + 8), expectedOffset) << "bodies lie in index order, back to back";
+        EXPECT_EQ(GetU32(bytes, at + 8), expectedOffset)
+            << "bodies lie in index order, back to back";
         expectedOffset += GetU32(bytes, at + 12);
     }
     EXPECT_EQ(expectedOffset, tocOffset);
     // Breadth-first from the root: each body's new references follow it.
-    const std::vector<uint32_t> order = {CTestRoot::kClassId,   CTestWeb::kClassId,  CTestNode::kClassId,
-                                         CTestNode::kClassId,   CTestValues::kClassId, CTestNode::kClassId,
-                                         CTestNode::kClassId,   CTestShared::kClassId, CTestItem::kClassId,
-                                         CTestItem::kClassId};
+    const std::vector<uint32_t> order = {
+        CTestRoot::kClassId,   CTestWeb::kClassId,  CTestNode::kClassId, CTestNode::kClassId,
+        CTestValues::kClassId, CTestNode::kClassId, CTestNode::kClassId, CTestShared::kClassId,
+        CTestItem::kClassId,   CTestItem::kClassId};
     EXPECT_EQ(tags, order);
 }
 
@@ -132,19 +137,20 @@ TEST_F(ObjStreamTest, PrimitivesHaveTheirStoredForm) {
     const std::vector<uint8_t> body(bytes.begin() + GetU32(bytes, at + 8),
                                     bytes.begin() + GetU32(bytes, at + 8) + GetU32(bytes, at + 12));
     const std::vector<uint8_t> expected = {
-        0x11,                                           // byte
-        0xFF, 0xFF,                                     // 16-bit -1
-        0x34, 0x12,                                     // 16-bit
-        0xFE, 0xFF, 0xFF, 0xFF,                         // 32-bit -2
-        7, 0, 0, 0,                                     // 32-bit
-        8, 7, 6, 5, 4, 3, 2, 1,                         // 64-bit
-        0, 0, 0, 0,                                     // empty string
-        1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 4, 0, 0, 0, // rectangle
-        0, 0, 0, 0,                                     // no block
-        0, 0, 0, 0,                                     // no picture
-        1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b',               // strings
-        1, 0, 0, 0, 1, 0, 0, 0, 'k', 1, 0, 0, 0, 'v',   // map
-        1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, // pairs
+        0x11,                                        // byte
+        0xFF, 0xFF,                                  // 16-bit -1
+        0x34, 0x12,                                  // 16-bit
+        0xFE, 0xFF, 0xFF, 0xFF,                      // 32-bit -2
+        7,    0,    0,    0,                         // 32-bit
+        8,    7,    6,    5,    4,    3,    2,    1, // 64-bit
+        0,    0,    0,    0,                         // empty string
+        1,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 3,    0,    0,    0,    4, 0,
+        0,    0,                                                   // rectangle
+        0,    0,    0,    0,                                       // no block
+        0,    0,    0,    0,                                       // no picture
+        1,    0,    0,    0,    2,    0,    0,    0,    'a',  'b', // strings
+        1,    0,    0,    0,    1,    0,    0,    0,    'k',  1,    0,    0,    0, 'v', // map
+        1,    0,    0,    0,    1,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF,         // pairs
     };
     EXPECT_EQ(body, expected);
 }
@@ -156,7 +162,9 @@ TEST_F(ObjStreamTest, PicturesRoundTripPixelExact) {
     picture.height = 5;
     picture.indices.resize(300 * 5);
     for (int i = 0; i < 300 * 5; ++i)
-        picture.indices[std::size_t(i)] = uint8_t(i < 600 ? (i / 7) % 5 : i < 1200 ? i * 31 % 256 : 9);
+        picture.indices[std::size_t(i)] = uint8_t(i < 600    ? (i / 7) % 5
+                                                  : i < 1200 ? i * 31 % 256
+                                                             : 9);
     const std::vector<uint8_t> bytes = Written();
     CTestWeb read;
     OpenTestFile(classes, bytes, read);
@@ -194,7 +202,8 @@ TEST_F(ObjStreamTest, SaveOnAFullDiskLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < old.size() + 1024)
         GTEST_SKIP() << "file-size limit already below the test's";
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
     rlimit room = saved;

@@ -37,7 +37,12 @@ TEST(PageCollect, EachAnswerGivesItsStatusTitleAndFlags) {
         {"missing", {404, "text/html", "title Error page\n"}, 404, "Not Found", false, true},
         {"server error", {500, "text/html", "title Error page\n"}, 500, nullptr, false, true},
         {"unknown type", {415, "text/html", ""}, 415, "Unknown File Type", false, false},
-        {"unknown to the checker", {200, "application/octet-stream", "bytes"}, 200, "p.htm", false, true},
+        {"unknown to the checker",
+         {200, "application/octet-stream", "bytes"},
+         200,
+         "p.htm",
+         false,
+         true},
     };
     for (const Case& c : cases) {
         CrawlWorld world;
@@ -137,7 +142,8 @@ TEST(PageCollect, ASnapshotBecomesTheThumbnailFileAndNoneIsNoPicture) {
     world.Crawl(kSite);
     CPage* home = world.Find(kSite);
     EXPECT_EQ(home->GetPicState(), PicState::Held);
-    EXPECT_TRUE(fs::exists(g_thePrefs->GetThumbnailsFolder() + std::to_string(home->GetPageId()) + ".gif"));
+    EXPECT_TRUE(
+        fs::exists(g_thePrefs->GetThumbnailsFolder() + std::to_string(home->GetPageId()) + ".gif"));
     // Export icons lie beside the thumbnails.
     EXPECT_TRUE(fs::exists(g_thePrefs->GetThumbnailsFolder() + "errIcon0.gif"));
     EXPECT_EQ(world.web.GetHeldPictureCount(), 2);
@@ -164,7 +170,8 @@ TEST(PageCollect, BeyondTheHeldPictureLimitAFreshPictureGoesToItsFile) {
     world.web.ForEachPage([&](CPage& page) {
         held += page.GetPicState() == PicState::Held;
         onDisk += page.GetPicState() == PicState::OnDisk;
-        EXPECT_TRUE(fs::exists(g_thePrefs->GetThumbnailsFolder() + std::to_string(page.GetPageId()) + ".gif"));
+        EXPECT_TRUE(fs::exists(g_thePrefs->GetThumbnailsFolder() +
+                               std::to_string(page.GetPageId()) + ".gif"));
     });
     EXPECT_EQ(held, CWeb::kMaxHeldPictures);
     EXPECT_EQ(onDisk, 2);
@@ -181,7 +188,8 @@ TEST(PageCollect, APictureWhoseFileCannotBeWrittenStaysHeldBeyondTheLimit) {
     world.Crawl(kSite);
     // A folder in each thumbnail's place: no save can replace it.
     world.web.ForEachPage([](CPage& page) {
-        fs::create_directories(g_thePrefs->GetThumbnailsFolder() + std::to_string(page.GetPageId()) + ".gif");
+        fs::create_directories(g_thePrefs->GetThumbnailsFolder() +
+                               std::to_string(page.GetPageId()) + ".gif");
     });
     world.browser.snapshot = QImage(60, 44, QImage::Format_RGB32);
     world.Crawl(kSite, kModeMainSite, kKindRecheck);

@@ -1,5 +1,5 @@
-#include "foundation/Error.h"
 #include "site/PersistentClasses.h"
+#include "foundation/Error.h"
 #include "support/StreamTestClasses.h"
 
 #include <gtest/gtest.h>

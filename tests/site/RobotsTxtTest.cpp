@@ -46,30 +46,50 @@ TEST_F(RobotsTxtTest, RecordsThatApplyBecomePatterns) {
     };
     const Case cases[] = {
         {"everyone shut out", "User-agent: *\nDisallow: /\n", {"http://example.test/*"}, true},
-        {"our agent, any letter case", "user-AGENT: zelVARO\nDisallow: /private/ # not here\n",
-         {"http://example.test/private/*"}, false},
+        {"our agent, any letter case",
+         "user-AGENT: zelVARO\nDisallow: /private/ # not here\n",
+         {"http://example.test/private/*"},
+         false},
         {"agent names are not prefixes", "User-agent: Zelvaro-bot\nDisallow: /\n", {}, false},
-        {"Allow unblocks nothing", "User-agent: *\nDisallow: /\nAllow: /\n", {"http://example.test/*"}, true},
+        {"Allow unblocks nothing",
+         "User-agent: *\nDisallow: /\nAllow: /\n",
+         {"http://example.test/*"},
+         true},
         {"agents form one record; records combine",
          "User-agent: a\nUser-agent: *\nDisallow: /x\n\nUser-agent: b\nDisallow: /y\n\n"
          "User-agent: Zelvaro\nDisallow: /z\n",
-         {"http://example.test/x*", "http://example.test/z*"}, false},
+         {"http://example.test/x*", "http://example.test/z*"},
+         false},
         {"an empty Disallow allows all",
-         "User-agent: *\nDisallow:\n\nUser-agent: OtherBot\nDisallow: /\n", {}, false},
-        {"an empty Disallow with a comment", "User-agent: *\nDisallow: # nothing\nUser-agent: b\nDisallow: /\n", {},
+         "User-agent: *\nDisallow:\n\nUser-agent: OtherBot\nDisallow: /\n",
+         {},
+         false},
+        {"an empty Disallow with a comment",
+         "User-agent: *\nDisallow: # nothing\nUser-agent: b\nDisallow: /\n",
+         {},
          false},
         {"other directives anywhere",
-         "Sitemap: http://example.test/s.xml\nHost: example.test\nUser-agent: *\nCrawl-delay: 5\nDisallow: /a\n"
+         "Sitemap: http://example.test/s.xml\nHost: example.test\nUser-agent: *\nCrawl-delay: "
+         "5\nDisallow: /a\n"
          "Sitemap: http://example.test/t.xml\nDisallow: /b\n",
-         {"http://example.test/a*", "http://example.test/b*"}, false},
+         {"http://example.test/a*", "http://example.test/b*"},
+         false},
         {"a stray rule line costs only itself",
-         "Disallow: /stray\nUser-agent: *\nDisallow: /kept\n", {"http://example.test/kept*"}, false},
+         "Disallow: /stray\nUser-agent: *\nDisallow: /kept\n",
+         {"http://example.test/kept*"},
+         false},
         {"a broken record does not leak into the next",
-         "User-agent: *\nDisallow: *\nDisallow: /lost\nUser-agent: other\nDisallow: /\n", {}, false},
-        {"agents without rules at the end", "User-agent: *\nDisallow: /a\nUser-agent: *\n",
-         {"http://example.test/a*"}, false},
+         "User-agent: *\nDisallow: *\nDisallow: /lost\nUser-agent: other\nDisallow: /\n",
+         {},
+         false},
+        {"agents without rules at the end",
+         "User-agent: *\nDisallow: /a\nUser-agent: *\n",
+         {"http://example.test/a*"},
+         false},
         {"an HTML page", "<html><body>User-agent: *\nDisallow: /\n</body></html>", {}, false},
-        {"byte-order mark and CR LF", "\xEF\xBB\xBFUser-agent: *\r\nDisallow: /c\r\n", {"http://example.test/c*"},
+        {"byte-order mark and CR LF",
+         "\xEF\xBB\xBFUser-agent: *\r\nDisallow: /c\r\n",
+         {"http://example.test/c*"},
          false},
         {"empty", "", {}, false},
     };
@@ -85,7 +105,8 @@ TEST_F(RobotsTxtTest, RecordsThatApplyBecomePatterns) {
 
 TEST_F(RobotsTxtTest, PatternsKeepTheSitesPortAndFitAUrl) {
     CSite& site = MakeSite("http://example.test:8080/start.htm");
-    FilePtr file = OpenBytes("User-agent: *\nDisallow: /p\nDisallow: /" + std::string(3000, 'x') + "\n");
+    FilePtr file =
+        OpenBytes("User-agent: *\nDisallow: /p\nDisallow: /" + std::string(3000, 'x') + "\n");
     CRepCompiler(file.get(), site).Parse();
     const Patterns patterns = PatternsOf(site);
     ASSERT_EQ(patterns.size(), 2u);
@@ -102,15 +123,17 @@ TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
         int status;
         bool blocked;
     };
-    const Case cases[] = {{200, true}, {302, true}, {500, true}, {900, true}, {401, true}, {403, true},
-                          {404, false}};
+    const Case cases[] = {{200, true}, {302, true}, {500, true}, {900, true},
+                          {401, true}, {403, true}, {404, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         CSite& site = MakeSite("http://example.test/");
         browser.status = c.status;
-        CPageParser().ReadRobotsTxt(site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+        CPageParser().ReadRobotsTxt(site,
+                                    CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
         EXPECT_EQ(site.IsBlocked(), c.blocked);
-        EXPECT_EQ(site.GetRobotsRules().empty(), c.status == 401 || c.status == 403 || c.status == 404);
+        EXPECT_EQ(site.GetRobotsRules().empty(),
+                  c.status == 401 || c.status == 403 || c.status == 404);
     }
     EXPECT_EQ(browser.downloads, 7);
 }
@@ -136,7 +159,8 @@ TEST_F(RobotsTxtTest, UnreadableFileChangesNothing) {
     CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
     browser.fileName = dir.File("missing.txt");
     CSite& site = MakeSite("http://example.test/");
-    CPageParser().ReadRobotsTxt(site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+    CPageParser().ReadRobotsTxt(site,
+                                CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
     EXPECT_FALSE(site.IsBlocked());
     EXPECT_TRUE(site.GetRobotsRules().empty());
 }

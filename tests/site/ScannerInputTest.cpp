@@ -1,5 +1,5 @@
-#include "foundation/Error.h"
 #include "site/ScannerInput.h"
+#include "foundation/Error.h"
 #include "site/TokenStrings.h"
 #include "support/BytesFile.h"
 
@@ -34,7 +34,13 @@ TEST(ScannerInputTest, TextModeFoldsLineEndsAcrossReads) {
         {"CR CR LF", "a\r\r\nb", "a\r\nb"},
         {"LF CR", "a\n\rb", "a\n\rb"},
         {"only a pair", "\r\n", "\n"},
-        {"NUL and 0x1A pass", std::string("a\0b\x1a" "c", 5), std::string("a\0b\x1a" "c", 5)},
+        {"NUL and 0x1A pass",
+         std::string("a\0b\x1a"
+                     "c",
+                     5),
+         std::string("a\0b\x1a"
+                     "c",
+                     5)},
     };
     for (const Case& c : cases) {
         // Every chunk size puts the CR of some pair at the end of a read.

@@ -24,7 +24,7 @@ void ScriptSmallSite(CrawlWorld& world) {
 }
 
 TEST(WebTraverse, ProgressFollowsTheLogarithmOfPagesDone) {
-    const std::pair<int, int> rows[] = {{0, 0},     {1, 0},     {2, 0},      {3, 0},
+    const std::pair<int, int> rows[] = {{0, 0},    {1, 0},     {2, 0},      {3, 0},
                                         {100, 40}, {1000, 60}, {10000, 80}, {100000, 98}};
     for (const auto& [done, percent] : rows)
         EXPECT_EQ(CWeb::ProgressPercent(done), percent) << done;
@@ -74,7 +74,8 @@ TEST(WebTraverse, LimitsBoundTheModel) {
         {"depth 0", [](CPrefs& p) { p.CrawlDepth = 0; }, {kSite}},
         {"depth 1", [](CPrefs& p) { p.CrawlDepth = 1; }, {kSite, kSite + "a.htm", kSite + "b.htm"}},
         {"two pages", [](CPrefs& p) { p.MaxPageCount = 2; }, {kSite, kSite + "a.htm"}},
-        {"no external pages", [](CPrefs& p) { p.MaxExternalPageCount = 0; },
+        {"no external pages",
+         [](CPrefs& p) { p.MaxExternalPageCount = 0; },
          {kSite, kSite + "a.htm", kSite + "b.htm", kSite + "c.htm", kSite + "gone.htm"}},
     };
     for (const Case& c : cases) {
@@ -120,7 +121,8 @@ TEST(WebTraverse, AStartPageThatCannotBeAddedGivesNoPagesAndNoTree) {
     };
     const Case cases[] = {
         {"blocked pattern", kSite + "setup.exe", [](CrawlWorld&) {}},
-        {"robots.txt", kSite + "private/", [](CrawlWorld& w) { w.parser.disallowed = {kSite + "private/*"}; }},
+        {"robots.txt", kSite + "private/",
+         [](CrawlWorld& w) { w.parser.disallowed = {kSite + "private/*"}; }},
         {"not followable", "mailto:me@example.com", [](CrawlWorld&) {}},
     };
     for (const Case& c : cases) {
@@ -206,7 +208,9 @@ TEST(WebTraverse, AnUpdateKeepsThePagesAndTheirLinks) {
         EXPECT_EQ(home->GetOutLinks().front().get(), firstLink);
         EXPECT_EQ(home->GetOutLinks().size(), 4u);
         const auto& in = home->GetInLinks();
-        EXPECT_EQ(std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }), 1);
+        EXPECT_EQ(
+            std::count_if(in.begin(), in.end(), [](const CLink* l) { return !l->GetSourcePage(); }),
+            1);
         EXPECT_EQ(world.web.GetMainSite()->GetPageIdCounter(), ids);
         int links = 0;
         world.web.CountPagesAndLinks(links);

@@ -89,8 +89,8 @@ LoopbackServer::LoopbackServer() : m_impl(std::make_unique<Impl>()) {
 
 LoopbackServer::LoopbackServer(const TestCertificates& certificates)
     : m_impl(std::make_unique<Impl>()), m_tls(true) {
-    m_impl->server = std::make_unique<httplib::SSLServer>(
-        certificates.ServerCertFile().c_str(), certificates.ServerKeyFile().c_str());
+    m_impl->server = std::make_unique<httplib::SSLServer>(certificates.ServerCertFile().c_str(),
+                                                          certificates.ServerKeyFile().c_str());
     if (!m_impl->server->is_valid())
         throw std::runtime_error("loopback: TLS server not valid");
     Start();
@@ -143,7 +143,8 @@ void LoopbackServer::Start() {
                 m_released.wait_for(lock, std::chrono::milliseconds(body->delayMs),
                                     [this] { return m_isReleased; });
             }
-            const size_t count = std::min({body->chunkSize, size - offset, body->stallAfter - offset});
+            const size_t count =
+                std::min({body->chunkSize, size - offset, body->stallAfter - offset});
             if (body->generatedSize) {
                 std::string piece(count, '\0');
                 for (size_t i = 0; i < count; ++i)
@@ -155,14 +156,14 @@ void LoopbackServer::Start() {
             return true;
         };
         if (body->chunked) {
-            out.set_chunked_content_provider(contentType,
-                                             [writeFrom, size](size_t offset, httplib::DataSink& sink) {
-                                                 if (offset >= size) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 return writeFrom(offset, sink);
-                                             });
+            out.set_chunked_content_provider(
+                contentType, [writeFrom, size](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    return writeFrom(offset, sink);
+                });
         } else {
             out.set_content_provider(size, contentType,
                                      [writeFrom](size_t offset, size_t, httplib::DataSink& sink) {

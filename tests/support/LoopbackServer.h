@@ -33,7 +33,8 @@ struct LoopbackReply {
     bool silent = false;
 
     static LoopbackReply Redirect(int status, std::string location);
-    static LoopbackReply Generated(size_t size, std::string contentType = "application/octet-stream");
+    static LoopbackReply Generated(size_t size,
+                                   std::string contentType = "application/octet-stream");
 };
 
 // The bytes of a generated body: printable, no line ends.

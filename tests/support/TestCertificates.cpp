@@ -88,8 +88,7 @@ void WriteCert(const std::string& path, X509* cert) {
 } // namespace
 
 TestCertificates::TestCertificates(const std::string& folder, const std::string& name)
-    : m_caFile(folder + "/" + name + "-ca.pem"),
-      m_certFile(folder + "/" + name + "-server.pem"),
+    : m_caFile(folder + "/" + name + "-ca.pem"), m_certFile(folder + "/" + name + "-server.pem"),
       m_keyFile(folder + "/" + name + "-server-key.pem") {
     const Key caKey = NewKey();
     const Cert ca = NewCert(caKey.get(), "Zelvaro test authority", 1, nullptr, caKey.get());

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = Logo().save(folder + "/Logo.bmp", "BMP") && Icon().save(folder + "/Icon.bmp", "BMP");
+    const bool ok =
+        Logo().save(folder + "/Logo.bmp", "BMP") && Icon().save(folder + "/Icon.bmp", "BMP");
     return ok ? 0 : 1;
 }

@@ -11,7 +11,9 @@ class RecordingStatusFrame : public IStatusFrame {
 public:
     void ShowProgress(int pos) override { progress.push_back(pos); }
     void AddPageItem(int pageId) override { pageItems.push_back(pageId); }
-    void ShowPaneText(int pane, const std::string& text) override { texts.emplace_back(pane, text); }
+    void ShowPaneText(int pane, const std::string& text) override {
+        texts.emplace_back(pane, text);
+    }
     void UpdateCommandUi() override { ++commandUiUpdates; }
     void RepaintNow() override {}
     void ArmBusyDialog(const std::string& text, int delayMs) override {

@@ -16,7 +16,8 @@ CPageHeaders FakeBrowserControl::DownloadPage(CPage& page, int flags) {
         onDownload(url);
     CPageHeaders headers;
     const auto it = replies.find(url);
-    const FakeReply reply = it != replies.end() ? it->second : FakeReply{404, "text/html", "", 1, false};
+    const FakeReply reply =
+        it != replies.end() ? it->second : FakeReply{404, "text/html", "", 1, false};
     headers.flags = reply.headerFlags;
     headers.SetContentType(reply.mimeType);
     if (IsAppStopping()) {
@@ -70,7 +71,8 @@ void FakePageParser::ParseFile(CPage& page, const std::string& fileName) {
         if (word == "title") {
             page.SetTitle(text);
         } else if (word == "link" || word == "frame" || word == "nomap") {
-            auto link = std::make_unique<CLink>(word == "frame" ? kLinkFrame : kLinkAnchor, text, &page);
+            auto link =
+                std::make_unique<CLink>(word == "frame" ? kLinkFrame : kLinkAnchor, text, &page);
             if (word == "nomap")
                 link->SetFlag(kLinkNoMap, true);
             page.AddLink(std::move(link));
@@ -98,9 +100,7 @@ void CrawlWorld::Crawl(const std::string& url, int mode, int kind) {
     web.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
 }
 
-CPage* CrawlWorld::Find(const std::string& url) const {
-    return FindPageByUrl(web, url);
-}
+CPage* CrawlWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }
 
 std::vector<std::string> CrawlWorld::PageUrls() const {
     std::vector<std::string> urls;

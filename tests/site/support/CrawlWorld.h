@@ -76,7 +76,9 @@ public:
     ~CrawlWorld();
 
     void Reply(const std::string& url, FakeReply reply) { browser.replies[url] = std::move(reply); }
-    void Page(const std::string& url, const std::string& body) { Reply(url, FakeReply{200, "text/html", body}); }
+    void Page(const std::string& url, const std::string& body) {
+        Reply(url, FakeReply{200, "text/html", body});
+    }
 
     // Runs the walk from url as the crawl controller does.
     void Crawl(const std::string& url, int mode = kModeMainSite, int kind = kKindNew);

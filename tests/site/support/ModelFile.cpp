@@ -135,6 +135,4 @@ private:
 
 } // namespace
 
-std::string DescribeModel(const CWeb& web) {
-    return Describer(web).Run();
-}
+std::string DescribeModel(const CWeb& web) { return Describer(web).Run(); }

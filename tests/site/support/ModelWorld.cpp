@@ -2,13 +2,9 @@
 
 #include "support/PageByUrl.h"
 
-ModelWorld::ModelWorld() {
-    web.SetTraverseMode(kModeMainSite);
-}
+ModelWorld::ModelWorld() { web.SetTraverseMode(kModeMainSite); }
 
-ModelWorld::~ModelWorld() {
-    web.Clear();
-}
+ModelWorld::~ModelWorld() { web.Clear(); }
 
 CPage* ModelWorld::Start(const std::string& url, int mode) {
     web.SetTraverseMode(mode);
@@ -21,6 +17,4 @@ CPage* ModelWorld::Link(CPage* page, const std::string& href, int type) {
     return page->AddLink(std::make_unique<CLink>(type, href, page));
 }
 
-CPage* ModelWorld::Find(const std::string& url) const {
-    return FindPageByUrl(web, url);
-}
+CPage* ModelWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }

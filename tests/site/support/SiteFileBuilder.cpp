@@ -112,10 +112,10 @@ std::vector<uint8_t> SiteFileBuilder::Build(const BuildOptions& options) const {
     const auto tocSize = uint32_t(out.bytes.size()) - tocOffset;
     std::vector<uint8_t> file = std::move(out.bytes);
     Out header{options.swapped, {}};
-    for (uint64_t field : {uint64_t(0x544F4246), uint64_t(options.format), uint64_t(0x1B0D0A00),
-                           uint64_t(0xFEFF0000), uint64_t(options.creator), uint64_t(options.fileType),
-                           uint64_t(1), uint64_t(128), uint64_t(tocOffset - 128), uint64_t(tocOffset),
-                           uint64_t(tocSize)})
+    for (uint64_t field :
+         {uint64_t(0x544F4246), uint64_t(options.format), uint64_t(0x1B0D0A00),
+          uint64_t(0xFEFF0000), uint64_t(options.creator), uint64_t(options.fileType), uint64_t(1),
+          uint64_t(128), uint64_t(tocOffset - 128), uint64_t(tocOffset), uint64_t(tocSize)})
         header.Put(field, 4);
     std::memcpy(file.data(), header.bytes.data(), header.bytes.size());
     return file;

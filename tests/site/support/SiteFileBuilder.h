@@ -16,7 +16,9 @@ public:
     StreamBody& U32(uint32_t v) { return Add(Kind::Value, v, 4); }
     StreamBody& U64(uint64_t v) { return Add(Kind::Value, v, 8); }
     // A pair is one 8-byte unit: the first value in the low half.
-    StreamBody& Pair(int32_t a, int32_t b) { return U64(uint64_t(uint32_t(b)) << 32 | uint32_t(a)); }
+    StreamBody& Pair(int32_t a, int32_t b) {
+        return U64(uint64_t(uint32_t(b)) << 32 | uint32_t(a));
+    }
     StreamBody& Str(std::string_view s);
     StreamBody& Raw(std::vector<uint8_t> bytes);
     // A reference to the object of that index (0 for null).
@@ -39,7 +41,7 @@ private:
 struct BuildOptions {
     uint32_t format = 2;
     bool swapped = false;
-    uint32_t creator = 0x514F5242; // "QORB"
+    uint32_t creator = 0x514F5242;  // "QORB"
     uint32_t fileType = 0x53697465; // "Site"
 };
 

@@ -8,8 +8,8 @@
 
 inline StreamBody RootBody(uint32_t web) { return StreamBody().Ref(web); }
 
-inline StreamBody WebBody(std::string_view name, std::initializer_list<uint32_t> nodes, uint32_t home = 0,
-                          uint32_t values = 0) {
+inline StreamBody WebBody(std::string_view name, std::initializer_list<uint32_t> nodes,
+                          uint32_t home = 0, uint32_t values = 0) {
     StreamBody body;
     body.Str(name).U32(uint32_t(nodes.size()));
     for (uint32_t node : nodes)
@@ -27,8 +27,9 @@ inline StreamBody NodeBodyV1(std::string_view title, std::initializer_list<uint3
     return body.Ref(next);
 }
 
-inline StreamBody NodeBody(std::string_view title, std::initializer_list<uint32_t> children, uint32_t next = 0,
-                           int16_t status = 0, uint32_t shared = 0, std::initializer_list<uint32_t> items = {}) {
+inline StreamBody NodeBody(std::string_view title, std::initializer_list<uint32_t> children,
+                           uint32_t next = 0, int16_t status = 0, uint32_t shared = 0,
+                           std::initializer_list<uint32_t> items = {}) {
     StreamBody body = NodeBodyV1(title, children, next);
     body.U16(uint16_t(status)).Ref(shared).U32(uint32_t(items.size()));
     for (uint32_t item : items)
@@ -36,7 +37,9 @@ inline StreamBody NodeBody(std::string_view title, std::initializer_list<uint32_
     return body;
 }
 
-inline StreamBody ItemBody(std::string_view text, uint32_t node) { return StreamBody().Str(text).Ref(node); }
+inline StreamBody ItemBody(std::string_view text, uint32_t node) {
+    return StreamBody().Str(text).Ref(node);
+}
 inline StreamBody SharedBody(std::string_view name) { return StreamBody().Str(name); }
 
 // The smallest test file: a root, its web and one node.

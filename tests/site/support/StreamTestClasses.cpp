@@ -123,7 +123,9 @@ void RegisterStreamTestClasses(CPersistentClasses& classes) {
     classes.Register<CTestValues>();
 }
 
-void WriteTestFile(const std::string& path, const CTestWeb& web) { WriteRootFile<CTestRoot>(path, web); }
+void WriteTestFile(const std::string& path, const CTestWeb& web) {
+    WriteRootFile<CTestRoot>(path, web);
+}
 
 void OpenTestFile(const CPersistentClasses& classes, std::vector<uint8_t> bytes, CTestWeb& web) {
     CObjIStream in(kTestCreator, kTestFileType, classes);
@@ -151,7 +153,8 @@ std::string DescribeWeb(const CTestWeb& web) {
         return it == numbers.end() ? std::string("?") : "#" + std::to_string(it->second);
     };
     std::ostringstream text;
-    text << "web '" << web.name << "' home " << name(web.home) << (web.values ? " values" : "") << "\n";
+    text << "web '" << web.name << "' home " << name(web.home) << (web.values ? " values" : "")
+         << "\n";
     std::function<void(const CTestNode&, int)> describe = [&](const CTestNode& node, int depth) {
         text << std::string(std::size_t(depth) * 2, ' ') << name(&node) << " '" << node.title
              << "' status " << node.status << " next " << name(node.next) << " shared "

@@ -121,7 +121,8 @@ public:
 using CTestRoot = CTestRootOf<CTestWeb, FourCC("TRot")>;
 
 // A class without a body under any tag.
-template <uint32_t Tag, bool FromToc = true> class CTestEmpty : public CPersistentObj {
+template <uint32_t Tag, bool FromToc = true>
+class CTestEmpty : public CPersistentObj {
 public:
     static constexpr uint32_t kClassId = Tag;
     static constexpr uint16_t kVersion = 3;

@@ -1,6 +1,8 @@
 #include "support/TestModelRoot.h"
 
-void WriteModelFile(const std::string& path, const CWeb& web) { WriteRootFile<CTestModelRoot>(path, web); }
+void WriteModelFile(const std::string& path, const CWeb& web) {
+    WriteRootFile<CTestModelRoot>(path, web);
+}
 
 void OpenModelFile(const CPersistentClasses& classes, std::vector<uint8_t> bytes, CWeb& web) {
     CObjIStream in(FourCC("QORB"), FourCC("Site"), classes);

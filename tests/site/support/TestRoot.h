@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-template <class Web, uint32_t Tag> class CTestRootOf : public CPersistentObj {
+template <class Web, uint32_t Tag>
+class CTestRootOf : public CPersistentObj {
 public:
     static constexpr uint32_t kClassId = Tag;
     static constexpr uint16_t kVersion = 1;
@@ -26,7 +27,8 @@ public:
 };
 
 // Writes web under a root of class Root to path, as a site file.
-template <class Root, class Web> void WriteRootFile(const std::string& path, const Web& web) {
+template <class Root, class Web>
+void WriteRootFile(const std::string& path, const Web& web) {
     Root root;
     root.web = &web;
     CObjOStream out(FourCC("QORB"), FourCC("Site"));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 // The source position an error records.
 #define ERR_HERE __FILE__, __LINE__
@@ -95,9 +96,15 @@ public:
     CWarning(uint32_t code, const char* file, int line) : CError(code, file, line) {}
 };
 
+// Its own text is empty; the template's path is kept for the report's "%1".
 class CTemplateError : public CError {
 public:
-    CTemplateError(uint32_t code, const char* file, int line) : CError(code, file, line) {}
+    CTemplateError(uint32_t code, std::string path, const char* file, int line)
+        : CError(code, file, line), m_path(std::move(path)) {}
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
 };
 
 // An error that carries its own description.

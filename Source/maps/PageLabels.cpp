@@ -1,8 +1,76 @@
 #include "maps/PageLabels.h"
 
+#include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/Web.h"
+
+#include <string_view>
+
+namespace {
+
+std::string WithShortName(const std::string& text, const CPage& page) {
+    return text + " " + GetPageShortName(page);
+}
+
+} // namespace
+
+std::string GetPageLabel(const CPage* page, int titleStyle) {
+    if (!page)
+        return {};
+    switch (titleStyle) {
+    case 0:
+    case 1: {
+        const std::string& title =
+            titleStyle == 0 ? page->GetDisplayTitle().Str() : page->GetTitle().Str();
+        return page->IsStatusOk() ? title : WithShortName(title, *page);
+    }
+    case 2: return GetPageShortName(*page);
+    case 4: return page->GetUrl().Str();
+    default: {
+        const std::string& title = page->GetDisplayTitle().Str();
+        const std::string shortName = GetPageShortName(*page);
+        const bool oneHoldsTheOther = title.find(shortName) != std::string::npos ||
+                                      shortName.find(title) != std::string::npos;
+        return oneHoldsTheOther ? title : title + " " + shortName;
+    }
+    }
+}
+
+std::string GetPageUrlText(const CPage* page, int urlStyle) {
+    if (!page)
+        return {};
+    return urlStyle == 1 ? page->GetRelativePath() : page->GetUrl().Str();
+}
+
+std::string GetPageShortName(const CPage& page) {
+    const CLink* own = page.GetOwnLink();
+    std::string_view text = own ? std::string_view(own->GetHref().Str()) : std::string_view();
+    if (text.empty())
+        text = page.GetUrl().Str();
+
+    const CSite* site = page.GetSite();
+    const CPage* home = site ? site->GetHomePage() : nullptr;
+    if (home && home != &page) {
+        const std::string& homeUrl = home->GetUrl().Str();
+        // Keeps the home URL's last character, so that a leading "/" remains.
+        if (!homeUrl.empty() && text.starts_with(homeUrl))
+            text.remove_prefix(homeUrl.size() - 1);
+    }
+    if (text.starts_with("http://"))
+        text.remove_prefix(7);
+    if (text.starts_with("https://"))
+        text.remove_prefix(8);
+
+    const std::size_t slash = text.rfind('/');
+    if (slash != std::string_view::npos && slash + 1 < text.size()) {
+        const std::string_view last = text.substr(slash + 1);
+        if (last.find("index.") == std::string_view::npos &&
+            last.find("default.") == std::string_view::npos)
+            return std::string(last);
+    }
+    return std::string(text);
+}
 
 std::string GetHomePageTitle() {
     const CSite* site = g_theWeb ? g_theWeb->GetMainSite() : nullptr;

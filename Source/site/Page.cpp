@@ -1,7 +1,10 @@
 #include "site/Page.h"
 
+#include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "foundation/PagePictures.h"
 #include "foundation/PageStatus.h"
+#include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
 #include "site/IPageParser.h"
@@ -220,6 +223,21 @@ void CPage::SetPicture(QImage picture, PicState state) {
 }
 
 void CPage::SetPictureIndexValue(int index) { m_pictureIndex = std::clamp(index, 0, 5); }
+
+bool CPage::SaveThumbnail(const std::string& folder) const {
+    const QImage& picture = m_pictureIndex > 0 && g_pagePictures
+                                ? g_pagePictures->GetBitmap(m_pictureIndex)
+                                : m_picture;
+    if (picture.isNull())
+        return false;
+    try {
+        ::SaveThumbnail(folder + std::to_string(m_pageId), picture);
+        return true;
+    } catch (const CError&) {
+        g_theLog.Printf(LOG_ERROR, "CPage::SaveThumbnail failed\n");
+        return false;
+    }
+}
 
 void CPage::ParseFile(const std::string& fileName) {
     if (g_thePageParser)

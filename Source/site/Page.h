@@ -139,6 +139,14 @@ public:
     void SetPicture(QImage picture, PicState state);
     int GetPictureIndex() const { return m_pictureIndex; }
     void SetPictureIndexValue(int index);
+    // Held or on disk, a user's page, or a document type with a picture.
+    bool HasPicture() const;
+    // The file of the page's own picture: its page id and ".gif".
+    std::string GetPictureFileName() const { return std::to_string(m_pageId) + ".gif"; }
+    // Writes the picture the page shows (a chosen page picture over its
+    // own) into folder under GetPictureFileName; a failure is logged and answered
+    // false. Nothing to write is false too.
+    bool SaveThumbnail(const std::string& folder) const;
     bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
     void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
 

@@ -4,8 +4,6 @@
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "foundation/PagePictures.h"
-#include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
 #include "foundation/TextConvert.h"
@@ -113,6 +111,11 @@ void CPage::CollectSteps(int& requestFlags) {
     }
 }
 
+bool CPage::HasPicture() const {
+    return m_picState != PicState::None || (m_ownLink && m_ownLink->GetType() == kLinkUserPage) ||
+           HasDocumentPicture(*this);
+}
+
 // Downloads the page into its headers and ends the collection for every
 // answer that brings no page to parse.
 void CPage::DownloadAndClassify(int requestFlags) {
@@ -135,10 +138,8 @@ void CPage::DownloadAndClassify(int requestFlags) {
             break;
         const std::string thumbnail =
             g_theCurrentMap ? g_theCurrentMap->GetThumbnailPath(*this) : std::string();
-        const bool hasPicture = m_picState != PicState::None ||
-                                m_ownLink->GetType() == kLinkUserPage || HasDocumentPicture(*this);
         if (web.GetTraverseMode() == kModeAllSites ||
-            (hasPicture && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
+            (HasPicture() && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
             SetStatus(kStatusOk);
             throw CSilentError(ERR_HERE);
         }
@@ -180,16 +181,7 @@ void CPage::KeepPicture(int requestFlags) {
     SetPicture(std::move(picture), PicState::Held);
     if (!wasHeld)
         web.AddHeldPictures(1);
-    const QImage& saved = m_pictureIndex > 0 && g_pagePictures
-                              ? g_pagePictures->GetBitmap(m_pictureIndex)
-                              : m_picture;
-    bool onDisk = true;
-    try {
-        SaveThumbnail(g_thePrefs->GetThumbnailsFolder() + std::to_string(m_pageId), saved);
-    } catch (const CError&) {
-        g_theLog.Printf(LOG_ERROR, "CPage::SaveThumbnail failed\n");
-        onDisk = false;
-    }
+    const bool onDisk = SaveThumbnail(g_thePrefs->GetThumbnailsFolder());
     SetKeptInMapFolder(false);
     // A picture without its file stays held: it is the only copy.
     if (onDisk && web.GetHeldPictureCount() > CWeb::kMaxHeldPictures) {

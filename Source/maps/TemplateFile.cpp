@@ -4,41 +4,29 @@
 #include "foundation/ProductInfo.h"
 #include "foundation/Utf8.h"
 #include "foundation/XmlEscape.h"
+#include "foundation/XmlParse.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateScanner.h"
 #include "site/Web.h"
 
-#include <filesystem>
-#include <memory>
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
+#include <optional>
 
 CTemplateFile::CTemplateFile(std::string path) : m_path(std::move(path)) {
-    // A folder opens for reading but never reads: it is no template either.
-    std::error_code error;
-    std::unique_ptr<std::FILE, FileCloser> file;
-    if (!std::filesystem::is_directory(m_path, error))
-        file.reset(std::fopen(m_path.c_str(), "rb"));
-    if (!file)
+    uint32_t code = 0;
+    const std::optional<std::string> text = ReadWholeFile(m_path, code);
+    if (!text)
         throw CTemplateError(ERR_TEMPLATE_MISSING, m_path, ERR_HERE);
-    Read(file.get());
+    Scan(*text);
 }
 
-CTemplateFile::CTemplateFile(std::FILE* file, std::string path) : m_path(std::move(path)) {
-    Read(file);
+CTemplateFile::CTemplateFile(std::string path, std::string_view text) : m_path(std::move(path)) {
+    Scan(text);
 }
 
-void CTemplateFile::Read(std::FILE* file) {
-    CTemplateScanner scanner(file);
-    std::string raw;
+void CTemplateFile::Scan(std::string_view text) {
+    m_utf8 = IsValidUtf8(text);
+    CTemplateScanner scanner(text);
     for (int token; (token = scanner.Next()) != kTemplateEnd;) {
-        raw += scanner.Text();
         if (token == kTemplateLineEnd || token == kTemplateText || token == kTemplateHead) {
             if (m_pieces.empty() || m_pieces.back().token != kTemplateText)
                 m_pieces.push_back({kTemplateText, {}});
@@ -48,7 +36,6 @@ void CTemplateFile::Read(std::FILE* file) {
             m_pieces.push_back({token, std::string(scanner.Text())});
         }
     }
-    m_utf8 = IsValidUtf8(raw);
     m_firstMarker = m_pieces.size();
     for (std::size_t i = 0; i < m_pieces.size(); ++i)
         if (m_pieces[i].token == kTemplateMapMarker) {

@@ -2,19 +2,19 @@
 // An HTML template: the page that map writers wrap around a map. The map
 // goes where the first map marker stands; the title and version markers are
 // replaced on the way out, and every line end is written as LF.
-#include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CTemplateFile {
 public:
     // Reads the template at path (whole: templates are small). One that
-    // cannot be opened: CTemplateError ERR_TEMPLATE_MISSING naming the path.
-    // A failed read passes on.
+    // cannot be read, or is no file: CTemplateError ERR_TEMPLATE_MISSING
+    // naming the path.
     explicit CTemplateFile(std::string path);
-    // Reads an open file; path is what errors name.
-    CTemplateFile(std::FILE* file, std::string path);
+    // The template read from path.
+    CTemplateFile(std::string path, std::string_view text);
 
     const std::string& GetPath() const { return m_path; }
 
@@ -35,7 +35,7 @@ private:
         std::string text;
     };
 
-    void Read(std::FILE* file);
+    void Scan(std::string_view text);
     void Output(std::ostream& out, std::size_t begin, std::size_t end) const;
 
     std::string m_path;

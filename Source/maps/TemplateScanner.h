@@ -1,7 +1,6 @@
 #pragma once
 // The scanner of HTML template files: the marker comments that the map
 // writers replace, the head tag and line ends; every other byte is text.
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -17,22 +16,19 @@ enum TemplateToken : int {
 
 class CTemplateScanner {
 public:
-    // Reads file as it is (line ends are tokens of their own).
-    explicit CTemplateScanner(std::FILE* file);
+    // Scans text as it is (line ends are tokens of their own). The whole
+    // text is in memory, so that a long token costs no refills.
+    explicit CTemplateScanner(std::string_view text);
     ~CTemplateScanner();
     CTemplateScanner(const CTemplateScanner&) = delete;
     CTemplateScanner& operator=(const CTemplateScanner&) = delete;
 
-    // The next token; kTemplateEnd at the end of the input and after it. A
-    // failed read throws a CMsgError and ends the input.
+    // The next token; kTemplateEnd at the end of the input and after it.
     int Next();
     // The bytes of the last token, valid until the next call.
     std::string_view Text() const;
 
-    struct Context;
-
 private:
-    std::unique_ptr<Context> m_context;
     void* m_scanner = nullptr;
     bool m_ended = false;
 };

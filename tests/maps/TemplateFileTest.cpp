@@ -3,7 +3,6 @@
 
 #include "foundation/Error.h"
 #include "foundation/ProductInfo.h"
-#include "support/BytesFile.h"
 #include "support/ModelWorld.h"
 #include "support/TempDir.h"
 
@@ -16,8 +15,7 @@ namespace {
 // The tokens of text, a run of text bytes written "t", any other token as
 // its number.
 std::string Tokens(std::string_view text) {
-    FilePtr file = OpenBytes(text);
-    CTemplateScanner scanner(file.get());
+    CTemplateScanner scanner(text);
     std::string tokens;
     for (int token; (token = scanner.Next()) != kTemplateEnd;) {
         if (token != kTemplateText)
@@ -28,10 +26,7 @@ std::string Tokens(std::string_view text) {
     return tokens;
 }
 
-CTemplateFile Template(std::string_view text) {
-    FilePtr file = OpenBytes(text);
-    return CTemplateFile(file.get(), "test.htm");
-}
+CTemplateFile Template(std::string_view text) { return CTemplateFile("test.htm", text); }
 
 std::string Header(const CTemplateFile& file) {
     std::ostringstream out;
@@ -76,8 +71,7 @@ TEST(TemplateScanner, FindsMarkersByTheLongestMatch) {
 }
 
 TEST(TemplateScanner, GivesEachTokensText) {
-    FilePtr file = OpenBytes("<Head >\r\n<!-- Zelvaro Title -->");
-    CTemplateScanner scanner(file.get());
+    CTemplateScanner scanner("<Head >\r\n<!-- Zelvaro Title -->");
     EXPECT_EQ(scanner.Next(), kTemplateHead);
     EXPECT_EQ(scanner.Text(), "<Head >");
     EXPECT_EQ(scanner.Next(), kTemplateLineEnd);
@@ -145,7 +139,7 @@ TEST(TemplateFile, TellsWhichTemplatesAreValid) {
     }
 }
 
-TEST(TemplateFile, AMissingTemplateOrAFolderIsNotFoundAndAFailedReadPassesOn) {
+TEST(TemplateFile, AMissingTemplateOrAFolderIsNotFound) {
     TempDir dir;
     for (const std::string& path : {dir.File("missing.htm"), dir.Path().string()}) {
         try {
@@ -156,8 +150,6 @@ TEST(TemplateFile, AMissingTemplateOrAFolderIsNotFoundAndAFailedReadPassesOn) {
             EXPECT_EQ(e.GetPath(), path);
         }
     }
-    FilePtr failing = FailingFile("<!--ZELVARO MAP-->");
-    EXPECT_THROW(CTemplateFile(failing.get(), "t.htm"), CError);
 }
 
 TEST(TemplateFile, TheShippedTemplateHoldsOneMarkerInAUtf8Page) {

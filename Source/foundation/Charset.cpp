@@ -130,6 +130,10 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
     const bool hasEscape = highByte == bytes.end() && bytes.find('\x1B') != std::string_view::npos;
     if (highByte == bytes.end() && !hasEscape)
         return std::string(bytes);
+    // Undeclared text that is valid UTF-8 is almost surely UTF-8: 8-bit
+    // text seldom forms its sequences.
+    if (charset.empty() && IsValidUtf8(bytes))
+        return std::string(bytes);
     const std::string name = NormaliseCharset(charset);
     if (highByte == bytes.end() && name.rfind("iso-2022", 0) != 0)
         return std::string(bytes);

@@ -9,3 +9,7 @@
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 bool IsValidUtf8(std::string_view text);
+
+// Appends the UTF-8 form of a Unicode scalar value (not a surrogate, at most
+// U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);

@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Utf8.h"
+#include "site/CharacterReferences.h"
 #include "site/Clock.h"
 #include "site/Link.h"
 #include "site/NoCase.h"
@@ -128,8 +129,16 @@ std::string CHtmlCompiler::ToUtf8(std::string_view text) const {
     return CharsetToUtf8(text, m_page.GetCharset().View());
 }
 
-std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string_view value, int linkType) {
-    auto link = std::make_unique<CLink>(linkType, ToUtf8(value), &m_page);
+std::string CHtmlCompiler::ValueText(std::string_view text) const {
+    return DecodeCharacterReferences(ToUtf8(text), true);
+}
+
+std::string CHtmlCompiler::TitleText(std::string_view text) const {
+    return DecodeCharacterReferences(ToUtf8(text), false);
+}
+
+std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string value, int linkType) {
+    auto link = std::make_unique<CLink>(linkType, std::move(value), &m_page);
     link->SetSourcePosition(m_line, m_column);
     ++m_item;
     const uint64_t now = Clock().NowMs();
@@ -146,7 +155,7 @@ void CHtmlCompiler::AttrURL(std::string_view value, int linkType) {
         EndAnchor();
     }
     g_theLog.Printf(LOG_TRACE, "AttrURL %.*s\n", static_cast<int>(value.size()), value.data());
-    m_anchor = MakeLink(value, linkType);
+    m_anchor = MakeLink(ValueText(value), linkType);
     m_anchorTag = m_tag;
     m_anchorRel = m_relTag == m_tag ? m_rel : std::string();
 }
@@ -167,10 +176,10 @@ void CHtmlCompiler::EndAnchor() {
 }
 
 void CHtmlCompiler::AttrRel(std::string_view value) {
-    m_rel = value;
+    m_rel = ValueText(value);
     m_relTag = m_tag;
     if (m_anchor && m_anchorTag == m_tag)
-        m_anchorRel = value;
+        m_anchorRel = m_rel;
 }
 
 void CHtmlCompiler::AttrISMAP() {
@@ -193,16 +202,19 @@ void CHtmlCompiler::AttrTitle(std::string_view value) {
 void CHtmlCompiler::AttrOnClick() {}
 
 void CHtmlCompiler::AddURL(std::string_view value, int linkType, bool fromArea) {
+    AddLinkText(ValueText(value), linkType, fromArea);
+}
+
+void CHtmlCompiler::AddLinkText(std::string value, int linkType, bool fromArea) {
     if (!m_page.CollectsLinks())
         return;
     if (fromArea && g_thePrefs->UseAreaTags == 0) {
-        g_theLog.Printf(LOG_PARSE, "AddURL: ignoring <AREA href=%.*s> due to prefs setting\n",
-                        static_cast<int>(value.size()), value.data());
+        g_theLog.Printf(LOG_PARSE, "AddURL: ignoring <AREA href=%s> due to prefs setting\n",
+                        value.c_str());
         return;
     }
-    g_theLog.Printf(LOG_TRACE, "AddURL: adding %.*s, type %d\n", static_cast<int>(value.size()),
-                    value.data(), linkType);
-    std::unique_ptr<CLink> link = MakeLink(value, linkType);
+    g_theLog.Printf(LOG_TRACE, "AddURL: adding %s, type %d\n", value.c_str(), linkType);
+    std::unique_ptr<CLink> link = MakeLink(std::move(value), linkType);
     if (linkType == kLinkBase)
         m_page.SetAltLink(std::move(link));
     else
@@ -210,24 +222,36 @@ void CHtmlCompiler::AddURL(std::string_view value, int linkType, bool fromArea) 
 }
 
 void CHtmlCompiler::MetaName(std::string_view value) {
-    m_metaName = value;
+    m_metaName = ValueText(value);
     m_metaPending = true;
 }
 
 void CHtmlCompiler::MetaHttpEquiv(std::string_view value) { MetaName(value); }
 
 void CHtmlCompiler::MetaContent(std::string_view value) {
-    m_metaContent = value;
+    m_metaContent = ValueText(value);
+    m_metaPending = true;
+}
+
+void CHtmlCompiler::MetaAttr(std::string_view name, std::string_view value) {
+    if (!EqualNoCase(name, "charset"))
+        return;
+    m_metaCharset = ValueText(value);
     m_metaPending = true;
 }
 
 void CHtmlCompiler::AddMeta() {
     const std::string name = std::move(m_metaName);
     const std::string content = std::move(m_metaContent);
+    const std::string charset = std::move(m_metaCharset);
     m_metaName.clear();
     m_metaContent.clear();
+    m_metaCharset.clear();
     m_metaPending = false;
-    m_page.SetMeta(ToUtf8(name), ToUtf8(content));
+    m_page.SetMeta(name, content);
+    // <meta charset> declares what a Content-Type META would.
+    if (!charset.empty() && !Contains(charset, "utf-16"))
+        m_page.GetHeaders().SetCharset(charset);
     if (name.empty() || content.empty())
         return;
     if (EqualNoCase(name, "Generator")) {
@@ -246,17 +270,17 @@ void CHtmlCompiler::AddMeta() {
         }
     } else if (EqualNoCase(name, "Content-Type")) {
         if (!Contains(content, "utf-16"))
-            m_page.GetHeaders().SetContentType(ToUtf8(content));
+            m_page.GetHeaders().SetContentType(content);
     } else if (EqualNoCase(name, "Refresh")) {
         const std::size_t equals = content.find('=');
         if (equals != std::string::npos)
-            AddURL(std::string_view(content).substr(equals + 1), kLinkAnchor, false);
+            AddLinkText(content.substr(equals + 1), kLinkAnchor, false);
     }
 }
 
-void CHtmlCompiler::ParamName(std::string_view value) { m_paramName = value; }
+void CHtmlCompiler::ParamName(std::string_view value) { m_paramName = ValueText(value); }
 
-void CHtmlCompiler::ParamValue(std::string_view value) { m_paramValue = value; }
+void CHtmlCompiler::ParamValue(std::string_view value) { m_paramValue = ValueText(value); }
 
 void CHtmlCompiler::AddParam() {
     const std::string name = std::move(m_paramName);
@@ -267,14 +291,14 @@ void CHtmlCompiler::AddParam() {
         !(Contains(name, "link") || Contains(name, "url") || Contains(name, "href")))
         return;
     g_theLog.Printf(LOG_PARSE, "AddParam: adding name=%s value=%s\n", name.c_str(), value.c_str());
-    AddURL(std::string_view(value).substr(0, value.find('|')), kLinkAnchor, false);
+    AddLinkText(value.substr(0, value.find('|')), kLinkAnchor, false);
 }
 
 void CHtmlCompiler::StartApplet() { m_page.AddApplet(); }
 
 void CHtmlCompiler::EndTitle(std::string_view text) {
     if (m_page.GetTitle().empty())
-        m_page.SetTitle(ToUtf8(text));
+        m_page.SetTitle(TitleText(text));
 }
 
 void CHtmlCompiler::DocType(std::string_view text) { m_page.SetDocType(ToUtf8(text)); }

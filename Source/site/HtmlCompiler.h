@@ -36,6 +36,7 @@ public:
     void MetaName(std::string_view value) override;
     void MetaHttpEquiv(std::string_view value) override;
     void MetaContent(std::string_view value) override;
+    void MetaAttr(std::string_view name, std::string_view value) override;
     void AddMeta() override;
     void ParamName(std::string_view value) override;
     void ParamValue(std::string_view value) override;
@@ -56,8 +57,15 @@ private:
     // The next token from the scanner, with its position and text; 0 at the
     // end, after a stop and after a scanner failure.
     int ReadToken(TokenValue& value);
-    std::unique_ptr<CLink> MakeLink(std::string_view value, int linkType);
+    // The page's bytes as UTF-8; ValueText and TitleText also decode the
+    // character references, which name Unicode characters whatever the
+    // page's charset.
     std::string ToUtf8(std::string_view text) const;
+    std::string ValueText(std::string_view text) const;
+    std::string TitleText(std::string_view text) const;
+    // value in UTF-8.
+    std::unique_ptr<CLink> MakeLink(std::string value, int linkType);
+    void AddLinkText(std::string value, int linkType, bool fromArea);
     void LogError(int code, std::string_view text);
     // Logs a markup message (cut to the size of a message) with the page's URL.
     void LogMessage(const std::string& message) const;
@@ -85,6 +93,7 @@ private:
     bool m_metaPending = false;
     std::string m_metaName;
     std::string m_metaContent;
+    std::string m_metaCharset;
     std::string m_paramName;
     std::string m_paramValue;
 

@@ -31,6 +31,8 @@ public:
     virtual void MetaName(std::string_view value) = 0;
     virtual void MetaHttpEquiv(std::string_view value) = 0;
     virtual void MetaContent(std::string_view value) = 0;
+    // Any other attribute of a META element ("charset").
+    virtual void MetaAttr(std::string_view name, std::string_view value) = 0;
     // The end of a META element.
     virtual void AddMeta() = 0;
     virtual void ParamName(std::string_view value) = 0;

@@ -186,7 +186,9 @@ meta_attrs: %empty | meta_attrs meta_attr ;
 meta_attr: T_nameAttr '=' any_val           { p.MetaName(p.Text($3)); }
     | T_httpEquivAttr '=' any_val           { p.MetaHttpEquiv(p.Text($3)); }
     | T_contentAttr '=' any_val             { p.MetaContent(p.Text($3)); }
-    | other1_attr
+    | other1_name '=' any_val               { p.MetaAttr(p.Text($1), p.Text($3)); }
+    | other1_name
+    | error                                 { p.ReportError(E_brokenAttr); }
     ;
 
 any_attrs: %empty | any_attrs any_attr ;

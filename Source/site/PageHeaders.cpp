@@ -20,14 +20,17 @@ void CPageHeaders::SetContentType(std::string_view text) {
     const std::size_t at = lower.find("charset=", separator);
     if (at == std::string::npos)
         return;
-    // The charset ends at the next parameter; quotes and blanks around it
-    // would defeat every test of its name.
+    // The charset ends at the next parameter.
     std::string_view value = std::string_view(lower).substr(at + 8);
-    value = value.substr(0, value.find(';'));
+    SetCharset(value.substr(0, value.find(';')));
+}
+
+void CPageHeaders::SetCharset(std::string_view value) {
+    // Quotes and blanks around the name would defeat every test of it.
     std::string name;
     for (char c : value)
         if (c != '"' && c != '\'')
-            name += c;
+            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     const std::size_t first = name.find_first_not_of(" \t");
     const std::size_t last = name.find_last_not_of(" \t");
     charset.Assign(first == std::string::npos

@@ -35,6 +35,8 @@ int GetEffectiveStatus(int status);
 class CPageHeaders : public CPersistentObj {
 public:
     void SetContentType(std::string_view text);
+    // Lower case, without quotes and the blanks around it.
+    void SetCharset(std::string_view name);
     void AddCookie(std::string text) { cookies.push_back(std::move(text)); }
     int GetEffectiveStatus() const { return ::GetEffectiveStatus(status); }
     std::size_t EstimateMemory() const;

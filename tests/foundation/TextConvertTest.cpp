@@ -56,7 +56,11 @@ TEST(TextConvertTest, CharsetToUtf8) {
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},   // Привет
         {"\xCD\xC9\xD2", "koi8-r", "\xD0\xBC\xD0\xB8\xD1\x80"}, // мир
         {"\x80 \x9F", "", "\xE2\x82\xAC \xC5\xB8"},             // windows-1252 by default
-        {"\x80", "iso-8859-1", "\xE2\x82\xAC"},                 // Latin-1 labels too
+        // Undeclared: valid UTF-8 is read as such; a declaration still holds.
+        {"caf\xC3\xA9 \xE2\x80\x94", "", "caf\xC3\xA9 \xE2\x80\x94"},
+        {"\xC3\xA9", "windows-1252", "\xC3\x83\xC2\xA9"},
+        {"caf\xE9 \xC3\xA9", "", "caf\xC3\xA9 \xC3\x83\xC2\xA9"},
+        {"\x80", "iso-8859-1", "\xE2\x82\xAC"}, // Latin-1 labels too
         {"\x80", "no-such-charset", "\xE2\x82\xAC"},
         {"\x80", "utf-8//TRANSLIT", "\xE2\x82\xAC"},         // option syntax refused
         {"\x81x", "windows-1252", std::string(kFffd) + "x"}, // undefined byte

@@ -124,7 +124,7 @@ TEST_F(HtmlLinkParserTest, LinksAndTitles) {
         {"references in a title",
          "<title>a&amp;b &eacute &#233; &#8217;&#0;</title>",
          {},
-         "a&b \xC3\xA9 \xC3\xA9 &#8217;&#0;"},
+         "a&b \xC3\xA9 \xC3\xA9 \xE2\x80\x99&#0;"},
         {"byte-order mark", "\xEF\xBB\xBF<title>T</title>", {}, "T"},
     };
     for (const Case& c : cases) {
@@ -221,6 +221,102 @@ TEST_F(HtmlLinkParserTest, PageFactsFromTheHead) {
     Parse("<meta http-equiv=content-type content=\"text/html; charset=UTF-16\"><html xmlns=\"x\">");
     EXPECT_NE(page->GetCharset().Str(), "UTF-16");
     EXPECT_TRUE(page->HasFlag(kPageIsXml));
+}
+
+TEST_F(HtmlLinkParserTest, TextIsReadInThePagesCharset) {
+    struct Case {
+        const char* name;
+        const char* contentType; // the response's header
+        std::string html;
+        std::string title;
+        std::string charset; // the page's afterwards
+        LinkList links;
+    };
+    const Case cases[] = {
+        {"header",
+         "text/html; charset=UTF-8",
+         "<title>Caf\xC3\xA9</title>",
+         "Caf\xC3\xA9",
+         "utf-8",
+         {}},
+        {"Latin-1 header",
+         "text/html; charset=iso-8859-1",
+         "<title>Caf\xE9</title>",
+         "Caf\xC3\xA9",
+         "iso-8859-1",
+         {}},
+        {"meta charset",
+         "text/html",
+         "<meta charset=\"windows-1251\" /><title>\xCF\xF0\xE8\xE2\xE5\xF2</title>",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         "windows-1251",
+         {}},
+        {"meta charset over the header",
+         "text/html; charset=iso-8859-1",
+         "<META CHARSET=UTF-8><title>\xE2\x80\x94</title>",
+         "\xE2\x80\x94",
+         "utf-8",
+         {}},
+        {"meta charset naming UTF-16 is ignored",
+         "text/html",
+         "<meta charset=utf-16><title>Caf\xE9</title>",
+         "Caf\xC3\xA9",
+         "",
+         {}},
+        {"Content-Type META",
+         "text/html",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
+         "<title>\xCD\xC9\xD2</title>",
+         "\xD0\xBC\xD0\xB8\xD1\x80",
+         "koi8-r",
+         {}},
+        {"undeclared UTF-8",
+         "text/html",
+         "<title>distutils \xE2\x80\x94 Building</title>",
+         "distutils \xE2\x80\x94 Building",
+         "",
+         {}},
+        {"undeclared 8-bit text",
+         "text/html",
+         "<title>\x93"
+         "Caf\xE9\x94</title>",
+         "\xE2\x80\x9C"
+         "Caf\xC3\xA9\xE2\x80\x9D",
+         "",
+         {}},
+        {"references name Unicode characters whatever the charset",
+         "text/html; charset=windows-1251",
+         "<title>&#233; &eacute; &#x2014; &mdash; &#8212;</title>",
+         "\xC3\xA9 \xC3\xA9 \xE2\x80\x94 \xE2\x80\x94 \xE2\x80\x94",
+         "windows-1251",
+         {}},
+        {"references in a UTF-8 title",
+         "text/html; charset=utf-8",
+         "<title>\xC3\xA9 &#8212; &lt;&amp;&gt;&#1;</title>",
+         "\xC3\xA9 \xE2\x80\x94 <&>&#1;",
+         "utf-8",
+         {}},
+        {"references in URLs",
+         "text/html",
+         "<a href=\"s&eacute;.htm?a=1&amp;b=&#x32;\">x</a>"
+         "<meta http-equiv=refresh content=\"0; url=r.htm?x=1&amp;y=2\">",
+         "",
+         "",
+         {"1 http://example.test/dir/s\xC3\xA9.htm?a=1&b=2",
+          "1 http://example.test/dir/r.htm?x=1&y=2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = NewPage(std::string("text") + std::to_string(&c - cases) + ".htm");
+        ASSERT_NE(page, nullptr);
+        page->GetHeaders().SetContentType(c.contentType);
+        Parse(c.html);
+        if (!c.title.empty()) {
+            EXPECT_EQ(page->GetTitle().Str(), c.title);
+        }
+        EXPECT_EQ(page->GetCharset().Str(), c.charset);
+        EXPECT_EQ(OutLinks(), c.links);
+    }
 }
 
 TEST_F(HtmlLinkParserTest, PageThatCollectsNoLinksStillGetsItsTitle) {

@@ -1,6 +1,7 @@
 #include "maps/TemplateFile.h"
 
 #include "foundation/Error.h"
+#include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/Utf8.h"
 #include "foundation/XmlEscape.h"
@@ -10,6 +11,8 @@
 #include "site/Web.h"
 
 #include <optional>
+
+std::string GetBuiltInTemplatePath() { return g_thePrefs->GetTemplatesFolder() + "Template.htm"; }
 
 CTemplateFile::CTemplateFile(std::string path) : m_path(std::move(path)) {
     uint32_t code = 0;

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The program's own template: "Template.htm" in the templates folder.
+std::string GetBuiltInTemplatePath();
+
 class CTemplateFile {
 public:
     // Reads the template at path (whole: templates are small). One that

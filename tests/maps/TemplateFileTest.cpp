@@ -2,6 +2,7 @@
 #include "maps/TemplateScanner.h"
 
 #include "foundation/Error.h"
+#include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "support/ModelWorld.h"
 #include "support/TempDir.h"
@@ -153,7 +154,10 @@ TEST(TemplateFile, AMissingTemplateOrAFolderIsNotFound) {
 }
 
 TEST(TemplateFile, TheShippedTemplateHoldsOneMarkerInAUtf8Page) {
-    const CTemplateFile file(std::string(ZELVARO_DATA_ROOT) + "/Templates/Template.htm");
+    CPrefs prefs; // the program's folders
+    prefs.SetWriteBack(false);
+    CGlobalInstall<CPrefs> install(g_thePrefs, prefs);
+    const CTemplateFile file(GetBuiltInTemplatePath());
     ASSERT_TRUE(file.CheckValid());
     const std::string header = Header(file);
     const std::string footer = Footer(file);

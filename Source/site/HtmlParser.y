@@ -8,7 +8,7 @@ class CHtmlParser;
 }
 
 %code {
-#include "site/GeneratedParser.h"
+#include "site/ParserSupport.h"
 #include "site/HtmlParser.h"
 
 namespace {

@@ -9,7 +9,7 @@ class CRepParser;
 }
 
 %code {
-#include "site/GeneratedParser.h"
+#include "site/ParserSupport.h"
 #include "site/RepParser.h"
 
 namespace {

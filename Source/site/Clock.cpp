@@ -1,17 +1,7 @@
-// The handles of the interfaces the model reaches out through.
 #include "site/Clock.h"
-#include "site/IBrowserControl.h"
-#include "site/ICurrentMap.h"
-#include "site/IPageChecker.h"
-#include "site/IPageParser.h"
 
 #include <atomic>
 #include <chrono>
-
-CGlobal<IBrowserControl> g_theBrowserControl;
-CGlobal<IPageParser> g_thePageParser;
-CGlobal<IPageChecker> g_thePageChecker;
-CGlobal<ICurrentMap> g_theCurrentMap;
 
 namespace {
 

@@ -52,7 +52,7 @@ public:
             headers.status = kStatusNotModified;
             return false;
         }
-        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 InternetReadFile\n");
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 reading body\n");
         const std::string fileName = m_control.GetPageFileName(m_page);
         if (!m_body.Open(fileName)) {
             g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", fileName.c_str(),
@@ -157,7 +157,7 @@ CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
         request.headers = RequestHeaders(page);
         request.timeoutMs = g_thePrefs->PageTimeout;
         request.cancelled = [cancelled] { return cancelled && cancelled->load(); };
-        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 InternetOpenUrl\n");
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 sending request\n");
 
         PageSink sink(*this, page, flags, url);
         const RedirectingResult outcome = PerformRedirecting(

@@ -1,4 +1,4 @@
-#include "site/GeneratedParser.h"
+#include "site/ParserSupport.h"
 
 #include <cstring>
 #include <string_view>

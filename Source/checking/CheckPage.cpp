@@ -53,7 +53,7 @@ void CValidator::BuildPageDocument(CPage* page) {
     m_depth = 0;
     m_pendingText.clear();
     xmlNode* doc = OpenElement("doc", 1, 1, kTextNotCollected);
-    ParseMimeType(g_theBrowserControl->GetPageFileName(*page), page->GetEffectiveMimeType().View());
+    ParseMimeType(g_theBrowserControl->WritePageFile(*page), page->GetEffectiveMimeType().View());
     WritePageProperties(doc);
     CloseElementsDownTo(0);
 }

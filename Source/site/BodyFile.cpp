@@ -11,9 +11,14 @@ CBodyFile::~CBodyFile() {
 }
 
 bool CBodyFile::Open(const std::string& path) {
-    m_file = std::fopen(path.c_str(), "wb");
     m_pending.reserve(kChunkSize);
     m_converted.reserve(2 * kChunkSize);
+    if (m_memoryLimit > 0) {
+        m_path = path;
+        m_inMemory = true;
+        return true;
+    }
+    m_file = std::fopen(path.c_str(), "wb");
     return m_file != nullptr;
 }
 
@@ -71,21 +76,47 @@ CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
     size_t outSize = size;
     if (m_text) {
         m_converted.clear();
-        for (size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c == '\r') {
-                m_converted += "\r\n";
-            } else if (c != '\n') {
-                m_converted += c;
-            } else if (!m_lastWasCr) {
-                m_converted += "\r\n";
+        const char* const end = data + size;
+        for (const char* at = data; at < end;) {
+            const char* run = at;
+            while (run < end && *run != '\r' && *run != '\n')
+                ++run;
+            if (run > at) {
+                m_converted.append(at, run);
+                m_lastWasCr = false;
             }
-            m_lastWasCr = c == '\r';
+            if (run == end)
+                break;
+            // LF right after a CR is the second half of a pair already written.
+            if (*run == '\r' || !m_lastWasCr)
+                m_converted += "\r\n";
+            m_lastWasCr = *run == '\r';
+            at = run + 1;
         }
         out = m_converted.data();
         outSize = m_converted.size();
     }
-    if (!m_file || std::fwrite(out, 1, outSize, m_file) != outSize)
+    if (!Store(out, outSize))
         return kWriteFailed;
     return IsAppStopping() ? kStopped : kContinue;
+}
+
+bool CBodyFile::Store(const char* data, size_t size) {
+    if (m_inMemory) {
+        if (m_memory.size() + size <= m_memoryLimit) {
+            m_memory.append(data, size);
+            return true;
+        }
+        // Outgrown: from here on the body goes to its file.
+        m_inMemory = false;
+        m_file = std::fopen(m_path.c_str(), "wb");
+        if (!m_file)
+            return false;
+        const bool written =
+            std::fwrite(m_memory.data(), 1, m_memory.size(), m_file) == m_memory.size();
+        std::string().swap(m_memory);
+        if (!written)
+            return false;
+    }
+    return m_file && std::fwrite(data, 1, size, m_file) == size;
 }

@@ -2,8 +2,9 @@
 // A downloaded body written into the page's file as it streams in, in
 // 1024-byte chunks: a text body with every line end (LF, CR or CR LF, also
 // across chunks) as CR LF, any other body as it came. Stop and exit are
-// seen after every chunk. Nothing of the body is held beyond one chunk, and
-// no more than a bounded number of its bytes reach the disk.
+// seen after every chunk. A body of up to a given size may be kept in memory
+// instead: the file is written only once the body outgrows it. No more than a
+// bounded number of its bytes are kept.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,14 +18,17 @@ public:
     // gigabytes within it: no page needs more than this.
     static constexpr int64_t kMaxBodyBytes = int64_t{256} << 20;
 
-    // Keeps at most limit bytes of the body.
-    explicit CBodyFile(int64_t limit = kMaxBodyBytes) : m_limit(limit) {}
+    // Keeps at most limit bytes of the body, the first memoryLimit of them
+    // in memory and not in the file.
+    explicit CBodyFile(int64_t limit = kMaxBodyBytes, size_t memoryLimit = 0)
+        : m_limit(limit), m_memoryLimit(memoryLimit) {}
     ~CBodyFile();
     CBodyFile(const CBodyFile&) = delete;
     CBodyFile& operator=(const CBodyFile&) = delete;
 
     // Opens the file for writing from its start; false (errno set) when it
-    // cannot be opened.
+    // cannot be opened. With a memory limit the file is opened only when the
+    // body outgrows it (a failure then is a failed write).
     bool Open(const std::string& path);
     // A text body has its line ends converted, unless it is UTF-16 or its
     // first chunk holds a NUL byte (then it is written unchanged).
@@ -37,11 +41,20 @@ public:
     Result Finish();
 
     int64_t GetBytesReceived() const { return m_bytesReceived; }
+    // After Finish: whether the whole body stayed in memory, and the body.
+    bool IsInMemory() const { return m_inMemory; }
+    std::string TakeMemory() { return std::move(m_memory); }
 
 private:
     Result WriteChunk(const char* data, size_t size);
+    // Writes out or keeps one converted chunk.
+    bool Store(const char* data, size_t size);
 
     int64_t m_limit;
+    size_t m_memoryLimit;
+    std::string m_path;
+    bool m_inMemory = false;
+    std::string m_memory;
     std::FILE* m_file = nullptr;
     bool m_text = false;
     bool m_firstChunk = true;

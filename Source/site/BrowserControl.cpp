@@ -6,6 +6,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/UserAgent.h"
 #include "platform/HttpClient.h"
+#include "platform/SystemError.h"
 #include "platform/Url.h"
 #include "site/Clock.h"
 #include "site/DownloadPageThread.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -142,6 +144,23 @@ std::string CBrowserControl::GetPageFileName(const CPage& page) const {
     char name[32];
     std::snprintf(name, sizeof name, "%p", static_cast<const void*>(&page));
     return folder + name + "." + BodyFileExtension(address);
+}
+
+std::FILE* CBrowserControl::OpenBody(const std::string& fileName) {
+    std::FILE* const held = m_heldBodies.Open(fileName);
+    return held ? held : std::fopen(fileName.c_str(), "r");
+}
+
+std::string CBrowserControl::WritePageFile(const CPage& page) {
+    const std::string fileName = GetPageFileName(page);
+    if (!fileName.empty() && !m_heldBodies.WriteOut(fileName))
+        g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", fileName.c_str(),
+                        static_cast<int>(sys::Win32CodeFromErrno(errno)));
+    return fileName;
+}
+
+void CBrowserControl::ReleasePageBody(const CPage& page) {
+    m_heldBodies.Release(GetPageFileName(page));
 }
 
 CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {

@@ -1,10 +1,12 @@
 #pragma once
 // The download layer: the program's one gateway to the web. It fetches pages
 // over HTTP and HTTPS (and local files from the file system), writes each
-// body into a local file, turns the response into a CPageHeaders record and
+// body into a local file (a small one is held in memory until a reader needs
+// the file), turns the response into a CPageHeaders record and
 // reports redirects to the page. Failures never throw out of it: they come
 // back as the status of the returned headers. The shell's browser-pane
 // control derives from it and adds what needs the pane.
+#include "site/HeldBodies.h"
 #include "site/IBrowserControl.h"
 #include "site/PerfTimer.h"
 
@@ -41,6 +43,10 @@ public:
     // For a file link the file itself; otherwise a file in the run's
     // temporary folder named after the page object.
     std::string GetPageFileName(const CPage& page) const override;
+    // Small bodies are held in memory (CHeldBodies) until released.
+    std::FILE* OpenBody(const std::string& fileName) override;
+    std::string WritePageFile(const CPage& page) override;
+    void ReleasePageBody(const CPage& page) override;
     // No picture until off-screen rendering exists.
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
     void AddRenderedLinks(CPage& page) override;
@@ -72,6 +78,7 @@ private:
     std::string m_extraCaFile;
     std::atomic<uint64_t> m_endOfLastDownload{0};
     CPerfTimer m_downloadTimer;
+    CHeldBodies m_heldBodies;
 };
 
 // The content type of a file name or URL path by its extension: the table's

@@ -1,6 +1,6 @@
 // The body of a GET, run on the download worker: the response head becomes
-// the page's new headers, the body streams into the page's file, each
-// redirect is reported to the page.
+// the page's new headers, the body streams into the page's file (or is held
+// in memory when small), each redirect is reported to the page.
 #include "site/BrowserControl.h"
 
 #include "foundation/AppHost.h"
@@ -33,9 +33,11 @@ enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed, TooLo
 // at all; the body goes into the page's file.
 class PageSink : public HttpSink {
 public:
-    PageSink(CBrowserControl& control, CPage& page, int flags, const std::string& url)
-        : m_control(control), m_page(page), m_flags(flags), m_url(url), m_stored(page.GetHeaders()),
-          m_now(GetCurrentFileTime()) {}
+    PageSink(CBrowserControl& control, CHeldBodies& held, CPage& page, int flags,
+             const std::string& url)
+        : m_control(control), m_held(held), m_page(page), m_flags(flags), m_url(url),
+          m_stored(page.GetHeaders()), m_now(GetCurrentFileTime()),
+          m_body(CBodyFile::kMaxBodyBytes, held.Room()) {}
 
     bool OnHead(const HttpResponse& response) override {
         headers = CBrowserControl::GetHeaders(response, m_url);
@@ -53,9 +55,11 @@ public:
             return false;
         }
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 reading body\n");
-        const std::string fileName = m_control.GetPageFileName(m_page);
-        if (!m_body.Open(fileName)) {
-            g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", fileName.c_str(),
+        m_fileName = m_control.GetPageFileName(m_page);
+        // This download's body replaces the one held from an earlier one.
+        m_held.Release(m_fileName);
+        if (!m_body.Open(m_fileName)) {
+            g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", m_fileName.c_str(),
                             static_cast<int>(sys::Win32CodeFromErrno(errno)));
             return Fail(EarlyEnd::FileFailed);
         }
@@ -69,8 +73,11 @@ public:
     // Writes the last chunk and closes the file (a stop seen or a failed
     // write then decides the status).
     void Finish() {
-        if (end == EarlyEnd::None || end == EarlyEnd::TooLong)
-            Took(m_body.Finish());
+        if (end != EarlyEnd::None && end != EarlyEnd::TooLong)
+            return;
+        Took(m_body.Finish());
+        if (m_body.IsInMemory())
+            m_held.Hold(m_fileName, m_body.TakeMemory());
     }
 
     int64_t BytesReceived() const { return m_body.GetBytesReceived(); }
@@ -111,11 +118,13 @@ private:
     }
 
     CBrowserControl& m_control;
+    CHeldBodies& m_held;
     CPage& m_page;
     int m_flags;
     const std::string& m_url;
     const CPageHeaders m_stored;
     const uint64_t m_now;
+    std::string m_fileName;
     CBodyFile m_body;
 };
 
@@ -159,7 +168,7 @@ CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
         request.cancelled = [cancelled] { return cancelled && cancelled->load(); };
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 sending request\n");
 
-        PageSink sink(*this, page, flags, url);
+        PageSink sink(*this, m_heldBodies, page, flags, url);
         const RedirectingResult outcome = PerformRedirecting(
             *m_client, request, url, sink,
             [&page](const std::string& newUrl, int) { page.OnRedirect(newUrl); });

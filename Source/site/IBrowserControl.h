@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class CPage;
@@ -28,8 +29,19 @@ public:
     virtual CPageHeaders DownloadPage(CPage& page, int flags) = 0;
     // A HEAD request for the address, sent to its own scheme, host and port.
     virtual CPageHeaders DownloadHeaders(const std::string& url) = 0;
-    // The local file that holds the page's body.
+    // The local file that holds the page's body (the name only: a body held
+    // in memory is not in it yet).
     virtual std::string GetPageFileName(const CPage& page) const = 0;
+    // The body downloaded for a page file name, to read ("r"): from memory
+    // where it is held there, else from the file; null when there is none.
+    virtual std::FILE* OpenBody(const std::string& fileName) {
+        return std::fopen(fileName.c_str(), "r");
+    }
+    // For readers that need a real file: the page's local file, with a body
+    // held in memory written into it first.
+    virtual std::string WritePageFile(const CPage& page) { return GetPageFileName(page); }
+    // Forgets a body held in memory for the page.
+    virtual void ReleasePageBody(const CPage& /*page*/) {}
     // The page's 60 x 44 thumbnail, or a null image.
     virtual QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) = 0;
     // Links only the rendered page shows.

@@ -193,6 +193,7 @@ void CPage::KeepPicture(int requestFlags) {
 void CPage::DeleteBodyFile() const {
     if (!g_theBrowserControl || !m_ownLink || m_ownLink->GetScheme() != kSchemeHttp || !g_thePrefs)
         return;
+    g_theBrowserControl->ReleasePageBody(*this);
     const std::string file = g_theBrowserControl->GetPageFileName(*this);
     const std::string& temp = g_thePrefs->GetTempFolder();
     if (temp.empty() || file.compare(0, temp.size(), temp) != 0)

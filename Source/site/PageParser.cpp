@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "site/HtmlCompiler.h"
+#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/RobotsTxt.h"
@@ -18,7 +19,8 @@ void CPageParser::ParseFile(CPage& page, const std::string& fileName) {
         timer.emplace(g_theWeb->GetTimer(kTimerParseTagSoup));
     const char* const url = page.GetUrl().c_str();
     g_theLog.Printf(LOG_PARSE, "\nCPage::ParseFile %s (%s)\n", fileName.c_str(), url);
-    std::FILE* const file = std::fopen(fileName.c_str(), "r");
+    std::FILE* const file = g_theBrowserControl ? g_theBrowserControl->OpenBody(fileName)
+                                                : std::fopen(fileName.c_str(), "r");
     if (!file) {
         const int error = errno;
         g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), error);

@@ -14,5 +14,5 @@ void LaunchTool(CPage& page, const std::string& toolPath) {
         if (status != kStatusOk && !redirected)
             throw CFileNotFoundError(ERR_HERE);
     }
-    StartTool(toolPath, g_theBrowserControl->GetPageFileName(page));
+    StartTool(toolPath, g_theBrowserControl->WritePageFile(page));
 }

@@ -35,7 +35,7 @@ void CRobotsTxt::Parse() {
     const std::string fileName = g_theBrowserControl->GetPageFileName(*m_page);
     g_theLog.Printf(LOG_PARSE, "\nCRobotsTxt::Parse %s (%s)\n", fileName.c_str(),
                     m_link->GetUrl().c_str());
-    std::FILE* const file = std::fopen(fileName.c_str(), "r");
+    std::FILE* const file = g_theBrowserControl->OpenBody(fileName);
     if (!file) {
         g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), errno);
         return;

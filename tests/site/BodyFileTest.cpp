@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,13 @@ struct LineEndCase {
     std::string written;
 };
 
-// Feeds the body in pieces of the given size (0: all at once).
-std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece) {
+// Feeds the body in pieces of the given size (0: all at once); returns what
+// was kept, in memory or in the file.
+std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece,
+                         size_t memoryLimit = 0) {
     const std::string path = dir.File("body");
-    CBodyFile file;
+    std::remove(path.c_str());
+    CBodyFile file(CBodyFile::kMaxBodyBytes, memoryLimit);
     EXPECT_TRUE(file.Open(path));
     file.SetText(c.text, c.utf16);
     const size_t step = piece ? piece : std::max<size_t>(c.body.size(), 1);
@@ -32,6 +37,10 @@ std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece)
                   CBodyFile::kContinue);
     EXPECT_EQ(file.Finish(), CBodyFile::kContinue);
     EXPECT_EQ(file.GetBytesReceived(), static_cast<int64_t>(c.body.size()));
+    if (file.IsInMemory()) {
+        EXPECT_FALSE(std::filesystem::exists(path));
+        return file.TakeMemory();
+    }
     return ReadFileBytes(path);
 }
 
@@ -53,6 +62,9 @@ TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
         for (size_t piece : {0, 1, 1000}) {
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             EXPECT_EQ(WriteThrough(dir, c, piece), c.written);
+            // Held in memory, or moved to the file once it outgrows 1 KB.
+            EXPECT_EQ(WriteThrough(dir, c, piece, 4096), c.written);
+            EXPECT_EQ(WriteThrough(dir, c, piece, 1024), c.written);
         }
     }
 }

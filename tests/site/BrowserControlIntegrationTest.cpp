@@ -44,11 +44,13 @@ protected:
         return *pages.back();
     }
 
-    std::string Body(const CPage& page) const {
-        return ReadFileBytes(control.GetPageFileName(page));
-    }
-    bool HasBodyFile(const CPage& page) const {
-        return std::filesystem::exists(control.GetPageFileName(page));
+    // What a reader that needs the page's file finds in it.
+    std::string Body(const CPage& page) { return ReadFileBytes(control.WritePageFile(page)); }
+    bool HasBody(const CPage& page) {
+        std::FILE* const body = control.OpenBody(control.GetPageFileName(page));
+        if (body)
+            std::fclose(body);
+        return body != nullptr;
     }
 
     RecordingAppHost host;
@@ -92,6 +94,40 @@ TEST_F(BrowserControlTest, FetchesThePageIntoItsFileWithItsHeaders) {
     EXPECT_EQ(request.Header("Accept"), "*/*");
     EXPECT_EQ(request.Header("Referer"), server.Url("/dir/"));
     EXPECT_EQ(request.Header("Accept-Encoding"), "");
+}
+
+TEST_F(BrowserControlTest, SmallBodiesStayInMemoryUntilAReaderNeedsTheFile) {
+    LoopbackServer server;
+    LoopbackReply plain;
+    plain.contentType = "text/plain";
+    plain.body = "a\nb";
+    server.On("/small.htm", plain);
+    server.On("/large.bin", LoopbackReply::Generated(CHeldBodies::kMaxBodyBytes + 1));
+    CPage& small = MakePage(server.Url("/small.htm"));
+    CPage& large = MakePage(server.Url("/large.bin"));
+    ASSERT_EQ(control.DownloadPage(small, 0).status, 200);
+    ASSERT_EQ(control.DownloadPage(large, 0).status, 200);
+    const std::string smallFile = control.GetPageFileName(small);
+
+    EXPECT_FALSE(std::filesystem::exists(smallFile));
+    EXPECT_TRUE(std::filesystem::exists(control.GetPageFileName(large)));
+    std::FILE* const body = control.OpenBody(smallFile);
+    ASSERT_NE(body, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, body), 4u);
+    EXPECT_EQ(std::string(text), "a\r\nb");
+    std::fclose(body);
+
+    // Written out for a reader that needs the file; then read from there.
+    EXPECT_EQ(control.WritePageFile(small), smallFile);
+    EXPECT_EQ(ReadFileBytes(smallFile), "a\r\nb");
+    std::filesystem::remove(smallFile);
+    EXPECT_FALSE(HasBody(small));
+
+    // A released body is gone.
+    ASSERT_EQ(control.DownloadPage(small, 0).status, 200);
+    control.ReleasePageBody(small);
+    EXPECT_FALSE(HasBody(small));
 }
 
 TEST_F(BrowserControlTest, TextBodiesAreDecidedByTypeAndCharset) {
@@ -174,7 +210,7 @@ TEST_F(BrowserControlTest, RecheckKeepsAnUnmodifiedBodyAndKnownTypesOnlySkipsOth
         page.SetFlag(kPageChanged, c.changed);
         const CPageHeaders headers = control.DownloadPage(page, c.flags);
         EXPECT_EQ(headers.status, c.status);
-        EXPECT_EQ(HasBodyFile(page), c.bodyRead);
+        EXPECT_EQ(HasBody(page), c.bodyRead);
         EXPECT_EQ(headers.bytesReceived, c.bodyRead ? 4 : 0);
     }
 }
@@ -223,7 +259,7 @@ TEST_F(BrowserControlTest, RedirectsAreFollowedAndReportedToThePage) {
 
     CPage& local = MakePage(first.Url("/local"));
     EXPECT_EQ(control.DownloadPage(local, 0).status, kHttpFailed);
-    EXPECT_FALSE(HasBodyFile(local));
+    EXPECT_FALSE(HasBody(local));
 
     CPage& loop = MakePage(first.Url("/loop"));
     EXPECT_EQ(control.DownloadPage(loop, 0).status, kHttpFailed);

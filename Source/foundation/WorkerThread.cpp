@@ -5,7 +5,11 @@
 #include "foundation/Log.h"
 
 #include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 std::atomic<int> g_runningWorkerCount{0};
@@ -22,13 +26,56 @@ constexpr const char* kThreadSource = "Source/foundation/Thread";
 // thread it pumps events at the finer step so that the window stays alive.
 constexpr milliseconds kCheckStep{100};
 constexpr milliseconds kPumpStep{10};
+// How long a thread that ended a worker waits for the next one. A crawl runs
+// two workers a page; starting a thread for each costs more than the parse
+// of a small page.
+constexpr milliseconds kParkTime{2000};
+
+// Threads waiting for their next worker.
+class CParkedThreads {
+public:
+    // Hands the job to a waiting thread; false when none is free.
+    bool Hand(std::function<void()>& job) {
+        std::lock_guard lock(m_lock);
+        if (m_idle <= m_jobs.size())
+            return false;
+        m_jobs.push_back(std::move(job));
+        m_jobWaiting.notify_one();
+        return true;
+    }
+
+    // Runs the job on the calling thread, then every job handed to it until
+    // none comes for kParkTime.
+    void Serve(std::function<void()> job) {
+        for (;;) {
+            job();
+            std::unique_lock lock(m_lock);
+            ++m_idle;
+            const bool handed =
+                m_jobWaiting.wait_for(lock, kParkTime, [this] { return !m_jobs.empty(); });
+            --m_idle;
+            if (!handed)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_jobWaiting;
+    std::deque<std::function<void()>> m_jobs;
+    std::size_t m_idle = 0;
+};
+
+// Never destroyed: a parked thread may still wait in it while the program's
+// statics go away at exit.
+CParkedThreads& ParkedThreads() {
+    static CParkedThreads* const threads = new CParkedThreads;
+    return *threads;
+}
 
 } // namespace
-
-CWorkerThread::~CWorkerThread() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
 
 bool CWorkerThread::WaitForEnd(milliseconds step) {
     std::unique_lock lock(m_lock);
@@ -55,7 +102,9 @@ void CWorkerThread::RunThread(int timeoutMs) {
     m_finished = false;
     m_cancelled = false;
     try {
-        m_thread = std::thread(&CWorkerThread::ThreadProc, this);
+        std::function<void()> job = [this] { ThreadProc(); };
+        if (!ParkedThreads().Hand(job))
+            std::thread([job = std::move(job)] { ParkedThreads().Serve(job); }).detach();
     } catch (const std::system_error& e) {
         --g_runningWorkerCount;
         g_theLog.Printf(LOG_ERROR,
@@ -84,7 +133,6 @@ void CWorkerThread::RunThread(int timeoutMs) {
             CancelOnce();
         ended = WaitForEnd(onUiThread && !waitError ? kPumpStep : kCheckStep);
     }
-    m_thread.join();
     --g_runningWorkerCount;
 
     if (waitError)

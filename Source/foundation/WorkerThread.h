@@ -1,5 +1,6 @@
 #pragma once
-// One-shot workers: a blocking operation runs on a new thread while the
+// One-shot workers: a blocking operation runs on another thread (a new one,
+// or one that ended a worker a moment ago and waits for the next) while the
 // calling thread waits, keeps the window alive, honours Stop, closing and a
 // time-out, and finally receives the worker's error as if it had run there.
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 // Workers running now, across all threads.
 extern std::atomic<int> g_runningWorkerCount;
@@ -18,11 +18,11 @@ public:
     static constexpr int kNoTimeout = -1;
 
     CWorkerThread() = default;
-    virtual ~CWorkerThread();
+    virtual ~CWorkerThread() = default;
     CWorkerThread(const CWorkerThread&) = delete;
     CWorkerThread& operator=(const CWorkerThread&) = delete;
 
-    // Runs Run() on a new thread and returns once it has ended, whatever a
+    // Runs Run() on a worker thread and returns once it has ended, whatever a
     // cancellation asked; then throws the worker's error, if any, as a
     // CError. Cancel() is called once when the program is stopping or
     // exiting or timeoutMs (kNoTimeout: none) has passed. A 31st running
@@ -42,7 +42,6 @@ private:
     void CancelOnce();
 
     std::exception_ptr m_pendingError;
-    std::thread m_thread;
     std::mutex m_lock;
     std::condition_variable m_ended;
     bool m_finished = false;

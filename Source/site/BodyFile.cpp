@@ -5,6 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The first CR or LF in [from, end), or end.
+const char* NextLineEnd(const char* from, const char* end) {
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
+    const char* const limit = lf ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', limit - from));
+    return cr ? cr : limit;
+}
+
+} // namespace
+
 CBodyFile::~CBodyFile() {
     if (m_file)
         std::fclose(m_file);
@@ -78,9 +90,7 @@ CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
         m_converted.clear();
         const char* const end = data + size;
         for (const char* at = data; at < end;) {
-            const char* run = at;
-            while (run < end && *run != '\r' && *run != '\n')
-                ++run;
+            const char* run = NextLineEnd(at, end);
             if (run > at) {
                 m_converted.append(at, run);
                 m_lastWasCr = false;

@@ -123,14 +123,13 @@ std::string GetRegisteredDomain(std::string_view host) {
 bool MatchesUrlPattern(std::string_view address, std::string_view pattern) {
     if (pattern.empty())
         return false;
-    const auto stars = std::count(pattern.begin(), pattern.end(), '*');
-    const bool leading = pattern.front() == '*';
-    const bool trailing = pattern.back() == '*';
-    if (stars == 0)
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
         return EqualNoCase(address, pattern);
-    if (stars == 1 && trailing && !leading)
-        return StartsWithNoCase(address, pattern.substr(0, pattern.size() - 1));
-    if (stars == 1 && leading && !trailing)
+    const bool single = pattern.find('*', star + 1) == std::string_view::npos;
+    if (single && star == pattern.size() - 1 && star != 0)
+        return StartsWithNoCase(address, pattern.substr(0, star));
+    if (single && star == 0 && pattern.size() > 1)
         return EndsWithNoCase(address, pattern.substr(1)); // "*.pdf" ends the address
     return MatchesPieces(address, pattern);
 }

@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t max) {
     max = std::min(max, kScannerReadSize);
@@ -15,11 +16,19 @@ std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t 
         ThrowScannerError("input in flex scanner failed", ERR_HERE);
     if (!input.textMode || n == 0)
         return n;
+    // Runs between CRs move down over the CRs of the pairs dropped so far.
     std::size_t out = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (buffer[i] == '\r' && i + 1 < n && buffer[i + 1] == '\n')
-            continue;
-        buffer[out++] = buffer[i];
+    for (std::size_t i = 0; i < n;) {
+        const auto* cr = static_cast<const char*>(std::memchr(buffer + i, '\r', n - i));
+        const std::size_t runEnd = cr ? static_cast<std::size_t>(cr - buffer) : n;
+        std::memmove(buffer + out, buffer + i, runEnd - i);
+        out += runEnd - i;
+        i = runEnd;
+        if (i == n)
+            break;
+        if (i + 1 >= n || buffer[i + 1] != '\n')
+            buffer[out++] = '\r';
+        ++i;
     }
     // A CR at the end of the read may be the first half of a pair: peek (a
     // failed peek keeps the CR and fails the next call).

@@ -12,7 +12,7 @@
 
 namespace {
 
-int CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
+TraverseMode CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
 
 bool FileExists(const std::string& path) {
     std::error_code error;

@@ -15,7 +15,7 @@ class CLinkRegistry;
 
 // What kind of reference a link is.
 enum LinkType : int {
-    kLinkUndecided = 0, // a local file's path becomes 6, anything else 1
+    kLinkUndecided = 0, // a local file's path becomes kLinkLocalFile, anything else kLinkAnchor
     kLinkAnchor = 1,    // anchor, image-map area, META refresh, start address, robots.txt
     kLinkFrame = 2,     // its target page keeps the link's depth
     kLinkImage = 3,
@@ -99,7 +99,7 @@ public:
     }
 
     bool IsFollowable() const;
-    // IsFollowable, and outside TraverseMode 4 also not a rule-parse link.
+    // IsFollowable, and outside kModeAllSites also not a rule-parse link.
     bool IsFollowableInMode() const;
     // Whether the two name one address, letter case per this link's site.
     bool IsSameUrl(const CLink& other) const;

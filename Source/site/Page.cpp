@@ -54,8 +54,9 @@ void CPage::DropStrayInLinks() {
         link->SetTargetPage(this);
 }
 
-// A link kept by the page that led here (step 5 of adding) still names this
-// page as its source; that is sound only because pages die together.
+// A page that is not followed in this mode hands its links to the page that
+// led here; such a link still names this page as its source, which is sound
+// only because pages die together.
 CPage* CPage::AddLink(std::unique_ptr<CLink> link) {
     if (!link || !g_theWeb)
         return nullptr;

@@ -43,7 +43,7 @@ enum class PicState {
 
 class CPage : public CPersistentObj {
 public:
-    // An empty page (the stream's factory): status 1000, flags 22.
+    // An empty page (the stream's factory): kStatusNotVisited, kInitialPageFlags.
     CPage();
     // The page link leads to, within site (site may be null).
     CPage(const CLink& link, CSite* site);

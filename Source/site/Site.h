@@ -69,7 +69,7 @@ public:
     // The walk's next page, marked visited, or null; scans on from where
     // the last call stopped, and drops check texts 60 s old on the way.
     CPage* GetNextUnvisitedPage();
-    // The next page reached again through a fragment (mode 4), or null.
+    // The next page reached again through a fragment (kModeAllSites), or null.
     CPage* GetNextAnchorPage();
     void ClearVisited();
     void FinishPages();

@@ -3,13 +3,23 @@
 // draw: parent, siblings and children, each also known by its page.
 #include "site/PersistentObj.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class CLink;
 class CPage;
+class CTreePageStruct;
+
+// The nodes a file names around a node, held apart until the web has checked
+// the whole tree: a node never follows a reference nobody checked, even when
+// it dies.
+struct StoredTreeLinks {
+    CTreePageStruct* parent = nullptr;
+    CTreePageStruct* next = nullptr;
+    CTreePageStruct* prev = nullptr;
+    CTreePageStruct* firstChild = nullptr;
+};
 
 class CTreePageStruct : public CPersistentObj {
 public:
@@ -49,7 +59,7 @@ public:
     void ForEach(const std::function<void(CPage*)>& function) const;
     bool IsAncestorOf(const CTreePageStruct* node) const;
 
-    // A node is shown when its page has flag 4 and its own link is followable
+    // A node is shown when its page has kPageShown and its own link is followable
     // in the current mode.
     bool IsVisible() const;
     CTreePageStruct* GetFirstVisibleChild() const;
@@ -62,6 +72,13 @@ public:
     // Builds the tree of this node's site from this node (the home page's).
     void Build(int flag);
 
+    // What a file stored for this node, until it is taken or dropped.
+    const StoredTreeLinks* GetStoredLinks() const { return m_stored.get(); }
+    // Makes the stored references this node's own; the web calls it on every
+    // node once it has checked them all, then FindLastChild on every node.
+    void TakeStoredLinks();
+    void FindLastChild();
+
     // Stored as 'PgTS' version 1.
     static constexpr uint32_t kClassId = FourCC("PgTS");
     static constexpr uint16_t kVersion = 1;
@@ -72,7 +89,6 @@ public:
 
 private:
     friend class CTreeBuilder;
-    friend class CWeb;
 
     CPage* m_page = nullptr;
     CTreePageStruct* m_parent = nullptr;
@@ -82,10 +98,7 @@ private:
     CTreePageStruct* m_lastChild = nullptr; // memory only: appending stays O(1)
     bool m_inTree = false;
     CTreePageStruct* m_dirParent = nullptr; // memory only: the folder page's node
-    // The parent, next, previous and first-child references read from a
-    // file, held apart until the web has checked the whole tree: a node
-    // never follows a reference nobody checked, even when it dies.
-    std::unique_ptr<std::array<CTreePageStruct*, 4>> m_stored;
+    std::unique_ptr<StoredTreeLinks> m_stored;
 };
 
 // The last node of parent's children, or null.

@@ -37,8 +37,27 @@ void CTreePageStruct::Read(CObjIStream& in) {
     m_page = in.ReadObject<CPage>();
     for (int i = 0; i < 4; ++i)
         in.ReadObject<CPage>();
-    auto stored = std::make_unique<std::array<CTreePageStruct*, 4>>();
-    for (CTreePageStruct*& node : *stored)
-        node = in.ReadObject<CTreePageStruct>();
+    auto stored = std::make_unique<StoredTreeLinks>();
+    stored->parent = in.ReadObject<CTreePageStruct>();
+    stored->next = in.ReadObject<CTreePageStruct>();
+    stored->prev = in.ReadObject<CTreePageStruct>();
+    stored->firstChild = in.ReadObject<CTreePageStruct>();
     m_stored = std::move(stored);
+}
+
+void CTreePageStruct::TakeStoredLinks() {
+    if (!m_stored)
+        return;
+    m_parent = m_stored->parent;
+    m_next = m_stored->next;
+    m_prev = m_stored->prev;
+    m_firstChild = m_stored->firstChild;
+    m_inTree = m_parent || m_next || m_prev || m_firstChild;
+    m_stored.reset();
+}
+
+void CTreePageStruct::FindLastChild() {
+    m_lastChild = m_firstChild;
+    while (m_lastChild && m_lastChild->m_next)
+        m_lastChild = m_lastChild->m_next;
 }

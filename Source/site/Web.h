@@ -70,19 +70,19 @@ public:
     // The walk's limits and mode.
     int GetDepthLimit() const { return m_depthLimit; }
     void SetDepthLimit(int limit) { m_depthLimit = limit; }
-    int GetTraverseMode() const { return m_traverseMode; }
-    void SetTraverseMode(int mode) { m_traverseMode = mode; }
-    int GetTraverseKind() const { return m_traverseKind; }
-    void SetTraverseKind(int kind) { m_traverseKind = kind; }
+    TraverseMode GetTraverseMode() const { return m_traverseMode; }
+    void SetTraverseMode(TraverseMode mode) { m_traverseMode = mode; }
+    TraverseKind GetTraverseKind() const { return m_traverseKind; }
+    void SetTraverseKind(TraverseKind kind) { m_traverseKind = kind; }
 
     // The walk: builds the model from the start link page by page, within
-    // the limits, and rebuilds the page tree. Kind 2 keeps the model and
+    // the limits, and rebuilds the page tree. kKindRecheck keeps the model and
     // updates it. A held error (low memory) is thrown after the tree is built.
-    void Traverse(std::unique_ptr<CLink> start, int mode, int kind);
+    void Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind);
     // The next page of the first pass, or null; low memory throws a CError
-    // of severity 1 outside TraverseMode 4.
+    // of severity 1 outside kModeAllSites.
     CPage* GetNextPage();
-    // The next page of the second pass (TraverseMode 4 only), or null.
+    // The next page of the second pass (kModeAllSites only), or null.
     CPage* GetNextAnchorPage();
     // The crawl bar's percentage for a number of pages done: it follows the
     // logarithm of the number, at most 98.
@@ -181,7 +181,7 @@ private:
     CPage* AddPage(CSite& site, CLink& link);
     // The walk's start link, owned by the web; an update reuses an equal one
     // the page already has.
-    CLink* AddStartLink(std::unique_ptr<CLink> start, int kind);
+    CLink* AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind);
     void DropStartLink(const CLink* link);
     void Walk(uint64_t startedMs, int& handedOut);
     void CollectPage(CPage& page);
@@ -195,12 +195,12 @@ private:
     std::vector<std::unique_ptr<CPersistentObj>> m_readObjects;
     std::vector<std::unique_ptr<CSite>> m_sites;
     int m_depthLimit = 0x7FFFFFFE;
-    int m_traverseMode = kModeNone;
+    TraverseMode m_traverseMode = kModeNone;
     CSite* m_mainSite = nullptr;
     std::unique_ptr<CTreeWebStruct> m_webStruct;
     std::vector<std::unique_ptr<CLink>> m_blocked;
     std::unique_ptr<CPrefs> m_siteSettings;
-    int m_traverseKind = kKindNone;
+    TraverseKind m_traverseKind = kKindNone;
     int m_linkCount = 0;
     int m_pageCount = 0;
     // Running counts of the walk, so that no page asks for a scan of all.

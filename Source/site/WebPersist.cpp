@@ -16,9 +16,10 @@
 
 namespace {
 
-int ValidMode(int mode) {
-    return mode == kModeStartPage || mode == kModeMainSite || mode == kModeAllSites ? mode
-                                                                                    : kModeNone;
+TraverseMode ValidMode(int mode) {
+    return mode == kModeStartPage || mode == kModeMainSite || mode == kModeAllSites
+               ? static_cast<TraverseMode>(mode)
+               : kModeNone;
 }
 
 } // namespace
@@ -101,24 +102,12 @@ void CWeb::FinishRead() {
 
     if (CheckStoredTree()) {
         ForEachPage([](CPage& page) {
-            CTreePageStruct* node = page.GetNode();
-            if (!node || !node->m_stored)
-                return;
-            const auto& [parent, next, prev, first] = *node->m_stored;
-            node->m_parent = parent;
-            node->m_next = next;
-            node->m_prev = prev;
-            node->m_firstChild = first;
-            node->m_inTree = parent || next || prev || first;
+            if (CTreePageStruct* node = page.GetNode())
+                node->TakeStoredLinks();
         });
         ForEachPage([](CPage& page) {
-            CTreePageStruct* node = page.GetNode();
-            if (!node)
-                return;
-            node->m_stored.reset();
-            node->m_lastChild = node->m_firstChild;
-            while (node->m_lastChild && node->m_lastChild->m_next)
-                node->m_lastChild = node->m_lastChild->m_next;
+            if (CTreePageStruct* node = page.GetNode())
+                node->FindLastChild();
         });
     } else {
         g_theLog.Printf(LOG_ERROR,
@@ -162,36 +151,36 @@ bool CWeb::CheckStoredTree() const {
     });
     if (!sound)
         return false;
-    using Links = std::array<CTreePageStruct*, 4>;
-    static const Links kNone{};
-    auto linksOf = [](const CTreePageStruct* node) -> const Links& {
-        return node && node->m_stored ? *node->m_stored : kNone;
+    static const StoredTreeLinks kNone{};
+    auto linksOf = [](const CTreePageStruct* node) -> const StoredTreeLinks& {
+        const StoredTreeLinks* stored = node ? node->GetStoredLinks() : nullptr;
+        return stored ? *stored : kNone;
     };
     for (const CTreePageStruct* node : nodes) {
         const auto& [parent, next, prev, first] = linksOf(node);
-        for (const CTreePageStruct* other : linksOf(node))
+        for (const CTreePageStruct* other : {parent, next, prev, first})
             if (other && !nodes.count(other))
                 return false;
-        if (next && (linksOf(next)[2] != node || linksOf(next)[0] != parent))
+        if (next && (linksOf(next).prev != node || linksOf(next).parent != parent))
             return false;
-        if (prev && linksOf(prev)[1] != node)
+        if (prev && linksOf(prev).next != node)
             return false;
-        if (first && (linksOf(first)[0] != node || linksOf(first)[2] != nullptr))
+        if (first && (linksOf(first).parent != node || linksOf(first).prev != nullptr))
             return false;
-        if (parent && !prev && linksOf(parent)[3] != node)
+        if (parent && !prev && linksOf(parent).firstChild != node)
             return false;
     }
     std::unordered_set<const CTreePageStruct*> reached;
     std::vector<const CTreePageStruct*> pending;
     for (const CTreePageStruct* node : nodes)
-        if (!linksOf(node)[0] && !linksOf(node)[2])
+        if (!linksOf(node).parent && !linksOf(node).prev)
             pending.push_back(node);
     while (!pending.empty()) {
         const CTreePageStruct* node = pending.back();
         pending.pop_back();
         if (!reached.insert(node).second)
             return false;
-        for (const CTreePageStruct* child : {linksOf(node)[1], linksOf(node)[3]})
+        for (const CTreePageStruct* child : {linksOf(node).next, linksOf(node).firstChild})
             if (child)
                 pending.push_back(child);
     }

@@ -37,7 +37,7 @@ int CWeb::ProgressPercent(int done) {
     return std::min(static_cast<int>(scale * static_cast<float>(factor)), kMaxCrawlPercent);
 }
 
-void CWeb::Traverse(std::unique_ptr<CLink> start, int mode, int kind) {
+void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind) {
     CPerfTimerScope timer(GetTimer(kTimerTraverse));
     const uint64_t startedMs = Clock().NowMs();
     ResetProgress();
@@ -110,7 +110,7 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, int mode, int kind) {
         std::rethrow_exception(held);
 }
 
-CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, int kind) {
+CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
     if (!start)
         return nullptr;
     CLink* const link = AdoptStartLink(std::move(start));
@@ -147,10 +147,10 @@ void CWeb::Walk(uint64_t startedMs, int& handedOut) {
         CollectPage(*page);
         ReportProgress(*page, handedOut, startedMs);
     }
-    const int kind = std::exchange(m_traverseKind, kKindRecheck);
+    const TraverseKind kind = std::exchange(m_traverseKind, kKindRecheck);
     struct KindRestore {
         CWeb& web;
-        int kind;
+        TraverseKind kind;
         ~KindRestore() { web.m_traverseKind = kind; }
     } restore{*this, kind};
     while (CPage* page = GetNextAnchorPage()) {

@@ -138,7 +138,7 @@ TEST(MapThumbnails, AnOpenedMapFindsOrMakesItsFolder) {
             EXPECT_TRUE(Exists(folder + world.File(page))) << "a missing folder gets every picture";
         EXPECT_TRUE(world.AllKept());
     }
-    for (int mode : {kModeMainSite, kModeAllSites}) {
+    for (TraverseMode mode : {kModeMainSite, kModeAllSites}) {
         ThumbnailWorld world;
         world.model.web.SetTraverseMode(mode);
         const std::string folder = world.dir.File("shop/thumbnails/");

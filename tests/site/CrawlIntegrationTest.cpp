@@ -104,7 +104,8 @@ protected:
         g_appState = kAppIdle;
     }
 
-    void Crawl(const std::string& url, int mode = kModeMainSite, int kind = kKindNew) {
+    void Crawl(const std::string& url, TraverseMode mode = kModeMainSite,
+               TraverseKind kind = kKindNew) {
         ASSERT_TRUE(control.Init());
         web.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
     }

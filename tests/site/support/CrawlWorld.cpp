@@ -96,7 +96,7 @@ CrawlWorld::~CrawlWorld() {
     g_appState = m_previousState;
 }
 
-void CrawlWorld::Crawl(const std::string& url, int mode, int kind) {
+void CrawlWorld::Crawl(const std::string& url, TraverseMode mode, TraverseKind kind) {
     web.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
 }
 

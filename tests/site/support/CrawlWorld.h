@@ -81,7 +81,8 @@ public:
     }
 
     // Runs the walk from url as the crawl controller does.
-    void Crawl(const std::string& url, int mode = kModeMainSite, int kind = kKindNew);
+    void Crawl(const std::string& url, TraverseMode mode = kModeMainSite,
+               TraverseKind kind = kKindNew);
     // The page of a URL, or null.
     CPage* Find(const std::string& url) const;
     // The URLs of the pages of every site, in order.

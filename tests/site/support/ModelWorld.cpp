@@ -6,7 +6,7 @@ ModelWorld::ModelWorld() { web.SetTraverseMode(kModeMainSite); }
 
 ModelWorld::~ModelWorld() { web.Clear(); }
 
-CPage* ModelWorld::Start(const std::string& url, int mode) {
+CPage* ModelWorld::Start(const std::string& url, TraverseMode mode) {
     web.SetTraverseMode(mode);
     web.BuildBlockedList();
     CLink* start = web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, url, nullptr));

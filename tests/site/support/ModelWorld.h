@@ -17,7 +17,7 @@ public:
     ~ModelWorld();
 
     // The walk's start: a new main site for url and its home page.
-    CPage* Start(const std::string& url, int mode = kModeMainSite);
+    CPage* Start(const std::string& url, TraverseMode mode = kModeMainSite);
     // A link found on page, added the way the parser adds it.
     CPage* Link(CPage* page, const std::string& href, int type = kLinkAnchor);
     // The page of a URL, or null.

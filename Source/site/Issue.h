@@ -11,7 +11,7 @@
 class CLink;
 class CRule;
 
-class CIssue : public CPersistentObj {
+class CIssue : public CPersistent<FourCC("Issu"), 1> {
 public:
     using Position = std::pair<int, int>; // line, column
 
@@ -45,13 +45,8 @@ public:
 
     std::size_t EstimateMemory() const;
 
-    // Stored as 'Issu' version 1.
-    static constexpr uint32_t kClassId = FourCC("Issu");
-    static constexpr uint16_t kVersion = 1;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     CPersistentObj* m_rule = nullptr;

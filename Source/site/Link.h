@@ -58,7 +58,7 @@ enum LinkFlags : int {
 // Longest text a link normalises; a longer one is kept but not followed.
 constexpr std::size_t kMaxUrlLength = 2083;
 
-class CLink : public CPersistentObj {
+class CLink : public CPersistent<FourCC("Link"), 4> {
 public:
     // An empty link (the stream's factory).
     CLink();
@@ -122,13 +122,8 @@ public:
 
     std::size_t EstimateMemory() const;
 
-    // Stored as 'Link' version 4.
-    static constexpr uint32_t kClassId = FourCC("Link");
-    static constexpr uint16_t kVersion = 4;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     friend class CLinkRegistry;

@@ -41,7 +41,7 @@ enum class PicState {
     Held,   // the page holds it
 };
 
-class CPage : public CPersistentObj {
+class CPage : public CPersistent<FourCC("Page"), 11> {
 public:
     // An empty page (the stream's factory): kStatusNotVisited, kInitialPageFlags.
     CPage();
@@ -168,16 +168,11 @@ public:
     std::string GetRelativePath() const;
     std::size_t EstimateMemory() const;
 
-    // Stored as 'Page' version 11.
-    static constexpr uint32_t kClassId = FourCC("Page");
-    static constexpr uint16_t kVersion = 11;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
     // A page needs its own link and its base.
     bool IsValid() const override { return m_ownLink && m_altLink; }
     int32_t CountObjects() const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
     // Removes the downloaded body from the run's temporary folder (never a
     // local file the page stands for).

@@ -32,7 +32,7 @@ constexpr uint64_t kNeverExpires = 0x7FFFFFFFFFFFFFFFull;
 // as it is. The one place that rule lives.
 int GetEffectiveStatus(int status);
 
-class CPageHeaders : public CPersistentObj {
+class CPageHeaders : public CPersistent<FourCC("PHdr"), 5> {
 public:
     void SetContentType(std::string_view text);
     // Lower case, without quotes and the blanks around it.
@@ -41,15 +41,10 @@ public:
     int GetEffectiveStatus() const { return ::GetEffectiveStatus(status); }
     std::size_t EstimateMemory() const;
 
-    // Stored as 'PHdr' version 5.
-    static constexpr uint32_t kClassId = FourCC("PHdr");
-    static constexpr uint16_t kVersion = 5;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
     // Read into the page's member, never made on its own.
     bool CanCreateFromToc() const override { return false; }
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
     // The stored fields after the class version: a page of version 8 holds
     // them in place, in the layout of version 1.
     void ReadFields(CObjIStream& in, uint16_t version);

@@ -40,3 +40,16 @@ public:
     // already has.
     virtual bool CanCreateFromToc() const { return true; }
 };
+
+// A stored class states its tag and the version it writes once, in its base:
+//   class CPage : public CPersistent<FourCC("Page"), 11> { ... };
+// The registry reads kClassId and kVersion; Read and Write stay pure until
+// the class writes them, so a class that leaves one out cannot be made.
+template <uint32_t ClassId, uint16_t Version>
+class CPersistent : public CPersistentObj {
+public:
+    static constexpr uint32_t kClassId = ClassId;
+    static constexpr uint16_t kVersion = Version;
+    uint32_t GetClassId() const final { return kClassId; }
+    uint16_t GetVersion() const final { return kVersion; }
+};

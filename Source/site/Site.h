@@ -12,7 +12,7 @@ class CLink;
 class CPage;
 class CTreeSiteStruct;
 
-class CSite : public CPersistentObj {
+class CSite : public CPersistent<FourCC("Site"), 5> {
 public:
     // An empty site (the stream's factory).
     CSite();
@@ -75,15 +75,10 @@ public:
     void FinishPages();
     std::size_t EstimateMemory() const;
 
-    // Stored as 'Site' version 5.
-    static constexpr uint32_t kClassId = FourCC("Site");
-    static constexpr uint16_t kVersion = 5;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
     bool IsValid() const override { return m_startLink != nullptr; }
     int32_t CountObjects() const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
     // Makes the read site whole: its home page among its pages, its pages
     // its own, its titles counted.
     void FinishRead();

@@ -21,7 +21,7 @@ struct StoredTreeLinks {
     CTreePageStruct* firstChild = nullptr;
 };
 
-class CTreePageStruct : public CPersistentObj {
+class CTreePageStruct : public CPersistent<FourCC("PgTS"), 1> {
 public:
     // An empty node (the stream's factory).
     CTreePageStruct() = default;
@@ -79,13 +79,8 @@ public:
     void TakeStoredLinks();
     void FindLastChild();
 
-    // Stored as 'PgTS' version 1.
-    static constexpr uint32_t kClassId = FourCC("PgTS");
-    static constexpr uint16_t kVersion = 1;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     friend class CTreeBuilder;

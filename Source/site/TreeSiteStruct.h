@@ -8,7 +8,7 @@ class CPage;
 class CSite;
 class CTreePageStruct;
 
-class CTreeSiteStruct : public CPersistentObj {
+class CTreeSiteStruct : public CPersistent<FourCC("SiTS"), 1> {
 public:
     CTreeSiteStruct() = default;
     explicit CTreeSiteStruct(CSite* site) : m_site(site) {}
@@ -20,13 +20,8 @@ public:
     void Build(int flag);
     std::unique_ptr<CTreePageStruct> CreateChild(CPage* page);
 
-    // Stored as 'SiTS' version 1.
-    static constexpr uint32_t kClassId = FourCC("SiTS");
-    static constexpr uint16_t kVersion = 1;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     CSite* m_site = nullptr;

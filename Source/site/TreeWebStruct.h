@@ -8,7 +8,7 @@ class CSite;
 class CTreeSiteStruct;
 class CWeb;
 
-class CTreeWebStruct : public CPersistentObj {
+class CTreeWebStruct : public CPersistent<FourCC("WbTS"), 1> {
 public:
     CTreeWebStruct() = default;
     explicit CTreeWebStruct(CWeb* web) : m_web(web) {}
@@ -20,13 +20,8 @@ public:
     void Build(int flag);
     std::unique_ptr<CTreeSiteStruct> CreateChild(CSite* site);
 
-    // Stored as 'WbTS' version 1.
-    static constexpr uint32_t kClassId = FourCC("WbTS");
-    static constexpr uint16_t kVersion = 1;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
 
 private:
     CWeb* m_web = nullptr;

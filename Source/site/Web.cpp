@@ -54,7 +54,7 @@ CWeb::CWeb() = default;
 CWeb::~CWeb() { Clear(); }
 
 CSite* CWeb::FindSiteOf(const CLink& link) const {
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         if (link.IsInSite(*site))
             return site.get();
     return nullptr;
@@ -63,9 +63,9 @@ CSite* CWeb::FindSiteOf(const CLink& link) const {
 CSite* CWeb::CreateSite(const CLink& link) {
     auto site = std::make_unique<CSite>(link);
     CSite* const created = site.get();
-    if (!m_mainSite)
-        m_mainSite = created;
-    m_sites.push_back(std::move(site));
+    if (!m_model.mainSite)
+        m_model.mainSite = created;
+    m_model.sites.push_back(std::move(site));
     created->CheckRobots();
     return created;
 }
@@ -76,8 +76,8 @@ void CWeb::RecountPagesAndLinks() { m_pageCount = CountPagesAndLinks(m_linkCount
 // the link lies in it; without one, keys ignore letter case.
 bool CWeb::KeysIgnoreCase(const CLink& link) const {
     const CSite* site = link.GetSourcePage() ? link.GetSourcePage()->GetSite() : nullptr;
-    if (!site && m_mainSite && link.IsInSite(*m_mainSite))
-        site = m_mainSite;
+    if (!site && m_model.mainSite && link.IsInSite(*m_model.mainSite))
+        site = m_model.mainSite;
     return !site || site->IsCaseInsensitive();
 }
 
@@ -115,7 +115,7 @@ void CWeb::SetCaseInsensitive(CSite& site, bool on) {
 }
 
 void CWeb::BuildBlockedList() {
-    m_blocked.clear();
+    m_model.blocked.clear();
     for (const std::string& entry : g_thePrefs->BlockedUrlList.GetEntries())
         AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, entry, nullptr));
     for (const char* pattern : kBuiltInBlocked)
@@ -123,7 +123,7 @@ void CWeb::BuildBlockedList() {
 }
 
 void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) {
-    m_blocked.push_back(std::move(pattern));
+    m_model.blocked.push_back(std::move(pattern));
 }
 
 bool CWeb::IsBlocked(const CLink* link) const {
@@ -135,7 +135,7 @@ bool CWeb::IsBlocked(const CLink* link) const {
             if (FindNoCase(address, folder) != std::string::npos)
                 return true;
     }
-    for (const auto& pattern : m_blocked)
+    for (const auto& pattern : m_model.blocked)
         if (link->MatchesPattern(*pattern))
             return true;
     return false;
@@ -143,7 +143,7 @@ bool CWeb::IsBlocked(const CLink* link) const {
 
 int CWeb::CountPages() const {
     int pages = 0;
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         pages += static_cast<int>(site->GetPages().size());
     return pages;
 }
@@ -164,67 +164,67 @@ int CWeb::CountPagesWithStatus(int status) const {
 }
 
 CPage* CWeb::FindPageById(int id) const {
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         if (CPage* page = site->FindPageById(id))
             return page;
     return nullptr;
 }
 
 void CWeb::ForEachPage(const std::function<void(CPage&)>& function) const {
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         for (const auto& page : site->GetPages())
             function(*page);
 }
 
 void CWeb::SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct) {
-    if (!webStruct && !m_webStruct)
+    if (!webStruct && !m_model.webStruct)
         webStruct = std::make_unique<CTreeWebStruct>(this); // nothing to add to yet
     if (webStruct) {
-        m_webStruct = std::move(webStruct);
-        m_webStruct->SetWeb(this);
-        for (const auto& site : m_sites)
-            if (site.get() != m_mainSite)
-                site->SetSiteStruct(m_webStruct->CreateChild(site.get()));
-        if (m_mainSite)
-            m_mainSite->SetSiteStruct(m_webStruct->CreateChild(m_mainSite));
-        m_webStruct->Build(0);
+        m_model.webStruct = std::move(webStruct);
+        m_model.webStruct->SetWeb(this);
+        for (const auto& site : m_model.sites)
+            if (site.get() != m_model.mainSite)
+                site->SetSiteStruct(m_model.webStruct->CreateChild(site.get()));
+        if (m_model.mainSite)
+            m_model.mainSite->SetSiteStruct(m_model.webStruct->CreateChild(m_model.mainSite));
+        m_model.webStruct->Build(0);
         return;
     }
-    if (m_mainSite) {
-        if (!m_mainSite->GetSiteStruct())
-            m_mainSite->SetSiteStruct(m_webStruct->CreateChild(m_mainSite));
-        m_mainSite->SetSiteStruct(nullptr);
+    if (m_model.mainSite) {
+        if (!m_model.mainSite->GetSiteStruct())
+            m_model.mainSite->SetSiteStruct(m_model.webStruct->CreateChild(m_model.mainSite));
+        m_model.mainSite->SetSiteStruct(nullptr);
     }
-    m_webStruct->Build(1);
+    m_model.webStruct->Build(1);
 }
 
 void CWeb::MakeSiteSettings(const std::string& address) {
-    m_siteSettings.reset(); // the old site's settings are written back first
-    m_siteSettings = std::make_unique<CPrefs>(address);
+    m_model.siteSettings.reset(); // the old site's settings are written back first
+    m_model.siteSettings = std::make_unique<CPrefs>(address);
 }
 
 CLink* CWeb::AdoptStartLink(std::unique_ptr<CLink> link) {
-    m_startLinks.push_back(std::move(link));
-    return m_startLinks.back().get();
+    m_model.startLinks.push_back(std::move(link));
+    return m_model.startLinks.back().get();
 }
 
 void CWeb::Clear() {
     m_registry.Clear();
-    m_startLinks.clear();
-    m_mainSite = nullptr;
-    m_sites.clear();
-    m_webStruct.reset();
-    m_blocked.clear();
-    m_siteSettings.reset();
-    m_readObjects.clear();
+    m_model.startLinks.clear();
+    m_model.mainSite = nullptr;
+    m_model.sites.clear();
+    m_model.webStruct.reset();
+    m_model.blocked.clear();
+    m_model.siteSettings.reset();
+    m_model.readObjects.clear();
     m_linkCount = 0;
     m_pageCount = 0;
-    m_heldPictures = 0;
+    m_model.heldPictures = 0;
 }
 
 std::size_t CWeb::EstimateMemory() const {
     std::size_t bytes = sizeof(*this) + m_registry.EstimateMemory();
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         bytes += site->EstimateMemory();
     return bytes;
 }

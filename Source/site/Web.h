@@ -52,7 +52,7 @@ enum WebTimer : int {
     kWebTimerCount
 };
 
-class CWeb : public CPersistentObj {
+class CWeb : public CPersistent<FourCC("CWeb"), 4> {
 public:
     CWeb();
     ~CWeb() override;
@@ -60,18 +60,18 @@ public:
     CWeb& operator=(const CWeb&) = delete;
 
     // Sites.
-    const std::vector<std::unique_ptr<CSite>>& GetSites() const { return m_sites; }
-    CSite* GetMainSite() const { return m_mainSite; }
+    const std::vector<std::unique_ptr<CSite>>& GetSites() const { return m_model.sites; }
+    CSite* GetMainSite() const { return m_model.mainSite; }
     // The first site, in site order, the link lies in.
     CSite* FindSiteOf(const CLink& link) const;
     // A new site for the link's host; the first becomes the main site.
     CSite* CreateSite(const CLink& link);
 
     // The walk's limits and mode.
-    int GetDepthLimit() const { return m_depthLimit; }
-    void SetDepthLimit(int limit) { m_depthLimit = limit; }
-    TraverseMode GetTraverseMode() const { return m_traverseMode; }
-    void SetTraverseMode(TraverseMode mode) { m_traverseMode = mode; }
+    int GetDepthLimit() const { return m_model.depthLimit; }
+    void SetDepthLimit(int limit) { m_model.depthLimit = limit; }
+    TraverseMode GetTraverseMode() const { return m_model.traverseMode; }
+    void SetTraverseMode(TraverseMode mode) { m_model.traverseMode = mode; }
     TraverseKind GetTraverseKind() const { return m_traverseKind; }
     void SetTraverseKind(TraverseKind kind) { m_traverseKind = kind; }
 
@@ -90,8 +90,8 @@ public:
     // Pictures pages hold in memory; beyond kMaxHeldPictures a fresh one is
     // released to its file at once.
     static constexpr int kMaxHeldPictures = 300;
-    int GetHeldPictureCount() const { return m_heldPictures; }
-    void AddHeldPictures(int delta) { m_heldPictures += delta; }
+    int GetHeldPictureCount() const { return m_model.heldPictures; }
+    void AddHeldPictures(int delta) { m_model.heldPictures += delta; }
 
     // A link found anywhere becomes a page here, within the crawl's limits.
     CPage* AddLinkTarget(CLink* link);
@@ -118,7 +118,9 @@ public:
     // Blocked addresses.
     void BuildBlockedList();
     bool IsBlocked(const CLink* link) const;
-    const std::vector<std::unique_ptr<CLink>>& GetBlockedPatterns() const { return m_blocked; }
+    const std::vector<std::unique_ptr<CLink>>& GetBlockedPatterns() const {
+        return m_model.blocked;
+    }
     void AddBlockedPattern(std::unique_ptr<CLink> pattern);
 
     // Pages.
@@ -131,13 +133,13 @@ public:
     void ForEachPage(const std::function<void(CPage&)>& function) const;
 
     // The page tree.
-    CTreeWebStruct* GetWebStruct() const { return m_webStruct.get(); }
+    CTreeWebStruct* GetWebStruct() const { return m_model.webStruct.get(); }
     // Installs a new tree and builds it; with null, places the pages that
     // have no node yet in the present tree.
     void SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct);
 
     // The settings of the crawled site, made from its start address.
-    CPrefs* GetSiteSettings() const { return m_siteSettings.get(); }
+    CPrefs* GetSiteSettings() const { return m_model.siteSettings.get(); }
     void MakeSiteSettings(const std::string& address);
 
     CPerfTimer& GetTimer(WebTimer timer) { return m_timers[timer]; }
@@ -155,16 +157,11 @@ public:
     void Clear();
     std::size_t EstimateMemory() const;
 
-    // Stored as 'CWeb' version 4.
-    static constexpr uint32_t kClassId = FourCC("CWeb");
-    static constexpr uint16_t kVersion = 4;
     void Read(CObjIStream& in) override;
     void Write(CObjOStream& out) const override;
     // Read into the program's web (or a staging one), never made on its own.
     bool CanCreateFromToc() const override { return false; }
     int32_t CountObjects() const override;
-    uint32_t GetClassId() const override { return kClassId; }
-    uint16_t GetVersion() const override { return kVersion; }
     // Keeps what a file's reader handed over that nothing in the model
     // owns: start links and the rules of the file's issues.
     void AdoptReadObjects(std::vector<std::unique_ptr<CPersistentObj>> objects);
@@ -188,24 +185,31 @@ private:
     void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);
     bool KeysIgnoreCase(const CLink& link) const;
 
+    // What a site file holds of the web: a read web's model replaces this
+    // one whole. Clear empties it in an order that keeps every pointer
+    // sound: start links, pages and sites, tree, patterns, settings, rules.
+    struct Model {
+        std::vector<std::unique_ptr<CLink>> startLinks;
+        // Rules read with the issues of a file; the issues refer to them.
+        std::vector<std::unique_ptr<CPersistentObj>> readObjects;
+        std::vector<std::unique_ptr<CSite>> sites;
+        CSite* mainSite = nullptr;
+        std::unique_ptr<CTreeWebStruct> webStruct;
+        std::vector<std::unique_ptr<CLink>> blocked;
+        std::unique_ptr<CPrefs> siteSettings;
+        int depthLimit = 0x7FFFFFFE;
+        TraverseMode traverseMode = kModeNone;
+        int heldPictures = 0;
+    };
+
     // First, so that it outlives every link of the model.
     CLinkRegistry m_registry;
-    std::vector<std::unique_ptr<CLink>> m_startLinks;
-    // Rules read with the issues of a file; the issues refer to them.
-    std::vector<std::unique_ptr<CPersistentObj>> m_readObjects;
-    std::vector<std::unique_ptr<CSite>> m_sites;
-    int m_depthLimit = 0x7FFFFFFE;
-    TraverseMode m_traverseMode = kModeNone;
-    CSite* m_mainSite = nullptr;
-    std::unique_ptr<CTreeWebStruct> m_webStruct;
-    std::vector<std::unique_ptr<CLink>> m_blocked;
-    std::unique_ptr<CPrefs> m_siteSettings;
+    Model m_model;
     TraverseKind m_traverseKind = kKindNone;
     int m_linkCount = 0;
     int m_pageCount = 0;
     // Running counts of the walk, so that no page asks for a scan of all.
     int m_unvisitedPages = 0;
-    int m_heldPictures = 0;
     std::map<unsigned, QImage> m_statusBitmaps;
     std::map<std::string, QImage> m_mimeBitmaps;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};

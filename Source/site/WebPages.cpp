@@ -20,11 +20,11 @@ CPage* CWeb::AddLinkTarget(CLink* link) {
             const bool localFromWeb = link->GetScheme() == kSchemeFile && source &&
                                       source->GetOwnLink() &&
                                       source->GetOwnLink()->GetScheme() != kSchemeFile;
-            const bool mayAdd =
-                m_traverseMode == kModeAllSites
-                    ? (site == m_mainSite || (source && source->GetSite() == m_mainSite)) &&
-                          !localFromWeb
-                    : site == m_mainSite;
+            const bool mayAdd = m_model.traverseMode == kModeAllSites
+                                    ? (site == m_model.mainSite ||
+                                       (source && source->GetSite() == m_model.mainSite)) &&
+                                          !localFromWeb
+                                    : site == m_model.mainSite;
             if (mayAdd)
                 page = AddPage(*site, *link);
         } else {
@@ -50,13 +50,13 @@ CPage* CWeb::AddPage(CSite& site, CLink& link) {
         target = registered ? registered->GetTargetPage() : nullptr;
     }
     if (!target) {
-        if (link.GetDepth() > m_depthLimit)
+        if (link.GetDepth() > m_model.depthLimit)
             return nullptr;
-        if (&site != m_mainSite &&
+        if (&site != m_model.mainSite &&
             static_cast<int>(site.GetPages().size()) >= g_thePrefs->MaxExternalPageCount)
             return nullptr;
         auto page = std::make_unique<CPage>(link, &site);
-        page->SetPageId(m_mainSite->NextPageId());
+        page->SetPageId(m_model.mainSite->NextPageId());
         g_theLog.Printf(LOG_CRAWL, "AddPage: %d '%s'\n", static_cast<int>(site.GetPages().size()),
                         page->GetUrl().c_str());
         target = site.AddPage(std::move(page));

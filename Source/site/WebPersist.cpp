@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -25,22 +26,22 @@ TraverseMode ValidMode(int mode) {
 } // namespace
 
 int32_t CWeb::CountObjects() const {
-    int32_t count = m_webStruct ? m_webStruct->CountObjects() + 1 : 1;
-    for (const auto& site : m_sites)
+    int32_t count = m_model.webStruct ? m_model.webStruct->CountObjects() + 1 : 1;
+    for (const auto& site : m_model.sites)
         count += site->CountObjects();
-    for (const auto& pattern : m_blocked)
+    for (const auto& pattern : m_model.blocked)
         count += pattern->CountObjects();
     return count;
 }
 
 void CWeb::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CWeb::Write\n");
-    out.WriteObjectVector(m_sites);
-    out.WriteLong(m_depthLimit);
-    out.WriteShort(uint16_t(m_traverseMode));
-    out.WriteObject(m_mainSite);
-    out.WriteObject(m_webStruct.get());
-    out.WriteObjectVector(m_blocked);
+    out.WriteObjectVector(m_model.sites);
+    out.WriteLong(m_model.depthLimit);
+    out.WriteShort(uint16_t(m_model.traverseMode));
+    out.WriteObject(m_model.mainSite);
+    out.WriteObject(m_model.webStruct.get());
+    out.WriteObjectVector(m_model.blocked);
 }
 
 void CWeb::Read(CObjIStream& in) {
@@ -50,54 +51,55 @@ void CWeb::Read(CObjIStream& in) {
     const uint16_t version = in.GetObjectVersion();
     for (uint32_t n = in.ReadCount(4); n > 0; --n)
         if (auto site = in.ReadOwnedObject<CSite>())
-            m_sites.push_back(std::move(site));
-    m_depthLimit = in.ReadLong();
-    m_traverseMode = ValidMode(in.ReadShort());
-    m_mainSite = in.ReadObject<CSite>();
-    m_webStruct = in.ReadOwnedObject<CTreeWebStruct>();
+            m_model.sites.push_back(std::move(site));
+    m_model.depthLimit = in.ReadLong();
+    m_model.traverseMode = ValidMode(in.ReadShort());
+    m_model.mainSite = in.ReadObject<CSite>();
+    m_model.webStruct = in.ReadOwnedObject<CTreeWebStruct>();
     if (version > 1)
         for (uint32_t n = in.ReadCount(4); n > 0; --n)
             if (auto pattern = in.ReadOwnedObject<CLink>())
-                m_blocked.push_back(std::move(pattern));
+                m_model.blocked.push_back(std::move(pattern));
     FinishRead();
 }
 
 void CWeb::FinishRead() {
-    const bool mainIsOurs = std::any_of(m_sites.begin(), m_sites.end(),
-                                        [this](const auto& s) { return s.get() == m_mainSite; });
+    const bool mainIsOurs =
+        std::any_of(m_model.sites.begin(), m_model.sites.end(),
+                    [this](const auto& s) { return s.get() == m_model.mainSite; });
     if (!mainIsOurs)
-        m_mainSite = m_sites.empty() ? nullptr : m_sites.front().get();
-    if (m_webStruct)
-        m_webStruct->SetWeb(this);
+        m_model.mainSite = m_model.sites.empty() ? nullptr : m_model.sites.front().get();
+    if (m_model.webStruct)
+        m_model.webStruct->SetWeb(this);
 
     // Only so many pictures stay in memory; the others wait in their files
     // until a map needs them.
-    m_heldPictures = 0;
+    m_model.heldPictures = 0;
     int largestId = 0;
-    for (const auto& site : m_sites) {
+    for (const auto& site : m_model.sites) {
         site->FinishRead();
         for (const auto& page : site->GetPages()) {
             if (page->GetPicState() == PicState::Held) {
-                if (m_heldPictures < kMaxHeldPictures)
-                    ++m_heldPictures;
+                if (m_model.heldPictures < kMaxHeldPictures)
+                    ++m_model.heldPictures;
                 else
                     page->SetPicture({}, PicState::OnDisk);
             }
             largestId = std::max(largestId, page->GetPageId());
         }
     }
-    if (m_mainSite) {
+    if (m_model.mainSite) {
         // Ids number thumbnail files: they must stay unique, and pages of
         // older files are numbered now.
-        m_mainSite->RaisePageIdCounter(largestId);
+        m_model.mainSite->RaisePageIdCounter(largestId);
         ForEachPage([this](CPage& page) {
             if (page.GetPageId() <= 0)
-                page.SetPageId(m_mainSite->NextPageId());
+                page.SetPageId(m_model.mainSite->NextPageId());
         });
     }
     BindLinksToPages();
-    if (m_mainSite && m_mainSite->GetHomePage())
-        MakeSiteSettings(m_mainSite->GetHomePage()->GetUrl().Str());
+    if (m_model.mainSite && m_model.mainSite->GetHomePage())
+        MakeSiteSettings(m_model.mainSite->GetHomePage()->GetUrl().Str());
     RegisterOwnLinks();
 
     if (CheckStoredTree()) {
@@ -190,16 +192,16 @@ bool CWeb::CheckStoredTree() const {
 // The nodes never took their stored references, so they die alone.
 void CWeb::DropTree() {
     ForEachPage([](CPage& page) { page.SetNode(nullptr); });
-    m_webStruct.reset();
+    m_model.webStruct.reset();
 }
 
 void CWeb::AdoptReadObjects(std::vector<std::unique_ptr<CPersistentObj>> objects) {
     for (auto& object : objects) {
         if (auto* link = dynamic_cast<CLink*>(object.get())) {
             object.release();
-            m_startLinks.emplace_back(link);
+            m_model.startLinks.emplace_back(link);
         } else {
-            m_readObjects.push_back(std::move(object));
+            m_model.readObjects.push_back(std::move(object));
         }
     }
 }
@@ -207,21 +209,12 @@ void CWeb::AdoptReadObjects(std::vector<std::unique_ptr<CPersistentObj>> objects
 void CWeb::TakeModelFrom(CWeb& other) {
     Clear();
     other.m_registry.Clear();
-    m_startLinks = std::move(other.m_startLinks);
-    m_readObjects = std::move(other.m_readObjects);
-    m_sites = std::move(other.m_sites);
-    m_mainSite = std::exchange(other.m_mainSite, nullptr);
-    m_webStruct = std::move(other.m_webStruct);
-    m_blocked = std::move(other.m_blocked);
-    m_siteSettings = std::move(other.m_siteSettings);
-    m_depthLimit = other.m_depthLimit;
-    m_traverseMode = other.m_traverseMode;
-    m_heldPictures = other.m_heldPictures;
+    m_model = std::exchange(other.m_model, Model{});
     // The placeholders the read loaded, for a web that has not loaded them.
     m_statusBitmaps.merge(other.m_statusBitmaps);
     m_mimeBitmaps.merge(other.m_mimeBitmaps);
-    if (m_webStruct)
-        m_webStruct->SetWeb(this);
+    if (m_model.webStruct)
+        m_model.webStruct->SetWeb(this);
     RegisterOwnLinks();
     RecountPagesAndLinks();
 }

@@ -48,7 +48,7 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
     } kindReset{*this};
 
     if (kind == kKindRecheck) {
-        for (const auto& site : m_sites)
+        for (const auto& site : m_model.sites)
             site->ClearVisited();
         RegisterOwnLinks();
     } else {
@@ -58,22 +58,23 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
     }
     RecountPagesAndLinks();
     m_unvisitedPages = CountPagesWithStatus(kStatusNotVisited);
-    m_heldPictures = 0;
-    ForEachPage([this](CPage& page) { m_heldPictures += page.GetPicState() == PicState::Held; });
+    m_model.heldPictures = 0;
+    ForEachPage(
+        [this](CPage& page) { m_model.heldPictures += page.GetPicState() == PicState::Held; });
     LoadBitmaps();
     // Settings without a run folder (a site's own) have nowhere to put them.
     if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())
         WriteExportIcons(thumbnails);
-    m_depthLimit = g_thePrefs->CrawlDepth;
+    m_model.depthLimit = g_thePrefs->CrawlDepth;
     BuildBlockedList();
 
     if (!AddStartLink(std::move(start), kind)) {
-        if (m_mainSite)
-            m_mainSite->SetBlocked(true);
+        if (m_model.mainSite)
+            m_model.mainSite->SetBlocked(true);
         g_theLog.Printf(LOG_PARSE, "CWeb::Traverse: start page blocked\n");
         mode = kModeNone;
     }
-    m_traverseMode = mode;
+    m_model.traverseMode = mode;
     m_traverseKind = kind;
 
     int handedOut = 0;
@@ -93,7 +94,7 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
             held = std::make_exception_ptr(CMsgError(e, ERR_HERE));
         }
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
-        for (const auto& site : m_sites) {
+        for (const auto& site : m_model.sites) {
             site->ClearVisited();
             site->FinishPages();
         }
@@ -133,10 +134,10 @@ CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
 }
 
 void CWeb::DropStartLink(const CLink* link) {
-    const auto it = std::find_if(m_startLinks.begin(), m_startLinks.end(),
+    const auto it = std::find_if(m_model.startLinks.begin(), m_model.startLinks.end(),
                                  [link](const auto& owned) { return owned.get() == link; });
-    if (it != m_startLinks.end())
-        m_startLinks.erase(it);
+    if (it != m_model.startLinks.end())
+        m_model.startLinks.erase(it);
 }
 
 void CWeb::Walk(uint64_t startedMs, int& handedOut) {
@@ -182,16 +183,16 @@ void CWeb::ReportProgress(const CPage& page, int handedOut, uint64_t startedMs) 
 CPage* CWeb::GetNextPage() {
     const uint32_t code = InFlightCheck(kInFlightCrawl);
     CPage* page = nullptr;
-    if (m_traverseMode == kModeAllSites) {
-        for (const auto& site : m_sites)
+    if (m_model.traverseMode == kModeAllSites) {
+        for (const auto& site : m_model.sites)
             if ((page = site->GetNextUnvisitedPage()))
                 break;
-    } else if (m_mainSite) {
-        page = m_mainSite->GetNextUnvisitedPage();
+    } else if (m_model.mainSite) {
+        page = m_model.mainSite->GetNextUnvisitedPage();
     }
     if (code == 0)
         return page;
-    if (m_traverseMode != kModeAllSites) {
+    if (m_model.traverseMode != kModeAllSites) {
         CError error(code, ERR_HERE);
         error.SetSeverity(1);
         throw error;
@@ -205,9 +206,9 @@ CPage* CWeb::GetNextPage() {
 }
 
 CPage* CWeb::GetNextAnchorPage() {
-    if (m_traverseMode != kModeAllSites)
+    if (m_model.traverseMode != kModeAllSites)
         return nullptr;
-    for (const auto& site : m_sites)
+    for (const auto& site : m_model.sites)
         if (CPage* page = site->GetNextAnchorPage())
             return page;
     return nullptr;

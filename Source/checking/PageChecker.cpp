@@ -1,6 +1,18 @@
 #include "checking/PageChecker.h"
 
+#include "checking/JscriptValidator.h"
 #include "checking/Validator.h"
+
+namespace {
+
+template <class Checker>
+std::unique_ptr<CValidator> MakeChecker(CValidator* top) {
+    return std::make_unique<Checker>(top);
+}
+
+} // namespace
+
+CPageChecker::CPageChecker() { SetValidatorFactory("jscript", &MakeChecker<CJscriptValidator>); }
 
 void CPageChecker::Check(CPage& page) {
     CValidator validator;

@@ -5,5 +5,7 @@
 
 class CPageChecker : public IPageChecker {
 public:
+    // Registers the checkers of each content kind.
+    CPageChecker();
     void Check(CPage& page) override;
 };

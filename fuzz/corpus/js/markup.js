@@ -1,0 +1,4 @@
+<!--
+hide();
+//-->
+</script><p>x</p><script type=x>c();</script>

@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Utf8.h"
+#include "site/AliasResolver.h"
 #include "site/CharacterReferences.h"
 #include "site/Clock.h"
 #include "site/Link.h"
@@ -139,6 +140,8 @@ std::string CHtmlCompiler::TitleText(std::string_view text) const {
 
 std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string value, int linkType) {
     auto link = std::make_unique<CLink>(linkType, std::move(value), &m_page);
+    if (const CAliasResolver* aliases = g_theWeb ? g_theWeb->GetAliasResolver() : nullptr)
+        aliases->Resolve(*link);
     link->SetSourcePosition(m_line, m_column);
     ++m_item;
     const uint64_t now = Clock().NowMs();

@@ -155,8 +155,6 @@ void CLink::SetUrl(std::string_view text) {
         const auto path = url::filePath(*absolute);
         SetFlag(kLinkExists, path && FileExists(*path));
     }
-    if (g_theWeb && g_theWeb->GetTraverseKind() != kKindNone)
-        ResolveAlias();
 }
 
 void CLink::SetLocalFile(std::string_view text) {

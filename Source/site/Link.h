@@ -106,8 +106,14 @@ public:
     bool IsInSite(const CSite& site) const;
     // Whether this URL matches the pattern link's wildcard pattern.
     bool MatchesPattern(const CLink& pattern) const;
-    // The default-document alias of a folder address, during a walk.
-    void ResolveAlias();
+    // Takes the URL and alias of the registered link for the same address.
+    void TakeAddressOf(const CLink& registered) {
+        m_alias = registered.m_alias;
+        m_url = registered.m_url;
+    }
+    // Where the link leads relative to its source page, decided from its
+    // address (again after the address changed).
+    void DecideLocality();
     // The target page of the registered link for the same address, or null.
     CPage* FindExistingPage() const;
 
@@ -130,7 +136,6 @@ private:
 
     void SetUrl(std::string_view text);
     void SetLocalFile(std::string_view text);
-    void DecideLocality();
 
     int m_line = 0;
     int m_column = 0;

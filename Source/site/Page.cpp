@@ -7,6 +7,7 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
+#include "site/IPageChecker.h"
 #include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/NoCase.h"
@@ -15,6 +16,7 @@
 #include "site/Web.h"
 
 #include <algorithm>
+#include <optional>
 
 CPage::CPage() = default;
 
@@ -238,6 +240,26 @@ bool CPage::SaveThumbnail(const std::string& folder) const {
         g_theLog.Printf(LOG_ERROR, "CPage::SaveThumbnail failed\n");
         return false;
     }
+}
+
+bool CPage::HasPicture() const {
+    // Document types drawn with a picture of their own are never snapped.
+    return m_picState != PicState::None || (m_ownLink && m_ownLink->GetType() == kLinkUserPage) ||
+           (g_theWeb && g_theWeb->GetMimeBitmap(m_headers.mimeType.View()) != nullptr);
+}
+
+void CPage::Check() {
+    g_theLog.Printf(LOG_TRACE, "CPage::Check IN %s\n", GetUrl().c_str());
+    {
+        std::optional<CPerfTimerScope> timer;
+        if (g_theWeb)
+            timer.emplace(g_theWeb->GetTimer(kTimerCheck));
+        const int status = GetReportedStatus();
+        if ((status == kStatusOk || status == kStatusHtmlError) && g_thePrefs->ParseJavaScript &&
+            g_thePageChecker)
+            g_thePageChecker->Check(*this);
+    }
+    g_theLog.Printf(LOG_TRACE, "CPage::Check OUT %s\n", GetUrl().c_str());
 }
 
 void CPage::ParseFile(const std::string& fileName) {

@@ -150,15 +150,8 @@ public:
     bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
     void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
 
-    // The walk's work for one page: download, parse and check, the
-    // server-load delay, the thumbnail; throws nothing, the status tells.
-    void Collect();
     // Checks the page against the rules when ParseJavaScript is on.
     void Check();
-    // A re-check's link marks: cleared before the page is parsed again,
-    // then the links not found again are removed.
-    void ClearOutLinkMarks();
-    void RemoveUnmarkedOutLinks();
 
     // The page's file through the installed parser; failures are logged.
     void ParseFile(const std::string& fileName);
@@ -174,15 +167,7 @@ public:
     bool IsValid() const override { return m_ownLink && m_altLink; }
     int32_t CountObjects() const override;
 
-    // Removes the downloaded body from the run's temporary folder (never a
-    // local file the page stands for).
-    void DeleteBodyFile() const;
-
 private:
-    void CollectSteps(int& requestFlags);
-    void DownloadAndClassify(int requestFlags);
-    void KeepPicture(int requestFlags);
-
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;
     std::unique_ptr<CTreePageStruct> m_node;

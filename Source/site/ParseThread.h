@@ -4,10 +4,11 @@
 #include "foundation/WorkerThread.h"
 
 class CPage;
+class IBrowserControl;
 
 class CParseThread : public CWorkerThread {
 public:
-    explicit CParseThread(CPage& page) : m_page(page) {}
+    CParseThread(CPage& page, IBrowserControl& browser) : m_page(page), m_browser(browser) {}
 
 protected:
     void Run() override;
@@ -16,8 +17,9 @@ protected:
 
 private:
     CPage& m_page;
+    IBrowserControl& m_browser;
 };
 
-// Parses and checks the page on a parse worker, without time-out; the
-// worker's error is thrown again here.
-void ParseAndCheckPage(CPage& page);
+// Parses the page's body that browser downloaded and checks the page on a
+// parse worker, without time-out; the worker's error is thrown again here.
+void ParseAndCheckPage(CPage& page, IBrowserControl& browser);

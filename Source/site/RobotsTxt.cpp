@@ -5,6 +5,7 @@
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
+#include "site/PageCollector.h"
 #include "site/RepCompiler.h"
 #include "site/Site.h"
 
@@ -28,7 +29,7 @@ void CRobotsTxt::Process() {
         Parse();
     }
     // Whatever the answer, its body is not kept.
-    m_page->DeleteBodyFile();
+    DeleteBodyFile(*g_theBrowserControl, *m_page);
 }
 
 void CRobotsTxt::Parse() {

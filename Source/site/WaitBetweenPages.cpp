@@ -8,27 +8,23 @@
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
-#include "site/Web.h"
+#include "site/PerfTimer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace {
 constexpr uint64_t kPumpStepMs = 10;
 }
 
-void WaitBetweenPages(const CPage& page) {
-    std::optional<CPerfTimerScope> timer;
-    if (g_theWeb)
-        timer.emplace(g_theWeb->GetTimer(kTimerWait));
+void WaitBetweenPages(const CPage& page, const IBrowserControl& browser, CPerfTimer& timer) {
+    CPerfTimerScope scope(timer);
     g_theLog.Printf(LOG_TRACE, "WaitBetweenPages: IN\n");
     const CLink* own = page.GetOwnLink();
     const int delay = g_thePrefs->PageDelay;
-    if (own && own->GetScheme() != kSchemeFile && g_appState == kAppCrawling && delay > 0 &&
-        g_theBrowserControl) {
-        const uint64_t until = g_theBrowserControl->GetEndOfLastDownload() + uint64_t(delay);
+    if (own && own->GetScheme() != kSchemeFile && g_appState == kAppCrawling && delay > 0) {
+        const uint64_t until = browser.GetEndOfLastDownload() + uint64_t(delay);
         g_theLog.Printf(LOG_TRACE, "WaitBetweenPages: now=%llu, wait till=%llu\n",
                         static_cast<unsigned long long>(Clock().NowMs()),
                         static_cast<unsigned long long>(until));

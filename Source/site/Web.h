@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class CAliasResolver;
 class CLink;
 class CPage;
 class CPrefs;
@@ -75,18 +76,10 @@ public:
     TraverseKind GetTraverseKind() const { return m_traverseKind; }
     void SetTraverseKind(TraverseKind kind) { m_traverseKind = kind; }
 
-    // The walk: builds the model from the start link page by page, within
-    // the limits, and rebuilds the page tree. kKindRecheck keeps the model and
-    // updates it. A held error (low memory) is thrown after the tree is built.
+    // The walk (CWebWalk) through the program's download layer.
     void Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind);
-    // The next page of the first pass, or null; low memory throws a CError
-    // of severity 1 outside kModeAllSites.
-    CPage* GetNextPage();
-    // The next page of the second pass (kModeAllSites only), or null.
-    CPage* GetNextAnchorPage();
-    // The crawl bar's percentage for a number of pages done: it follows the
-    // logarithm of the number, at most 98.
-    static int ProgressPercent(int done);
+    // The running walk's alias resolution for links found on pages, or null.
+    const CAliasResolver* GetAliasResolver() const { return m_aliasResolver; }
     // Pictures pages hold in memory; beyond kMaxHeldPictures a fresh one is
     // released to its file at once.
     static constexpr int kMaxHeldPictures = 300;
@@ -170,19 +163,15 @@ public:
     void TakeModelFrom(CWeb& other);
 
 private:
+    // The walk builds the model through the same members a file's read fills.
+    friend class CWebWalk;
+
     void FinishRead();
     void BindLinksToPages();
     bool CheckStoredTree() const;
     void DropTree();
 
     CPage* AddPage(CSite& site, CLink& link);
-    // The walk's start link, owned by the web; an update reuses an equal one
-    // the page already has.
-    CLink* AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind);
-    void DropStartLink(const CLink* link);
-    void Walk(uint64_t startedMs, int& handedOut);
-    void CollectPage(CPage& page);
-    void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);
     bool KeysIgnoreCase(const CLink& link) const;
 
     // What a site file holds of the web: a read web's model replaces this
@@ -206,6 +195,7 @@ private:
     CLinkRegistry m_registry;
     Model m_model;
     TraverseKind m_traverseKind = kKindNone;
+    const CAliasResolver* m_aliasResolver = nullptr;
     int m_linkCount = 0;
     int m_pageCount = 0;
     // Running counts of the walk, so that no page asks for a scan of all.

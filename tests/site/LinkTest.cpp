@@ -1,4 +1,5 @@
 #include "foundation/Log.h"
+#include "site/AliasResolver.h"
 #include "site/Clock.h"
 #include "support/ModelWorld.h"
 #include "support/StubBrowserControl.h"
@@ -319,15 +320,16 @@ public:
     std::vector<std::string> requests;
 };
 
+// Links as a walk finds them: made on the page, then resolved.
 class AliasTest : public LinkTest {
 protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        world.web.SetTraverseKind(kKindNew);
+    std::unique_ptr<CLink> Make(const std::string& text, int type = kLinkAnchor) {
+        auto link = LinkTest::Make(text, type);
+        aliases.Resolve(*link);
+        return link;
     }
-    void TearDown() override { world.web.SetTraverseKind(kKindNone); }
     FakeBrowser browser;
-    CGlobalInstall<IBrowserControl> install{g_theBrowserControl, browser};
+    CAliasResolver aliases{world.web, &browser};
 };
 
 TEST_F(AliasTest, DefaultDocumentsAndFoldersAreOnePageWhenTheServerSaysSo) {
@@ -390,8 +392,8 @@ TEST_F(AliasTest, LinksWithoutASourcePageAndOtherSitesResolveNothing) {
     EXPECT_TRUE(
         CLink(kLinkAnchor, "http://www.example.com/z/index.htm", nullptr).GetAlias().empty());
     EXPECT_TRUE(Make("http://other.example.org/z/index.htm")->GetAlias().empty());
-    world.web.SetTraverseKind(kKindNone);
-    EXPECT_TRUE(Make("/z/index.htm")->GetAlias().empty());
+    // Outside a walk nothing resolves a link.
+    EXPECT_TRUE(LinkTest::Make("/z/index.htm")->GetAlias().empty());
 }
 
 TEST_F(AliasTest, AKnownAddressTakesTheRegisteredLinksAlias) {

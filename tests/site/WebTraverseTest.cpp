@@ -4,6 +4,7 @@
 #include "site/Clock.h"
 #include "site/ModelInvariants.h"
 #include "site/TreeWebStruct.h"
+#include "site/WebWalk.h"
 #include "support/CrawlWorld.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(WebTraverse, ProgressFollowsTheLogarithmOfPagesDone) {
     const std::pair<int, int> rows[] = {{0, 0},    {1, 0},     {2, 0},      {3, 0},
                                         {100, 40}, {1000, 60}, {10000, 80}, {100000, 98}};
     for (const auto& [done, percent] : rows)
-        EXPECT_EQ(CWeb::ProgressPercent(done), percent) << done;
+        EXPECT_EQ(CWebWalk::ProgressPercent(done), percent) << done;
 }
 
 TEST(WebTraverse, WalksTheMainSiteInDiscoveryOrder) {
@@ -61,7 +62,7 @@ TEST(WebTraverse, WalksTheMainSiteInDiscoveryOrder) {
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), std::make_pair(0, 0));
     EXPECT_EQ(progress.back().second, world.Find(kSite + "gone.htm")->GetPageId());
-    EXPECT_EQ(progress.back().first, CWeb::ProgressPercent(5));
+    EXPECT_EQ(progress.back().first, CWebWalk::ProgressPercent(5));
 }
 
 TEST(WebTraverse, LimitsBoundTheModel) {

@@ -1,5 +1,5 @@
-// The crawl walk: the main site's pages in the order they were found, each
-// collected, while the list grows with the pages their links lead to.
+#include "site/WebWalk.h"
+
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/FolderUtil.h"
@@ -9,11 +9,11 @@
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
 #include "site/Clock.h"
+#include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreeWebStruct.h"
-#include "site/Web.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ bool StillCrawling() { return g_appState == kAppCrawling; }
 
 } // namespace
 
-int CWeb::ProgressPercent(int done) {
+int CWebWalk::ProgressPercent(int done) {
     if (done <= 0)
         return 0;
     const int factor = std::min(done / 2, 20);
@@ -38,44 +38,56 @@ int CWeb::ProgressPercent(int done) {
 }
 
 void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind) {
-    CPerfTimerScope timer(GetTimer(kTimerTraverse));
+    CWebWalk(*this, g_theBrowserControl.Get()).Traverse(std::move(start), mode, kind);
+}
+
+CWebWalk::CWebWalk(CWeb& web, IBrowserControl* browser)
+    : m_web(web), m_aliases(web, browser), m_collector(web, browser) {}
+
+void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind) {
+    CPerfTimerScope timer(m_web.GetTimer(kTimerTraverse));
     const uint64_t startedMs = Clock().NowMs();
     ResetProgress();
     // Outside a walk links must not resolve aliases, whatever ends the walk.
     struct KindReset {
         CWeb& web;
-        ~KindReset() { web.m_traverseKind = kKindNone; }
-    } kindReset{*this};
+        ~KindReset() {
+            web.m_traverseKind = kKindNone;
+            web.m_aliasResolver = nullptr;
+        }
+    } kindReset{m_web};
 
     if (kind == kKindRecheck) {
-        for (const auto& site : m_model.sites)
+        for (const auto& site : m_web.m_model.sites)
             site->ClearVisited();
-        RegisterOwnLinks();
+        m_web.RegisterOwnLinks();
     } else {
         DeleteFolderContents(g_thePrefs->GetThumbnailsFolder());
-        Clear();
-        MakeSiteSettings(start ? start->GetUrl().Str() : std::string());
+        m_web.Clear();
+        m_web.MakeSiteSettings(start ? start->GetUrl().Str() : std::string());
     }
-    RecountPagesAndLinks();
-    m_unvisitedPages = CountPagesWithStatus(kStatusNotVisited);
-    m_model.heldPictures = 0;
-    ForEachPage(
-        [this](CPage& page) { m_model.heldPictures += page.GetPicState() == PicState::Held; });
-    LoadBitmaps();
+    m_web.RecountPagesAndLinks();
+    m_web.m_unvisitedPages = m_web.CountPagesWithStatus(kStatusNotVisited);
+    m_web.m_model.heldPictures = 0;
+    m_web.ForEachPage([this](CPage& page) {
+        m_web.m_model.heldPictures += page.GetPicState() == PicState::Held;
+    });
+    m_web.LoadBitmaps();
     // Settings without a run folder (a site's own) have nowhere to put them.
     if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())
         WriteExportIcons(thumbnails);
-    m_model.depthLimit = g_thePrefs->CrawlDepth;
-    BuildBlockedList();
+    m_web.m_model.depthLimit = g_thePrefs->CrawlDepth;
+    m_web.BuildBlockedList();
 
     if (!AddStartLink(std::move(start), kind)) {
-        if (m_model.mainSite)
-            m_model.mainSite->SetBlocked(true);
+        if (m_web.m_model.mainSite)
+            m_web.m_model.mainSite->SetBlocked(true);
         g_theLog.Printf(LOG_PARSE, "CWeb::Traverse: start page blocked\n");
         mode = kModeNone;
     }
-    m_model.traverseMode = mode;
-    m_traverseKind = kind;
+    m_web.m_model.traverseMode = mode;
+    m_web.m_traverseKind = kind;
+    m_web.m_aliasResolver = kind != kKindNone ? &m_aliases : nullptr;
 
     int handedOut = 0;
     std::exception_ptr held;
@@ -94,28 +106,29 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
             held = std::make_exception_ptr(CMsgError(e, ERR_HERE));
         }
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
-        for (const auto& site : m_model.sites) {
+        for (const auto& site : m_web.m_model.sites) {
             site->ClearVisited();
             site->FinishPages();
         }
     }
 
-    m_traverseKind = kKindNone;
+    m_web.m_traverseKind = kKindNone;
+    m_web.m_aliasResolver = nullptr;
     if (handedOut > 0) {
         if (kind == kKindRecheck)
-            SetWebStruct(nullptr);
+            m_web.SetWebStruct(nullptr);
         else
-            SetWebStruct(std::make_unique<CTreeWebStruct>(this));
+            m_web.SetWebStruct(std::make_unique<CTreeWebStruct>(&m_web));
     }
     if (held)
         std::rethrow_exception(held);
 }
 
-CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
+CLink* CWebWalk::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
     if (!start)
         return nullptr;
-    CLink* const link = AdoptStartLink(std::move(start));
-    CPage* const page = AddLinkTarget(link);
+    CLink* const link = m_web.AdoptStartLink(std::move(start));
+    CPage* const page = m_web.AddLinkTarget(link);
     if (!page || kind != kKindRecheck)
         return page ? link : nullptr;
     // Each update would otherwise leave one more start link in the file.
@@ -128,19 +141,19 @@ CLink* CWeb::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
     CLink* const kept = *earlier;
     page->RemoveInLink(link);
     DropStartLink(link);
-    --m_linkCount;
-    RegisterLink(*kept);
+    --m_web.m_linkCount;
+    m_web.RegisterLink(*kept);
     return kept;
 }
 
-void CWeb::DropStartLink(const CLink* link) {
-    const auto it = std::find_if(m_model.startLinks.begin(), m_model.startLinks.end(),
+void CWebWalk::DropStartLink(const CLink* link) {
+    const auto it = std::find_if(m_web.m_model.startLinks.begin(), m_web.m_model.startLinks.end(),
                                  [link](const auto& owned) { return owned.get() == link; });
-    if (it != m_model.startLinks.end())
-        m_model.startLinks.erase(it);
+    if (it != m_web.m_model.startLinks.end())
+        m_web.m_model.startLinks.erase(it);
 }
 
-void CWeb::Walk(uint64_t startedMs, int& handedOut) {
+void CWebWalk::Walk(uint64_t startedMs, int& handedOut) {
     while (CPage* page = GetNextPage()) {
         if (!StillCrawling())
             break;
@@ -148,12 +161,12 @@ void CWeb::Walk(uint64_t startedMs, int& handedOut) {
         CollectPage(*page);
         ReportProgress(*page, handedOut, startedMs);
     }
-    const TraverseKind kind = std::exchange(m_traverseKind, kKindRecheck);
+    const TraverseKind kind = std::exchange(m_web.m_traverseKind, kKindRecheck);
     struct KindRestore {
         CWeb& web;
         TraverseKind kind;
         ~KindRestore() { web.m_traverseKind = kind; }
-    } restore{*this, kind};
+    } restore{m_web, kind};
     while (CPage* page = GetNextAnchorPage()) {
         if (!StillCrawling())
             break;
@@ -162,37 +175,38 @@ void CWeb::Walk(uint64_t startedMs, int& handedOut) {
     }
 }
 
-void CWeb::CollectPage(CPage& page) {
+void CWebWalk::CollectPage(CPage& page) {
     const bool wasUnvisited = page.GetReportedStatus() == kStatusNotVisited;
     if (page.GetStatus() != kStatusNotCollected) {
-        CPerfTimerScope timer(GetTimer(kTimerCollect));
-        page.Collect();
+        CPerfTimerScope timer(m_web.GetTimer(kTimerCollect));
+        m_collector.Collect(page);
     }
-    m_unvisitedPages += int(page.GetReportedStatus() == kStatusNotVisited) - int(wasUnvisited);
+    m_web.m_unvisitedPages +=
+        int(page.GetReportedStatus() == kStatusNotVisited) - int(wasUnvisited);
 }
 
-void CWeb::ReportProgress(const CPage& page, int handedOut, uint64_t startedMs) {
+void CWebWalk::ReportProgress(const CPage& page, int handedOut, uint64_t startedMs) {
     const int64_t elapsed = static_cast<int64_t>((Clock().NowMs() - startedMs) / 1000);
-    const int found = CountPages();
-    const int percent = ProgressPercent(found - m_unvisitedPages);
+    const int found = m_web.CountPages();
+    const int percent = ProgressPercent(found - m_web.m_unvisitedPages);
     g_progressPos = percent;
     AppHost().SetProgress(percent, page.GetPageId());
     SetCrawlProgressText(found, handedOut, elapsed);
 }
 
-CPage* CWeb::GetNextPage() {
+CPage* CWebWalk::GetNextPage() {
     const uint32_t code = InFlightCheck(kInFlightCrawl);
     CPage* page = nullptr;
-    if (m_model.traverseMode == kModeAllSites) {
-        for (const auto& site : m_model.sites)
+    if (m_web.m_model.traverseMode == kModeAllSites) {
+        for (const auto& site : m_web.m_model.sites)
             if ((page = site->GetNextUnvisitedPage()))
                 break;
-    } else if (m_model.mainSite) {
-        page = m_model.mainSite->GetNextUnvisitedPage();
+    } else if (m_web.m_model.mainSite) {
+        page = m_web.m_model.mainSite->GetNextUnvisitedPage();
     }
     if (code == 0)
         return page;
-    if (m_model.traverseMode != kModeAllSites) {
+    if (m_web.m_model.traverseMode != kModeAllSites) {
         CError error(code, ERR_HERE);
         error.SetSeverity(1);
         throw error;
@@ -200,15 +214,15 @@ CPage* CWeb::GetNextPage() {
     if (page) {
         const bool wasUnvisited = page->GetReportedStatus() == kStatusNotVisited;
         page->SetStatus(kStatusOk);
-        m_unvisitedPages -= int(wasUnvisited);
+        m_web.m_unvisitedPages -= int(wasUnvisited);
     }
     return page;
 }
 
-CPage* CWeb::GetNextAnchorPage() {
-    if (m_model.traverseMode != kModeAllSites)
+CPage* CWebWalk::GetNextAnchorPage() {
+    if (m_web.m_model.traverseMode != kModeAllSites)
         return nullptr;
-    for (const auto& site : m_model.sites)
+    for (const auto& site : m_web.m_model.sites)
         if (CPage* page = site->GetNextAnchorPage())
             return page;
     return nullptr;

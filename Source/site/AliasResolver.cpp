@@ -1,5 +1,5 @@
-// Default-document aliases: a folder's index page and the folder address
-// are one page, confirmed once per site by comparing HEAD responses.
+#include "site/AliasResolver.h"
+
 #include "foundation/Log.h"
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
@@ -47,42 +47,47 @@ bool SameDocument(const CPageHeaders& candidate, const CPageHeaders& page) {
 
 } // namespace
 
-void CLink::ResolveAlias() {
-    if (!g_theWeb || !m_source)
+void CAliasResolver::Resolve(CLink& link) const {
+    if (!link.GetSourcePage())
         return; // a temporary link of the program's own
-    CWeb& web = *g_theWeb;
-    if (const CLink* existing = web.LookupLink(*this)) {
-        m_alias = existing->m_alias;
-        m_url = existing->m_url;
+    FindAlias(link);
+    link.DecideLocality();
+}
+
+void CAliasResolver::FindAlias(CLink& link) const {
+    if (const CLink* existing = m_web.LookupLink(link)) {
+        link.TakeAddressOf(*existing);
         return;
     }
-    const std::string_view address = m_url.View();
+    const std::string_view address = link.GetUrl().View();
     if (address.find('?') != std::string_view::npos)
         return;
-    const CSite* main = web.GetMainSite();
-    if (main && main->IsExcluded(*this))
+    const CSite* main = m_web.GetMainSite();
+    if (main && main->IsExcluded(link))
         return;
-    const bool inMain = !main || IsInSite(*main);
-    if (m_scheme != kSchemeHttp || !inMain || m_type == kLinkImage)
+    const bool inMain = !main || link.IsInSite(*main);
+    if (link.GetScheme() != kSchemeHttp || !inMain || link.GetType() == kLinkImage)
         return;
     const std::string candidate = AliasCandidate(address);
     if (candidate.empty())
         return;
-    CSite* site = m_source->GetSite();
+    CSite* site = link.GetSourcePage()->GetSite();
     if (site && site->AreAliasesConfirmed()) {
-        m_alias.Assign(candidate);
+        link.SetAlias(candidate);
         return;
     }
-    if (!g_theBrowserControl)
+    if (!m_browser)
         return;
-    g_theLog.Printf(LOG_TRACE, "****resolving alias %s and %s\n", candidate.c_str(), m_url.c_str());
-    WaitBetweenPages(*m_source);
-    const CPageHeaders folder = g_theBrowserControl->DownloadHeaders(candidate);
-    const CPageHeaders page = g_theBrowserControl->DownloadHeaders(std::string(address));
+    g_theLog.Printf(LOG_TRACE, "****resolving alias %s and %s\n", candidate.c_str(),
+                    link.GetUrl().c_str());
+    WaitBetweenPages(*link.GetSourcePage(), *m_browser, m_web.GetTimer(kTimerWait));
+    const CPageHeaders folder = m_browser->DownloadHeaders(candidate);
+    const CPageHeaders page = m_browser->DownloadHeaders(std::string(address));
     if (!SameDocument(folder, page))
         return;
-    m_alias.Assign(candidate);
+    link.SetAlias(candidate);
     if (site)
         site->SetAliasesConfirmed(true);
-    g_theLog.Printf(LOG_TRACE, "****resolved alias %s and %s\n", m_alias.c_str(), m_url.c_str());
+    g_theLog.Printf(LOG_TRACE, "****resolved alias %s and %s\n", link.GetAlias().c_str(),
+                    link.GetUrl().c_str());
 }

@@ -1,0 +1,213 @@
+#include "site/PageCollector.h"
+
+#include "foundation/AppHost.h"
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/Progress.h"
+#include "foundation/TextConvert.h"
+#include "site/ContentKind.h"
+#include "site/IBrowserControl.h"
+#include "site/ICurrentMap.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/ParseThread.h"
+#include "site/Site.h"
+#include "site/WaitBetweenPages.h"
+#include "site/Web.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A page with more out-links to its own site than this is a site map.
+constexpr int kMaxLinksOfAPage = 79;
+
+bool IsSiteMapPage(const CPage& page) {
+    const std::string_view url = page.GetUrl().View();
+    return page.CountOutLinksWithLocality(kLocalitySameSite) > kMaxLinksOfAPage ||
+           FindNoCase(url, "/sitemap") != std::string::npos ||
+           FindNoCase(url, "/site-map") != std::string::npos;
+}
+
+} // namespace
+
+void CPageCollector::Collect(CPage& page) const {
+    g_theLog.Printf(LOG_CRAWL, "\n\n>>> Collecting: '%s'\n", page.GetUrl().c_str());
+    int requestFlags = 0;
+    try {
+        CollectSteps(page, requestFlags);
+    } catch (const CSilentError&) {
+        g_theLog.Printf(LOG_TRACE, "CPage::Collect page not modified\n");
+    } catch (const CError&) {
+        g_theLog.Printf(LOG_ERROR, "CPage::Collect failed\n");
+    }
+    // Error pages have bodies too; none may stay behind in the run's folder.
+    if (m_browser)
+        DeleteBodyFile(*m_browser, page);
+    g_theLog.Printf(LOG_CRAWL, "<<< Collected: '%s'\n", page.GetUrl().c_str());
+}
+
+bool CPageCollector::IsRecheck() const { return m_web.GetTraverseKind() == kKindRecheck; }
+
+void CPageCollector::CollectSteps(CPage& page, int& requestFlags) const {
+    CLink* const own = page.GetOwnLink();
+    if (g_appState != kAppCrawling || !m_browser || !own)
+        throw CSilentError(ERR_HERE);
+    CPageHeaders& headers = page.GetHeaders();
+    headers.statusText.Release();
+    if (!own->HasFlag(kLinkExists)) {
+        page.SetStatus(kStatusNotFound);
+        throw CFileNotFoundError(ERR_HERE);
+    }
+    const bool allSites = m_web.GetTraverseMode() == kModeAllSites;
+    if (allSites)
+        requestFlags |= kRequestReload | kRequestKnownTypesOnly;
+    if (g_thePrefs->UseCacheWhileMapping == 0)
+        requestFlags |= kRequestNoCacheWrite;
+    if (IsRecheck())
+        requestFlags |= kRequestRecheck;
+
+    DownloadAndClassify(page, requestFlags);
+    g_theLog.Printf(LOG_CRAWL, "Mime Type: %s\n", headers.mimeType.c_str());
+    ClearOutLinkMarks(page);
+    page.SetStatus(kStatusOk);
+    page.SetFlag(kPageChanged, false);
+
+    CSite* const site = page.GetSite();
+    const bool parsable = IsKnownMimeType(page.GetEffectiveMimeType().View()) &&
+                          own->GetLocality() != kLocalityOtherSite;
+    if (site && site == m_web.GetMainSite() && parsable) {
+        SetStatusTextRes(50004, page.GetUrl().c_str());
+        if (!own->HasFlag(kLinkNoMap)) {
+            ParseAndCheckPage(page, *m_browser);
+            m_browser->AddRenderedLinks(page);
+        }
+    } else {
+        page.SetTitle(own->GetFileName());
+    }
+    // After the parse, so that a new page's own links count.
+    if (site && &page != site->GetHomePage() && IsSiteMapPage(page)) {
+        page.SetFlag(kPagePlacesChildren, false);
+        g_theLog.Printf(LOG_PARSE, "Collect: ignoring site map page %s, #links = %d\n",
+                        page.GetUrl().c_str(), static_cast<int>(page.GetOutLinks().size()));
+    }
+
+    WaitBetweenPages(page, *m_browser, m_web.GetTimer(kTimerWait));
+
+    if (!allSites) {
+        CPerfTimerScope timer(m_web.GetTimer(kTimerThumb));
+        if (!m_web.GetMimeBitmap(page.GetMimeType().View()))
+            KeepPicture(page, requestFlags);
+        RemoveUnmarkedOutLinks(page);
+    }
+}
+
+// Downloads the page into its headers and ends the collection for every
+// answer that brings no page to parse.
+void CPageCollector::DownloadAndClassify(CPage& page, int requestFlags) const {
+    CPageHeaders& headers = page.GetHeaders();
+    CSite* const site = page.GetSite();
+    SetStatusTextRes(50005, page.GetUrl().c_str());
+    for (;;) {
+        headers = m_browser->DownloadPage(page, requestFlags);
+        if (site && &page == site->GetHomePage()) {
+            const bool caseInsensitive = (headers.flags & kHeaderCaseInsensitive) != 0;
+            if (site->IsCaseInsensitive() != caseInsensitive) {
+                m_web.SetCaseInsensitive(*site, caseInsensitive);
+                m_web.RegisterLink(*page.GetOwnLink());
+            }
+        }
+        // Stopped during the body: the page was not fetched.
+        if (headers.status == kStatusNotVisited)
+            throw CSilentError(ERR_HERE);
+        if (headers.status != kStatusNotModified)
+            break;
+        const std::string thumbnail =
+            g_theCurrentMap ? g_theCurrentMap->GetThumbnailPath(page) : std::string();
+        if (m_web.GetTraverseMode() == kModeAllSites ||
+            (page.HasPicture() && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
+            page.SetStatus(kStatusOk);
+            throw CSilentError(ERR_HERE);
+        }
+        // Without its picture an unchanged page must still be read: its
+        // links are checked against the page's content below.
+        if ((requestFlags & kRequestRecheck) != 0) {
+            requestFlags &= ~kRequestRecheck;
+            continue;
+        }
+        // Asked plainly, the server still sends no content to check the
+        // links against: the page stays as it was.
+        if (IsRecheck()) {
+            page.SetStatus(kStatusOk);
+            throw CSilentError(ERR_HERE);
+        }
+        break;
+    }
+    const int status = GetEffectiveStatus(headers.status);
+    if (status == kStatusUnsupportedType) {
+        page.SetFlag(kPageShown, false);
+        page.SetStatus(kStatusUnsupportedType);
+        throw CSilentError(ERR_HERE);
+    }
+    if (!page.IsStatusOk()) {
+        page.SetStatus(status);
+        throw CFileNotFoundError(ERR_HERE);
+    }
+}
+
+// A failed snapshot means no picture: the page is kept without one.
+void CPageCollector::KeepPicture(CPage& page, int requestFlags) const {
+    QImage picture = m_browser->SnapPage(page, page.GetHeaders(), requestFlags);
+    if (picture.isNull()) {
+        g_theLog.Printf(LOG_CRAWL, "CPage::Collect: no picture of %s\n", page.GetUrl().c_str());
+        return;
+    }
+    const bool wasHeld = page.GetPicState() == PicState::Held;
+    page.SetPicture(std::move(picture), PicState::Held);
+    if (!wasHeld)
+        m_web.AddHeldPictures(1);
+    const bool onDisk = page.SaveThumbnail(g_thePrefs->GetThumbnailsFolder());
+    page.SetKeptInMapFolder(false);
+    // A picture without its file stays held: it is the only copy.
+    if (onDisk && m_web.GetHeldPictureCount() > CWeb::kMaxHeldPictures) {
+        page.SetPicture({}, PicState::OnDisk);
+        m_web.AddHeldPictures(-1);
+    }
+}
+
+void CPageCollector::ClearOutLinkMarks(CPage& page) const {
+    if (!IsRecheck())
+        return;
+    for (const auto& link : page.GetOutLinks())
+        link->SetFlag(kLinkFoundAgain, false);
+}
+
+void CPageCollector::RemoveUnmarkedOutLinks(CPage& page) const {
+    if (!IsRecheck())
+        return;
+    std::vector<CLink*> gone;
+    for (const auto& link : page.GetOutLinks()) {
+        if (link->HasFlag(kLinkFoundAgain))
+            link->SetFlag(kLinkFoundAgain, false);
+        else
+            gone.push_back(link.get());
+    }
+    for (CLink* link : gone)
+        page.RemoveLink(link);
+}
+
+void DeleteBodyFile(IBrowserControl& browser, const CPage& page) {
+    const CLink* own = page.GetOwnLink();
+    if (!own || own->GetScheme() != kSchemeHttp || !g_thePrefs)
+        return;
+    browser.ReleasePageBody(page);
+    const std::string file = browser.GetPageFileName(page);
+    const std::string& temp = g_thePrefs->GetTempFolder();
+    if (temp.empty() || file.compare(0, temp.size(), temp) != 0)
+        return;
+    std::error_code error;
+    std::filesystem::remove(file, error);
+}

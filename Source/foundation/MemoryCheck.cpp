@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/MessageTable.h"
 
+#include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,34 @@ uint32_t InFlightCheckFor(int mode, uint64_t availableBytes) {
     return ERR_NO_MEMORY;
 }
 
-uint32_t InFlightCheck(int mode) { return InFlightCheckFor(mode, AvailableMemory()); }
+namespace {
+
+// The crawl checks before every page, and the kernel's figures cost more to
+// read than a small page takes to parse: a reading serves the pages of the
+// next moment.
+constexpr int64_t kCrawlReadingLifetimeMs = 100;
+std::atomic<int64_t> g_crawlReadingMs{0}; // 0: none yet
+std::atomic<uint64_t> g_crawlReading{0};
+
+uint64_t RecentAvailableMemory() {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t taken = g_crawlReadingMs.load();
+    if (taken != 0 && now - taken < kCrawlReadingLifetimeMs)
+        return g_crawlReading.load();
+    const uint64_t bytes = AvailableMemory();
+    g_crawlReading.store(bytes);
+    g_crawlReadingMs.store(now);
+    return bytes;
+}
+
+} // namespace
+
+uint32_t InFlightCheck(int mode) {
+    return InFlightCheckFor(mode,
+                            mode == kInFlightCrawl ? RecentAvailableMemory() : AvailableMemory());
+}
 
 uint64_t AvailableMemory() {
     // MemAvailable counts the caches the kernel can give back, which free

@@ -7,7 +7,8 @@ enum InFlightMode : int {
     kInFlightCrawl = 1,   // at least 10 MB
 };
 
-// 0 when enough memory is available, else ERR_NO_MEMORY.
+// 0 when enough memory is available, else ERR_NO_MEMORY. The crawl's check
+// may use a reading up to 100 ms old.
 uint32_t InFlightCheck(int mode);
 // The same decision for a given number of available bytes.
 uint32_t InFlightCheckFor(int mode, uint64_t availableBytes);

@@ -5,11 +5,12 @@
 
 namespace {
 
+// Not noexcept on purpose: libstdc++ then keeps each node's hash code, so a
+// lookup compares codes along a bucket instead of hashing every long URL in
+// it again.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        return std::hash<std::string_view>{}(s);
-    }
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 struct Pool {

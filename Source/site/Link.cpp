@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -70,6 +72,46 @@ int SchemeOf(url::Scheme id) {
     default: return kSchemeOther;
     }
 }
+
+// An address resolved against its base, and its scheme.
+struct ResolvedUrl {
+    std::optional<std::string> absolute;
+    int scheme = kSchemeOther;
+};
+
+// Pages link the same addresses again and again (navigation bars, indexes
+// with a link per entry): each distinct reference is resolved against each
+// base once. Per thread, and emptied when it grows large.
+class CResolvedUrls {
+public:
+    // reference resolved against base, or canonicalised alone without one.
+    const ResolvedUrl& Get(const std::optional<std::string_view>& base,
+                           const std::string& reference) {
+        m_key.assign(base ? "b" : "-");
+        if (base)
+            m_key.append(*base);
+        m_key += '\n';
+        m_key += reference;
+        if (const auto it = m_resolved.find(m_key); it != m_resolved.end())
+            return it->second;
+        if (m_resolved.size() >= kMaxEntries)
+            m_resolved.clear();
+        ResolvedUrl resolved;
+        resolved.absolute = base ? url::combine(*base, reference) : url::canonicalize(reference);
+        if (resolved.absolute) {
+            const auto parts = url::crack(*resolved.absolute);
+            resolved.scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
+        }
+        return m_resolved.emplace(m_key, std::move(resolved)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 1 << 12;
+    std::string m_key;
+    std::unordered_map<std::string, ResolvedUrl> m_resolved;
+};
+
+thread_local CResolvedUrls t_resolvedUrls;
 
 } // namespace
 
@@ -134,25 +176,23 @@ void CLink::SetUrl(std::string_view text) {
         if (c == '\\')
             c = '/';
 
-    std::optional<std::string> absolute;
+    std::optional<std::string_view> baseUrl;
     if (m_source) {
         const CLink* base =
             m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
-        absolute = url::combine(base ? base->GetUrl().View() : std::string_view(), buffer);
-    } else {
-        absolute = url::canonicalize(buffer);
+        baseUrl = base ? base->GetUrl().View() : std::string_view();
     }
-    if (!absolute) {
+    const ResolvedUrl& resolved = t_resolvedUrls.Get(baseUrl, buffer);
+    if (!resolved.absolute) {
         m_url.Assign(buffer);
         return;
     }
-    m_url.Assign(*absolute);
-    const auto parts = url::crack(*absolute);
-    m_scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
+    m_url.Assign(*resolved.absolute);
+    m_scheme = resolved.scheme;
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
     if (m_scheme == kSchemeFile) {
-        const auto path = url::filePath(*absolute);
+        const auto path = url::filePath(m_url.View());
         SetFlag(kLinkExists, path && FileExists(*path));
     }
 }

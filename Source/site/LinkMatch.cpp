@@ -123,6 +123,11 @@ std::string GetRegisteredDomain(std::string_view host) {
 bool MatchesUrlPattern(std::string_view address, std::string_view pattern) {
     if (pattern.empty())
         return false;
+    // Unless it ends in "*", a pattern ends where the address does: most
+    // addresses are told from most patterns ("*.zip", ...) by that alone.
+    if (pattern.back() != '*' &&
+        (address.empty() || FoldAsciiCase(address.back()) != FoldAsciiCase(pattern.back())))
+        return false;
     const std::size_t star = pattern.find('*');
     if (star == std::string_view::npos)
         return EqualNoCase(address, pattern);

@@ -57,6 +57,26 @@ xmlNode* AddElement(xmlNode* parent, std::string_view name) {
     return element;
 }
 
+namespace {
+
+void AppendChild(xmlNode* element, xmlNode* child) {
+    if (child && !xmlAddChild(element, child))
+        xmlFreeNode(child);
+}
+
+} // namespace
+
+void AddComment(xmlNode* element, std::string_view text) {
+    if (IsElement(element))
+        AppendChild(element, xmlNewDocComment(element->doc, Chars(ValidText(text))));
+}
+
+void AddProcessingInstruction(xmlNode* element, std::string_view target, std::string_view data) {
+    const std::string name(target);
+    if (IsElement(element) && IsQualifiedName(name))
+        AppendChild(element, xmlNewDocPI(element->doc, Chars(name), Chars(ValidText(data))));
+}
+
 void AppendText(xmlNode* element, std::string_view text) {
     if (!IsElement(element) || text.empty())
         return;

@@ -20,6 +20,12 @@ xmlNode* AddElement(xmlNode* parent, std::string_view name);
 // Nothing happens for a node that is no element.
 void AppendText(xmlNode* element, std::string_view text);
 
+// Appends a comment, or a processing instruction named target, to an
+// element; texts are UTF-8 (invalid sequences become U+FFFD). Nothing
+// happens for a node that is no element or a target that is no XML name.
+void AddComment(xmlNode* element, std::string_view text);
+void AddProcessingInstruction(xmlNode* element, std::string_view target, std::string_view data);
+
 // Sets an attribute of an element. Names that are no qualified XML names,
 // namespace declarations and prefixes other than "xml" are skipped, as a
 // document without namespace declarations cannot hold them. Texts are UTF-8;

@@ -1,5 +1,6 @@
 #include "checking/PageChecker.h"
 
+#include "checking/HtmlValidator.h"
 #include "checking/JscriptValidator.h"
 #include "checking/Validator.h"
 
@@ -12,7 +13,11 @@ std::unique_ptr<CValidator> MakeChecker(CValidator* top) {
 
 } // namespace
 
-CPageChecker::CPageChecker() { SetValidatorFactory("jscript", &MakeChecker<CJscriptValidator>); }
+CPageChecker::CPageChecker() {
+    CHtmlValidator::PinEnvironment();
+    SetValidatorFactory("html", &MakeChecker<CHtmlValidator>);
+    SetValidatorFactory("jscript", &MakeChecker<CJscriptValidator>);
+}
 
 void CPageChecker::Check(CPage& page) {
     CValidator validator;

@@ -1,0 +1,381 @@
+// OpenSP's generic interface. Its configuration header comes first: it
+// fixes the width of the parser's characters.
+#include <OpenSP/config.h>
+
+#include <OpenSP/ParserEventGeneratorKit.h>
+
+#include "checking/HtmlValidator.h"
+
+#include "checking/DomNodes.h"
+#include "foundation/AppHost.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/Utf8.h"
+#include "foundation/XmlParse.h"
+#include "platform/NetworkSandbox.h"
+#include "site/Page.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Utf8(const SGMLApplication::Char* text, std::size_t length) {
+    std::string out;
+    out.reserve(length);
+    for (std::size_t i = 0; i < length; ++i)
+        AppendUtf8(out, static_cast<char32_t>(text[i]));
+    return out;
+}
+
+std::string Utf8(const SGMLApplication::CharString& text) { return Utf8(text.ptr, text.len); }
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    return Lower(std::string(text)).find(Lower(std::string(part))) != std::string::npos;
+}
+
+int Clamp(unsigned long value) {
+    // The parser's "unknown" is the largest value.
+    return value >= static_cast<unsigned long>(INT_MAX) ? 0 : static_cast<int>(value);
+}
+
+bool IsStopping() {
+    const int state = g_appState.load();
+    return state == kAppStopping || state == kAppExiting;
+}
+
+// Pages of the HTML5 document type have no DTD to be checked against; the
+// log says so once.
+std::atomic<bool> g_html5Logged{false};
+
+} // namespace
+
+// The parser's events, turned into the page document on the checker.
+struct CHtmlValidator::Application : public SGMLApplication {
+    explicit Application(CHtmlValidator& checker) : v(checker) {}
+
+    struct Place {
+        int line;
+        int column;
+    };
+    Place At(SGMLApplication::Position pos) const {
+        if (!openEntity)
+            return {0, 0};
+        const Location location(openEntity, pos);
+        return {Clamp(location.lineNumber), Clamp(location.columnNumber)};
+    }
+
+    void CheckStop() {
+        if (generator && IsStopping())
+            generator->halt();
+    }
+
+    void openEntityChange(const OpenEntityPtr& entity) override { openEntity = entity; }
+
+    void startDtd(const StartDtdEvent& event) override {
+        CheckStop();
+        const Place at = At(event.pos);
+        const std::string name = Utf8(event.name);
+        v.OpenElement("zvx-doctype", at.line, at.column, kTextNotCollected);
+        v.SetAttribute("name", name);
+        if (event.haveExternalId) {
+            const ExternalId& id = event.externalId;
+            if (id.havePublicId)
+                v.SetAttribute("publicid", Utf8(id.publicId));
+            if (id.haveSystemId)
+                v.SetAttribute("systemid", Utf8(id.systemId));
+            if (id.haveGeneratedSystemId)
+                v.SetAttribute("gensysid", Utf8(id.generatedSystemId));
+        }
+        v.CloseElement();
+        lastDataLine = at.line;
+    }
+
+    void startElement(const StartElementEvent& event) override {
+        CheckStop();
+        std::string name;
+        for (std::size_t i = 0; i < event.gi.len; ++i) {
+            const auto c = static_cast<unsigned char>(event.gi.ptr[i] & 0xFF);
+            if (c != ':')
+                name += static_cast<char>(std::tolower(c));
+        }
+        const Place at = At(event.pos);
+        lastDataLine = at.line;
+        v.OpenElement(name, at.line, at.column, GetTextKind(name));
+        if (name == "rss" || name == "feed") {
+            v.GetTopChecker()->ClearParserIssues();
+            v.m_messages.clear();
+            v.SetParsingAborted(3);
+            v.GetTopChecker()->SetKind("rss");
+        }
+        for (std::size_t i = 0; i < event.nAttributes; ++i) {
+            const Attribute& attribute = event.attributes[i];
+            // Implied and invalid attributes carry nothing else.
+            if ((attribute.type != Attribute::cdata && attribute.type != Attribute::tokenized) ||
+                attribute.defaulted != Attribute::specified)
+                continue;
+            std::string value;
+            if (attribute.type == Attribute::cdata) {
+                for (std::size_t chunk = 0; chunk < attribute.nCdataChunks; ++chunk)
+                    value += Utf8(attribute.cdataChunks[chunk].data);
+            } else {
+                value = Lower(Utf8(attribute.tokens));
+            }
+            const std::string attributeName = Lower(Utf8(attribute.name));
+            v.SetAttribute(attributeName, value);
+            if (attributeName == "lang" && !value.empty())
+                v.GetTextAnalysis().SetLanguage(value);
+        }
+        if (name == "script" || name == "style") {
+            scriptText.clear();
+            scriptComment.clear();
+            inScript = true;
+        }
+    }
+
+    void endElement(const EndElementEvent& event) override {
+        CheckStop();
+        lastDataLine = At(event.pos).line;
+        const std::string name = Lower(Utf8(event.gi));
+        if (inScript && (name == "script" || name == "style")) {
+            inScript = false;
+            const std::string& text = scriptComment.empty() ? scriptText : scriptComment;
+            v.ParseBuffer(text, name == "style" ? "text/css" : "text/javascript");
+        }
+        v.CloseElement();
+    }
+
+    void Data(const CharString& data, SGMLApplication::Position pos) {
+        std::string text;
+        for (std::size_t i = 0; i < data.len; ++i)
+            if (data.ptr[i] != '\r' && data.ptr[i] != '\n')
+                AppendUtf8(text, static_cast<char32_t>(data.ptr[i]));
+        if (inScript)
+            scriptText += Utf8(data);
+        const int line = At(pos).line;
+        if (line > lastDataLine) {
+            text.insert(0, static_cast<std::size_t>(std::min(line - lastDataLine, 1 << 20)), '\r');
+            lastDataLine = line;
+        }
+        v.AddData(text);
+    }
+    void data(const DataEvent& event) override { Data(event.data, event.pos); }
+    void sdata(const SdataEvent& event) override { Data(event.text, event.pos); }
+
+    void pi(const PiEvent& event) override {
+        const std::string text = Utf8(event.data);
+        const std::size_t blank = text.find(' ');
+        const std::string target = text.substr(0, blank);
+        if (Lower(target) == "xml")
+            dom::AddProcessingInstruction(v.GetCurrentNode(), "zvx-xml",
+                                          blank == std::string::npos ? "" : text.substr(blank + 1));
+    }
+
+    void commentDecl(const CommentDeclEvent& event) override {
+        std::string text;
+        for (std::size_t i = 0; i < event.nComments; ++i)
+            text += Utf8(event.comments[i]);
+        if (inScript && scriptComment.empty() && !text.starts_with('#'))
+            scriptComment = text;
+        const Place at = At(event.pos);
+        if (xmlNode* element = v.OpenElement("zvx-comment", at.line, at.column, kTextNotCollected))
+            dom::AddComment(element, text);
+        v.CloseElement();
+    }
+
+    void error(const ErrorEvent& event) override {
+        CheckStop();
+        const Place at = At(event.pos);
+        const std::string message = Utf8(event.message);
+        // A document type with neither an internal nor an external subset
+        // ("<!DOCTYPE html>") has no DTD: what the parser says then is noise.
+        if (message.find("no internal or external document type declaration subset") !=
+            std::string::npos)
+            noDtd = true;
+        v.ReportMessage(noDtd ? -1 : event.type, message, at.line, at.column);
+    }
+
+    CHtmlValidator& v;
+    EventGenerator* generator = nullptr;
+    OpenEntityPtr openEntity;
+    int lastDataLine = 1;
+    bool noDtd = false;
+    bool inScript = false;
+    std::string scriptText;
+    std::string scriptComment;
+};
+
+CHtmlValidator::CHtmlValidator(CValidator* top) : CValidator(top) {}
+
+CHtmlValidator::~CHtmlValidator() = default;
+
+void CHtmlValidator::PinEnvironment() {
+    setenv("SP_MESSAGE_FORMAT", "TRADITIONAL", 1);
+    setenv("SP_CHARSET_FIXED", "1", 1);
+    setenv("SP_ENCODING", "utf-8", 1);
+    // The parser's messages come from its own text domain: English only.
+    setenv("LANGUAGE", "C", 1);
+    unsetenv("SGML_CATALOG_FILES");
+    unsetenv("SGML_SEARCH_PATH");
+    unsetenv("SP_SYSTEM_CHARSET");
+    unsetenv("SP_BCTF");
+}
+
+int CHtmlValidator::GetTextKind(std::string_view name) {
+    static constexpr std::array<std::string_view, 18> kNotCollected = {
+        "head",   "title",    "link",   "meta",   "script",   "style",
+        "img",    "input",    "select", "option", "optgroup", "textarea",
+        "button", "fieldset", "legend", "code",   "samp",     "address"};
+    static constexpr std::array<std::string_view, 12> kBlock = {
+        "body", "div", "p", "td", "h1", "h2", "h3", "h4", "h5", "h6", "li", "br"};
+    if (std::find(kNotCollected.begin(), kNotCollected.end(), name) != kNotCollected.end())
+        return kTextNotCollected;
+    if (std::find(kBlock.begin(), kBlock.end(), name) != kBlock.end())
+        return kTextBlock;
+    return kTextOrdinary;
+}
+
+bool CHtmlValidator::IsXmlDocument(std::string_view mimeType) const {
+    const CPage* page = GetPage();
+    const std::string docType = page ? std::string(page->GetDocType().View()) : std::string();
+    if (page && page->HasFlag(kPageIsXml))
+        return !ContainsNoCase(docType, "DTD HTML");
+    for (const char* kind : {"XHTML", "MathML", "SVG", "SMIL"})
+        if (ContainsNoCase(docType, kind))
+            return true;
+    for (const char* type : {"application/xhtml+xml", "application/xml", "text/xml", "text/xhtml"})
+        if (ContainsNoCase(mimeType, type))
+            return true;
+    return false;
+}
+
+std::string CHtmlValidator::SafeCharset(std::string_view charset) {
+    std::string name;
+    for (char c : charset)
+        if (c != '"' && c != '\'' && c != ' ' && c != '\t')
+            name += c;
+    if (name.empty() || name.size() > 40)
+        return {};
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != ':' &&
+            c != '-')
+            return {};
+    // The parser knows no Windows code pages; Latin-1 is the nearest.
+    if (Lower(name) == "windows-1252")
+        return "iso-8859-1";
+    return name;
+}
+
+void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mimeType) {
+    const std::string catalogs = g_thePrefs->GetSchemasFolder() + "sgml-lib";
+    const bool xml = IsXmlDocument(mimeType);
+    const CPage* page = GetPage();
+    std::string charset = SafeCharset(page ? page->GetCharset().View() : std::string_view());
+    if (charset.empty()) {
+        // Undeclared text is UTF-8 when it reads as UTF-8, else Latin-1.
+        uint32_t code = 0;
+        const std::optional<std::string> body = ReadWholeFile(file, code);
+        charset = body && !IsValidUtf8(*body) ? "iso-8859-1" : "utf-8";
+    }
+    // The page goes in as an open file: the parser may read files from the
+    // catalogs' folder only, and names nothing it can be made to read.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        g_theLog.Printf(LOG_ERROR, "CHtmlValidator: cannot open %s: errno=%d\n", file.c_str(),
+                        errno);
+        return;
+    }
+    std::string input = "<OSFD encoding='" + charset + "'>" + std::to_string(fd);
+    const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
+
+    Application application(*this);
+    const bool ran = RunWithoutNetwork([&] {
+        ParserEventGeneratorKit kit;
+        kit.setOption(ParserEventGeneratorKit::showErrorNumbers);
+        kit.setOption(ParserEventGeneratorKit::outputCommentDecls);
+        kit.setOption(ParserEventGeneratorKit::restrictFileReading);
+        kit.setOption(ParserEventGeneratorKit::addSearchDir, catalogs.c_str());
+        kit.setOption(ParserEventGeneratorKit::addCatalog, catalog.c_str());
+        if (xml)
+            kit.setOption(ParserEventGeneratorKit::enableWarning, "xml");
+        char* files[1] = {input.data()};
+        EventGenerator* generator = kit.makeEventGenerator(1, files);
+        generator->inhibitMessages(true);
+        application.generator = generator;
+        generator->run(application);
+        application.generator = nullptr;
+        // The open entity belongs to the generator: drop it first.
+        application.openEntity = SGMLApplication::OpenEntityPtr();
+        delete generator;
+    });
+    close(fd);
+    if (!ran)
+        g_theLog.Printf(
+            LOG_ERROR,
+            "CHtmlValidator: %s not validated: the parser could not be kept off the network\n",
+            file.c_str());
+    if (application.noDtd && !g_html5Logged.exchange(true))
+        g_theLog.Printf(LOG_PARSE,
+                        "CHtmlValidator: HTML5 pages were not validated against a DTD\n");
+}
+
+void CHtmlValidator::ReportMessage(int type, const std::string& message, int line, int column) {
+    // type -1: a page without a DTD, whose messages mean nothing.
+    if (type < 0 || GetParsingAborted() != 0)
+        return;
+    const CPage* page = GetPage();
+    const int status = page ? page->GetStatus() : 200;
+    const bool statusOk =
+        status == 200 || (status >= 300 && status <= 399) || (status >= 1000 && status <= 1003);
+    if (!statusOk &&
+        (type == SGMLApplication::ErrorEvent::info || type == SGMLApplication::ErrorEvent::warning))
+        return;
+    if (type == SGMLApplication::ErrorEvent::otherError) {
+        const std::size_t noDeclaration = message.find("DTD did not contain element declaration");
+        if (noDeclaration != std::string::npos && noDeclaration > 0) {
+            SetParsingAborted(2);
+        } else if (message.find("URL not supported by this version") != std::string::npos) {
+            return;
+        } else if (message.find("cannot continue") != std::string::npos ||
+                   message.find("missing marked section end") != std::string::npos ||
+                   message.find("end not allowed in processing instruction") != std::string::npos) {
+            SetParsingAborted(2);
+        }
+    }
+    const std::size_t endTag = message.find("end tag for");
+    if (endTag != std::string::npos && message.find("omitted", endTag) != std::string::npos)
+        SetAttribute("zvx-end-tag-omitted", int32_t{-1});
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos)
+            end = message.size();
+        if (end > start) {
+            CSgmlMessageLine parsed =
+                ParseSgmlMessageLine(std::string_view(message).substr(start, end - start));
+            if (parsed.line == 0 || parsed.column == 0) {
+                parsed.line = line;
+                parsed.column = column;
+            }
+            if (first)
+                m_messages.push_back(std::move(parsed));
+            first = false;
+        }
+        start = end + 1;
+    }
+}

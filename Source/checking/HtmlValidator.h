@@ -1,0 +1,44 @@
+#pragma once
+// The markup checker: runs the SGML parser over a page against the DTDs of
+// the program's SGML catalogs, turns its events into the page document and
+// its messages into parser issues. The parser never reaches the network and
+// reads no file outside the catalogs and the page's own folder.
+#include "checking/SgmlMessage.h"
+#include "checking/Validator.h"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CHtmlValidator : public CValidator {
+public:
+    explicit CHtmlValidator(CValidator* top);
+    ~CHtmlValidator() override;
+
+    std::string GetKind() const override { return "html"; }
+    void ParseMimeType(const std::string& file, std::string_view mimeType) override;
+
+    // 2 (text not collected), 1 (a paragraph) or 0, by lower-case name.
+    static int GetTextKind(std::string_view name);
+    bool IsXmlDocument(std::string_view mimeType) const;
+    // The charset as the parser may be told it: letters, digits and
+    // "._:-", at most 40; anything else is no charset.
+    static std::string SafeCharset(std::string_view charset);
+
+    // The first lines of the messages this parse reported as issues.
+    const std::vector<CSgmlMessageLine>& GetMessages() const { return m_messages; }
+
+    // Sets the parser's environment: messages in the traditional format and
+    // in English, no catalogs or search paths but ours, a fixed document
+    // character set. Called once, before any parse, while one thread runs.
+    static void PinEnvironment();
+
+    struct Application;
+
+private:
+    friend struct Application;
+    void ReportMessage(int type, const std::string& message, int line, int column);
+
+    std::vector<CSgmlMessageLine> m_messages;
+};

@@ -1,0 +1,268 @@
+// The markup checker: parser messages to rule ids and positions, pages to
+// page documents through the SGML parser and the installed catalogs, and a
+// parser that never leaves the catalogs or reaches the network.
+#include "checking/HtmlValidator.h"
+#include "checking/PageChecker.h"
+#include "foundation/AppHost.h"
+#include "support/CheckWorld.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SgmlMessageTest, LinesSplitIntoPlaceNumberTypeAndText) {
+    struct Case {
+        const char* line;
+        int lineNumber;
+        int column;
+        const char* number;
+        char type;
+        const char* text;
+        bool entity;
+    };
+    const Case cases[] = {
+        {"/run/a:b/12:3/page.htm:12:5:140272089855432.108:E: there is no attribute \"FOO\"", 12, 5,
+         "108", 'E', "there is no attribute \"FOO\"", false},
+        {"/run/page.htm:2:44: entity was defined here: \"x\"", 2, 44, "", 'I',
+         "entity was defined here: \"x\"", false},
+        {"139884304975304.2208:E: cannot find \"a:1:2:\"; tried", 0, 0, "2208", 'E',
+         "cannot find \"a:1:2:\"; tried", false},
+        {"p.htm:2:45:1.338:W: cannot generate system identifier", 2, 45, "ValEntity", 'W',
+         "cannot generate system identifier", true},
+        {"p.htm:3:0:9.25:E: general entity \"f\xC3\xA9\" not defined", 3, 0, "ValEntity", 'E',
+         "general entity \"f??\" not defined", true},
+        {"no place at all", 0, 0, "", 'I', "no place at all", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CSgmlMessageLine parsed = ParseSgmlMessageLine(c.line);
+        EXPECT_EQ(parsed.line, c.lineNumber);
+        EXPECT_EQ(parsed.column, c.column);
+        EXPECT_EQ(parsed.number, c.number);
+        EXPECT_EQ(parsed.type, c.type);
+        EXPECT_EQ(parsed.text, c.text);
+        EXPECT_EQ(parsed.entity, c.entity);
+    }
+}
+
+TEST(SgmlMessageTest, RuleIdsAndDescriptions) {
+    struct Case {
+        const char* number;
+        const char* text;
+        bool entity;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"108", "there is no attribute \"FOO\"", false, "W3cHtml108-FOO"},
+        {"76", "element \"a b\" undefined", false, "W3cHtml76-a20b"},
+        {"64", "document type does not allow element \"P\" here; missing one of \"UL\", \"OL\"",
+         false, "W3cHtml64-P-UL-OL"},
+        {"ValEntity", "general entity \"foo\" not defined", true, "W3cHtmlValEntity"},
+        {"", "entity was defined here 12", false, "W3cHtmlentitywasdefinedhere1212"},
+        {"23", "\"99\" is not a character number \"\xC3\xA9\"", false, "W3cHtml23-99-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParserRuleId(c.number, c.text, c.entity), c.id) << c.text;
+    EXPECT_EQ(ParserRuleDescription("  element \"X\" undefined"), "  Element \"X\" undefined.");
+    EXPECT_EQ(ParserRuleDescription("Done."), "Done.");
+}
+
+TEST(SgmlMessageTest, OnlyPlainCharsetNamesReachTheParser) {
+    struct Case {
+        const char* charset;
+        const char* safe;
+    };
+    const Case cases[] = {
+        {"utf-8", "utf-8"},
+        {" \"ISO-8859-1\" ", "ISO-8859-1"},
+        {"windows-1252", "iso-8859-1"},
+        {"utf-8'><OSFILE>/etc/passwd", ""},
+        {"x;y", ""},
+        {"", ""},
+        {"a1234567890123456789012345678901234567890", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CHtmlValidator::SafeCharset(c.charset), c.safe) << c.charset;
+}
+
+class HtmlValidatorTest : public ::testing::Test {
+protected:
+    // Checks a page holding bytes and returns the markup checker's message
+    // lines as "line:column number text".
+    std::vector<std::string> Validate(const std::string& bytes,
+                                      const std::string& mimeType = "text/html") {
+        world.browser.fileName = dir.Write(fileName, bytes);
+        page->GetHeaders().mimeType.Assign(mimeType);
+        messages.clear();
+        ScriptedHtmlChecker checker([this](CValidator& html, std::string_view) {
+            CHtmlValidator markup(html.GetTopChecker());
+            markup.ParseMimeType(world.browser.fileName, page->GetEffectiveMimeType().View());
+            for (const CSgmlMessageLine& message : markup.GetMessages())
+                messages.push_back(std::to_string(message.line) + ":" +
+                                   std::to_string(message.column) + " " + message.number + " " +
+                                   message.text);
+        });
+        validator.BuildPageDocument(page);
+        return messages;
+    }
+    std::string Tree() const { return ::Tree(validator); }
+
+    CheckWorld world;
+    CPageChecker registers;
+    CPage* page = &world.MakePage();
+    CValidator validator;
+    TempDir dir;
+    std::string fileName = "page.htm";
+    std::vector<std::string> messages;
+};
+
+constexpr const char* kHtml401 = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+                                 "\"http://www.w3.org/TR/html4/strict.dtd\">\n";
+constexpr const char* kXhtml10 = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                                 "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n";
+
+TEST_F(HtmlValidatorTest, MessagesHaveTheirRuleNumbersAndPositions) {
+    const std::string body =
+        "<html><head><title>t</title></head><body>\n<p foo=\"1\">&bogus; x\n<zz>";
+    EXPECT_EQ(Validate(kHtml401 + body),
+              (std::vector<std::string>{
+                  "3:7 108 there is no attribute \"FOO\"",
+                  "3:12 ValEntity cannot generate system identifier for general entity \"bogus\"",
+                  "3:12 ValEntity general entity \"bogus\" not defined and no default entity",
+                  "3:17 ValEntity reference to entity \"bogus\" for which no system identifier "
+                  "could be generated",
+                  "4:3 76 element \"ZZ\" undefined",
+              }));
+}
+
+TEST_F(HtmlValidatorTest, PagesBecomeDocuments) {
+    Validate(std::string(kHtml401) + "<HTML><HEAD><TITLE>T</TITLE></HEAD><BODY>\n<!-- note "
+                                     "-->\n<UL><LI lang=\"fr\">un\ndeux</UL>"
+                                     "<P class=\"A b\" dir=RTL>x</P></BODY></HTML>");
+    EXPECT_EQ(Tree(),
+              "doc[zvx-doctype html[head[title[\"T\"]] body[zvx-comment ul[li[\"un\rdeux\"]] "
+              "p[\"x\"]]]]");
+    EXPECT_EQ(Attr(validator, "//zvx-doctype", "publicid"), "-//W3C//DTD HTML 4.01//EN");
+    EXPECT_EQ(Attr(validator, "//zvx-doctype", "name"), "HTML");
+    EXPECT_EQ(Attr(validator, "//li", "lang"), "fr");
+    EXPECT_EQ(Attr(validator, "//ul", "zvx-text-type"), "0");
+    EXPECT_EQ(Attr(validator, "//p", "zvx-text-type"), "1");
+    EXPECT_EQ(Attr(validator, "//p", "class"), "A b");
+    EXPECT_EQ(Attr(validator, "//p", "dir"), "rtl");
+    EXPECT_EQ(Attr(validator, "//p", "zvx-line"), "5");
+}
+
+TEST_F(HtmlValidatorTest, XhtmlPagesUseTheXmlCatalog) {
+    fileName = "page.xhtml";
+    const auto found =
+        Validate(std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + kXhtml10 +
+                     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
+                     "<script type=\"text/javascript\">\n//<![CDATA[\nf(1);\n//]]>\n</script>"
+                     "</head><body><p>x<br></p></body></html>",
+                 "application/xhtml+xml");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("end tag for \"br\" omitted"), std::string::npos) << found[0];
+    // The script's text goes to the script checker.
+    EXPECT_NE(Tree().find("zvx-script[zvx-comment zvx-statement[zvx-expr[zvx-id[\"f\"]"),
+              std::string::npos)
+        << Tree();
+}
+
+TEST_F(HtmlValidatorTest, Html5PagesAreNotValidated) {
+    for (const char* doctype : {"<!DOCTYPE html>\n", "<!doctype HTML>\n"}) {
+        const auto found = Validate(std::string(doctype) + "<html><p>x<zz>&bogus;</html>");
+        EXPECT_TRUE(found.empty()) << (found.empty() ? "" : found[0]);
+        EXPECT_NE(Tree().find("p["), std::string::npos) << Tree();
+    }
+    // A real DTD is still checked.
+    EXPECT_FALSE(Validate(std::string(kHtml401) + "<html><p>x<zz></html>").empty());
+}
+
+TEST_F(HtmlValidatorTest, EncodingsDeclaredOrNot) {
+    const std::string latin1 = std::string(kHtml401) + "<title>caf\xE9</title><p>x";
+    const std::string utf8 = std::string(kHtml401) + "<title>caf\xC3\xA9</title><p>x";
+    struct Case {
+        const std::string* bytes;
+        const char* charset;
+    };
+    const Case cases[] = {{&latin1, ""}, {&latin1, "iso-8859-1"}, {&utf8, ""}, {&utf8, "utf-8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset);
+        page->GetHeaders().SetCharset(c.charset);
+        EXPECT_TRUE(Validate(*c.bytes).empty());
+        EXPECT_NE(Tree().find("title[\"caf\xC3\xA9\"]"), std::string::npos) << Tree();
+    }
+}
+
+TEST_F(HtmlValidatorTest, UnknownDtdsFeedsAndPathsWithColons) {
+    std::filesystem::create_directories(dir.Path() / "a:1:2");
+    fileName = "a:1:2/page.htm";
+    // No DTD: the parse goes no further than saying so.
+    EXPECT_EQ(Validate("<!DOCTYPE foo PUBLIC \"-//Nobody//DTD None//EN\">\n<foo><p>x</foo>"),
+              (std::vector<std::string>{
+                  "1:46 337 cannot generate system identifier for public text \"-//Nobody//DTD "
+                  "None//EN\"",
+                  "1:46 ValEntity reference to entity \"FOO\" for which no system identifier could "
+                  "be generated",
+                  "1:46 323 DTD did not contain element declaration for document type name"}));
+
+    fileName = "feed.xml";
+    EXPECT_TRUE(
+        Validate("<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><zz/></channel></rss>")
+            .empty());
+    EXPECT_EQ(validator.GetKind(), "rss");
+}
+
+TEST_F(HtmlValidatorTest, StopEndsTheParse) {
+    std::string many(kHtml401);
+    for (int i = 0; i < 2000; ++i)
+        many += "<zz>\n";
+    EXPECT_GE(Validate(many).size(), 2000u);
+    g_appState = kAppStopping;
+    const std::size_t stopped = Validate(many).size();
+    g_appState = kAppStarting;
+    EXPECT_LT(stopped, 10u);
+}
+
+TEST_F(HtmlValidatorTest, NothingOutsideTheCatalogsIsReadOrFetched) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    // A DTD that would make the pages valid, outside the page's folder.
+    const std::string secret = dir.Write("secret.dtd", "<!ELEMENT html - - (#PCDATA)>");
+    std::filesystem::create_directories(dir.Path() / "site");
+    fileName = "site/page.htm";
+
+    const std::string pages[] = {
+        "<!DOCTYPE html SYSTEM \"" + url + "/x.dtd\">\n<html>x</html>",
+        "<!DOCTYPE html SYSTEM \"" + secret + "\">\n<html>x</html>",
+        "<!DOCTYPE html SYSTEM \"../secret.dtd\">\n<html>x</html>",
+        "<!DOCTYPE html [\n<!ENTITY % remote SYSTEM \"" + url +
+            "/e.ent\"> %remote;\n]>\n<html>x</html>",
+    };
+    for (const std::string& bytes : pages) {
+        SCOPED_TRACE(bytes);
+        const auto found = Validate(bytes);
+        ASSERT_FALSE(found.empty());
+        EXPECT_NE(found[0].find("cannot "), std::string::npos) << found[0];
+    }
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    EXPECT_LT(accept(server, reinterpret_cast<sockaddr*>(&peer), &peerLength), 0);
+    close(server);
+}
+
+} // namespace

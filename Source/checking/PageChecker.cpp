@@ -2,6 +2,7 @@
 
 #include "checking/HtmlValidator.h"
 #include "checking/JscriptValidator.h"
+#include "checking/SwfValidator.h"
 #include "checking/Validator.h"
 
 namespace {
@@ -17,6 +18,7 @@ CPageChecker::CPageChecker() {
     CHtmlValidator::PinEnvironment();
     SetValidatorFactory("html", &MakeChecker<CHtmlValidator>);
     SetValidatorFactory("jscript", &MakeChecker<CJscriptValidator>);
+    SetValidatorFactory("swf", &MakeChecker<CSwfValidator>);
 }
 
 void CPageChecker::Check(CPage& page) {

@@ -2,7 +2,10 @@
 // fixes the width of the parser's characters.
 #include <OpenSP/config.h>
 
+#include <OpenSP/MessageTable.h>
 #include <OpenSP/ParserEventGeneratorKit.h>
+
+#include <libintl.h>
 
 #include "checking/HtmlValidator.h"
 
@@ -12,6 +15,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/Utf8.h"
 #include "foundation/XmlParse.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NetworkSandbox.h"
 #include "site/Page.h"
 
@@ -227,8 +231,11 @@ void CHtmlValidator::PinEnvironment() {
     setenv("SP_MESSAGE_FORMAT", "TRADITIONAL", 1);
     setenv("SP_CHARSET_FIXED", "1", 1);
     setenv("SP_ENCODING", "utf-8", 1);
-    // The parser's messages come from its own text domain: English only.
-    setenv("LANGUAGE", "C", 1);
+    // The parser's message table binds its text domain once, when it is
+    // made: made now and bound to no catalogue, it speaks English whatever
+    // the user's language.
+    OpenSP::MessageTable::instance();
+    bindtextdomain("OpenSP", "/dev/null");
     unsetenv("SGML_CATALOG_FILES");
     unsetenv("SGML_SEARCH_PATH");
     unsetenv("SP_SYSTEM_CHARSET");
@@ -293,13 +300,13 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     }
     // The page goes in as an open file: the parser may read files from the
     // catalogs' folder only, and names nothing it can be made to read.
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor body(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (body.Get() < 0) {
         g_theLog.Printf(LOG_ERROR, "CHtmlValidator: cannot open %s: errno=%d\n", file.c_str(),
                         errno);
         return;
     }
-    std::string input = "<OSFD encoding='" + charset + "'>" + std::to_string(fd);
+    std::string input = "<OSFD encoding='" + charset + "'>" + std::to_string(body.Get());
     const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
 
     Application application(*this);
@@ -316,13 +323,20 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
         EventGenerator* generator = kit.makeEventGenerator(1, files);
         generator->inhibitMessages(true);
         application.generator = generator;
-        generator->run(application);
-        application.generator = nullptr;
-        // The open entity belongs to the generator: drop it first.
-        application.openEntity = SGMLApplication::OpenEntityPtr();
-        delete generator;
+        // The open entity belongs to the generator: it goes first, whatever happens.
+        const auto release = [&] {
+            application.generator = nullptr;
+            application.openEntity = SGMLApplication::OpenEntityPtr();
+            delete generator;
+        };
+        try {
+            generator->run(application);
+        } catch (...) {
+            release();
+            throw;
+        }
+        release();
     });
-    close(fd);
     if (!ran)
         g_theLog.Printf(
             LOG_ERROR,

@@ -2,7 +2,6 @@
 // fixes the width of the parser's characters.
 #include <OpenSP/config.h>
 
-#include <OpenSP/MessageTable.h>
 #include <OpenSP/ParserEventGeneratorKit.h>
 
 #include <libintl.h>
@@ -231,10 +230,20 @@ void CHtmlValidator::PinEnvironment() {
     setenv("SP_MESSAGE_FORMAT", "TRADITIONAL", 1);
     setenv("SP_CHARSET_FIXED", "1", 1);
     setenv("SP_ENCODING", "utf-8", 1);
-    // The parser's message table binds its text domain once, when it is
-    // made: made now and bound to no catalogue, it speaks English whatever
-    // the user's language.
-    OpenSP::MessageTable::instance();
+    // The parser's message table binds its text domain once, when its first
+    // message is written: made now by a page that is only a word, then bound
+    // to no catalogue, it speaks English whatever the user's language.
+    RunWithoutNetwork([] {
+        ParserEventGeneratorKit kit;
+        kit.setOption(ParserEventGeneratorKit::restrictFileReading);
+        char input[] = "<LITERAL>x";
+        char* files[1] = {input};
+        EventGenerator* generator = kit.makeEventGenerator(1, files);
+        generator->inhibitMessages(true);
+        SGMLApplication ignored;
+        generator->run(ignored);
+        delete generator;
+    });
     bindtextdomain("OpenSP", "/dev/null");
     unsetenv("SGML_CATALOG_FILES");
     unsetenv("SGML_SEARCH_PATH");

@@ -1,5 +1,5 @@
 #pragma once
-// The model's invariants, checked by the tests and after every file is read:
+// The model's invariants, checked by the tests and the site-file fuzz target:
 // registry keys, links and their pages, sites and their pages, tree shape.
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "site/Link.h"
-#include "site/ModelInvariants.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"
@@ -118,10 +117,6 @@ void CWeb::FinishRead() {
         SetWebStruct(std::make_unique<CTreeWebStruct>(this));
     }
     RecountPagesAndLinks();
-#ifndef NDEBUG
-    for (const std::string& problem : CheckModelInvariants(*this))
-        g_theLog.Printf(LOG_ERROR, "CWeb::Read: %s\n", problem.c_str());
-#endif
 }
 
 // A page's in-links and its own link lead to it. A file may list a link

@@ -2,6 +2,7 @@
 
 #include "foundation/AppHost.h"
 #include "site/Clock.h"
+#include "site/WebWalk.h"
 #include "support/PageByUrl.h"
 #include "support/TempDir.h"
 
@@ -97,7 +98,8 @@ CrawlWorld::~CrawlWorld() {
 }
 
 void CrawlWorld::Crawl(const std::string& url, TraverseMode mode, TraverseKind kind) {
-    web.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
+    CWebWalk(web, &browser)
+        .Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
 }
 
 CPage* CrawlWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }

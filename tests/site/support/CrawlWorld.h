@@ -80,7 +80,8 @@ public:
         Reply(url, FakeReply{200, "text/html", body});
     }
 
-    // Runs the walk from url as the crawl controller does.
+    // Runs the walk from url as the crawl controller does, through browser
+    // (the program's download layer is not installed).
     void Crawl(const std::string& url, TraverseMode mode = kModeMainSite,
                TraverseKind kind = kKindNew);
     // The page of a URL, or null.
@@ -99,7 +100,6 @@ private:
     int m_previousState;
     CGlobalInstall<CPrefs> m_installPrefs{g_thePrefs, prefs};
     CGlobalInstall<CWeb> m_installWeb{g_theWeb, web};
-    CGlobalInstall<IBrowserControl> m_installBrowser{g_theBrowserControl, browser};
     CGlobalInstall<IPageParser> m_installParser{g_thePageParser, parser};
     CGlobalInstall<IPageChecker> m_installChecker{g_thePageChecker, checker};
 };

@@ -67,63 +67,9 @@ CPrefs::CPrefs(std::string siteName, bool applicationWide)
     : m_siteName(std::move(siteName)), m_applicationWide(applicationWide),
       m_bWriteBack(applicationWide || (g_thePrefs && g_thePrefs->GetWriteBack())) {
     MapFontName = DefaultMapFontName();
-    m_stored = {
-        {&SitesMapped, true},
-        {&PagesMapped, true},
-        {&MappingTime, true},
-        {&TimesRun, true},
-        {&PageTimeout, true},
-        {&PageDelay, true},
-        {&FrameDelay, true},
-        {&AppletDelay, true},
-        {&DefaultStyle, true},
-        {&CrawlDepth, true},
-        {&UseDirPaths, true},
-        {&UseAreaTags, true},
-        {&UseParamTags, true},
-        {&ParseJavaScript, true},
-        {&VisitSubDomains, true},
-        {&UseRobotProtocol, true},
-        {&UseCacheWhileMapping, true},
-        {&IgnoreCGIScripts, true},
-        {&NewPageDays, true},
-        {&TipFlags, true},
-        {&AsyncCalls, true},
-        {&OffscreenThumbs, true},
-        {&ShowPublishMenu, true},
-        {&MapFontPointSize, true},
-        {&MapTextColor, true},
-        {&MapBackColor, true},
-        {&MapFrameColor, true},
-        {&TreeViewText, true},
-        {&MaxPageWeight, true},
-        {&MaxExternalPageCount, true},
-        {&MaxPageCount, false},
-        {&MaxLinkCount, false},
-        {&MaxIssueCount, true},
-        {&MaxLocationCount, true},
-        {&LimitLinksOut, true},
-        {&UserAgent, true},
-        {&MsXmlVersion, true},
-        {&AutoUpdate, true},
-        {&LastWrite, true},
-        {&PrefsSiteUrl, true},
-        {&DefaultDir, true},
-        {&MapExtension, true},
-        {&MapFontName, true},
-        {&RestartStateFile, true},
-        {&RestartSiteFile, true},
-        {&RestartUrl, true},
-        {&RecentUrlList, true},
-        {&BlockedUrlList, true},
-        {&SeoKeywordList, true},
-        {&ErrorKeywordList, true},
-        {&IgnoredRuleList, true},
-        {&ToolPaths, true},
-        {&SubsiteUrlList, true},
-        {&AcceptTypes, true},
-        {&CustomColors, true},
-    };
+#define ZELVARO_KEEP_SETTING(type, name, storage, ...) Keep(name, Storage::storage);
+    ZELVARO_SETTINGS(ZELVARO_KEEP_SETTING)
+#undef ZELVARO_KEEP_SETTING
     if (g_historyFactory)
         m_benchmarks = g_historyFactory();
 
@@ -211,7 +157,7 @@ void CPrefs::Read() {
     const int opened = OpenKey(key);
     const bool isOpen = opened == 0 || opened == -1;
     if (isOpen) {
-        for (const Stored& stored : m_stored)
+        for (const StoredValue& stored : m_stored)
             stored.value->Read(key);
         if (m_benchmarks)
             m_benchmarks->LoadPrefs(key);
@@ -236,7 +182,7 @@ void CPrefs::Write() {
     if (opened != 0 && opened != -1)
         return;
     LastWrite = FileTimeToHttpDate(GetCurrentFileTime());
-    for (const Stored& stored : m_stored)
+    for (const StoredValue& stored : m_stored)
         if (stored.written)
             stored.value->Write(key);
     if (m_benchmarks)
@@ -244,6 +190,11 @@ void CPrefs::Write() {
     if (m_style)
         m_style->SaveSettings(key);
     FlushStore();
+}
+
+void CPrefs::Keep(CPrefsValue& value, Storage storage) {
+    if (storage != Storage::NotStored)
+        m_stored.push_back({&value, storage == Storage::Stored});
 }
 
 void CPrefs::CorrectDefaultStyle() {

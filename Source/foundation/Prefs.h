@@ -23,6 +23,74 @@
 #include <utility>
 #include <vector>
 
+// Every application setting, in the order the store reads and writes them:
+// X(member type, member name, how the store keeps it, constructor arguments).
+// Stored settings are read and written back, ReadOnly ones only read, and
+// NotStored ones live for the run only. The members and the store's list both
+// come from this one table, so no setting can be left out of either.
+#define ZELVARO_SETTINGS(X)                                                                        \
+    X(CPrefsLong, SitesMapped, Stored, "SitesMapped", 0)                                           \
+    X(CPrefsLong, PagesMapped, Stored, "PagesMapped", 0)                                           \
+    X(CPrefsLong, MappingTime, Stored, "MappingTime", 0)                                           \
+    X(CPrefsLong, TimesRun, Stored, "TimesRun", 0)                                                 \
+    X(CPrefsLong, PageTimeout, Stored, "PageTimeout", 60000, 1)                                    \
+    X(CPrefsLong, PageDelay, Stored, "PageDelay", 100, 0)                                          \
+    X(CPrefsLong, FrameDelay, Stored, "FrameDelay", 5000, 0)                                       \
+    X(CPrefsLong, AppletDelay, Stored, "AppletDelay", 12000, 0)                                    \
+    X(CPrefsLong, DefaultStyle, Stored, "DefaultStyle", 1)                                         \
+    X(CPrefsLong, CrawlDepth, Stored, "CrawlDepth", 0x7FFFFFFE, 0)                                 \
+    X(CPrefsLong, UseDirPaths, Stored, "UseDirPaths", 0)                                           \
+    X(CPrefsLong, UseAreaTags, Stored, "UseAreaTags", 1)                                           \
+    X(CPrefsLong, UseParamTags, Stored, "UseParamTags", 0)                                         \
+    X(CPrefsLong, ParseJavaScript, Stored, "ParseJavaScript", 0)                                   \
+    X(CPrefsLong, VisitSubDomains, Stored, "VisitSubDomains", 0)                                   \
+    X(CPrefsLong, UseRobotProtocol, Stored, "UseRobotProtocol", 1)                                 \
+    X(CPrefsLong, UseCacheWhileMapping, Stored, "UseCacheWhileMapping", 0)                         \
+    X(CPrefsLong, IgnoreCGIScripts, Stored, "IgnoreCGIScripts", 1)                                 \
+    X(CPrefsLong, NewPageDays, Stored, "NewPageDays", 14, 0)                                       \
+    X(CPrefsLong, TipFlags, Stored, "TipFlags", -1)                                                \
+    X(CPrefsLong, AsyncCalls, Stored, "AsyncCalls", 1)                                             \
+    X(CPrefsLong, OffscreenThumbs, Stored, "OffscreenThumbs", 1)                                   \
+    X(CPrefsLong, ShowPublishMenu, Stored, "ShowPublishMenu", 0)                                   \
+    X(CPrefsLong, MapFontPointSize, Stored, "MapFontPointSize", 8)                                 \
+    X(CPrefsLong, MapTextColor, Stored, "MapTextColor", 0x000000)                                  \
+    X(CPrefsLong, MapBackColor, Stored, "MapBackColor", 0xFFFFFF)                                  \
+    X(CPrefsLong, MapFrameColor, Stored, "MapFrameColor", 0x000000)                                \
+    X(CPrefsLong, TreeViewText, Stored, "TreeViewText", 2)                                         \
+    X(CPrefsLong, MaxPageWeight, Stored, "MaxPageWeight", 0)                                       \
+    X(CPrefsLong, MaxExternalPageCount, Stored, "MaxExternalPageCount", 1, 0)                      \
+    X(CPrefsLong, MaxPageCount, ReadOnly, "MaxPageCount", 15127, 0)                                \
+    X(CPrefsLong, MaxLinkCount, ReadOnly, "MaxLinkCount", 151270, 0)                               \
+    X(CPrefsLong, MaxIssueCount, Stored, "MaxIssueCount", 20, 0)                                   \
+    X(CPrefsLong, MaxLocationCount, Stored, "MaxLocationCount", 5, 0)                              \
+    X(CPrefsLong, LimitLinksOut, Stored, "LimitLinksOut", 500, 0)                                  \
+    X(CPrefsLong, UserAgent, Stored, "UserAgent", 0)                                               \
+    X(CPrefsLong, MsXmlVersion, Stored, "MsXmlVersion", 6)                                         \
+    X(CPrefsLong, AutoUpdate, Stored, "AutoUpdate", 0)                                             \
+    X(CPrefsUtfStr, LastWrite, Stored, "LastWrite")                                                \
+    X(CPrefsUtfStr, PrefsSiteUrl, Stored, "PrefsSiteUrl")                                          \
+    X(CPrefsOsStr, HomePage, NotStored, "HomePage")                                                \
+    X(CPrefsOsStr, DefaultDir, Stored, "DefaultDir")                                               \
+    X(CPrefsOsStr, MapExtension, Stored, "MapExtension", ".htm")                                   \
+    X(CPrefsOsStr, MapFontName, Stored, "MapFontName")                                             \
+    X(CPrefsOsStr, RestartStateFile, Stored, "RestartStateFile")                                   \
+    X(CPrefsOsStr, RestartSiteFile, Stored, "RestartSiteFile")                                     \
+    X(CPrefsOsStr, RestartUrl, Stored, "RestartUrl")                                               \
+    X(CPrefsOsStrList, RecentUrlList, Stored, "Recent URL List", "Url")                            \
+    X(CPrefsUtfStrList, BlockedUrlList, Stored, "Blocked URL List", "Url")                         \
+    X(CPrefsUtfStrList, SeoKeywordList, Stored, "SEO Keyword List", "Key")                         \
+    X(CPrefsUtfStrList, ErrorKeywordList, Stored, "Error Keyword List", "Key")                     \
+    X(CPrefsUtfStrList, IgnoredRuleList, Stored, "Ignored Rule List", "Rule")                      \
+    /* entry 0 the HTML editor, entry 1 the text editor */                                         \
+    X(CPrefsOsStrList, ToolPaths, Stored, "Tool Paths", "Tool", {"", ""})                          \
+    X(CPrefsUtfStrList, SubsiteUrlList, Stored, "Subsite URL List", "Url")                         \
+    X(CPrefsOsStrList, XslTemplates, NotStored, "XSL Templates", "Xsl")                            \
+    X(CPrefsOsStrList, XslExportTemplates, NotStored, "XSL Export Templates", "Xsl")               \
+    X(CPrefsUtfStrList, AcceptTypes, Stored, "Accept Types", "Mime")                               \
+    X(CPrefsColors, CustomColors, Stored, "CustomColors", "Color",                                 \
+      {0x999999, 0x666666, 0x333333, 0xFFFFFF, 0x999999, 0x666666, 0x333333, 0xFFFFFF, 0x999999,   \
+       0x666666, 0x333333, 0xFFFFFF, 0x999999, 0x666666, 0x333333, 0xFFFFFF})
+
 class CPrefs {
 public:
     static constexpr const char* kKeyName = "Software\\Tessarin\\Zelvaro 4.0";
@@ -47,75 +115,9 @@ public:
     static void SetStyleFactory(PrefsStyleFactory factory);
     static void SetHistoryFactory(PrefsHistoryFactory factory);
 
-    // Numbers.
-    CPrefsLong SitesMapped{"SitesMapped", 0};
-    CPrefsLong PagesMapped{"PagesMapped", 0};
-    CPrefsLong MappingTime{"MappingTime", 0};
-    CPrefsLong TimesRun{"TimesRun", 0};
-    CPrefsLong PageTimeout{"PageTimeout", 60000, 1};
-    CPrefsLong PageDelay{"PageDelay", 100, 0};
-    CPrefsLong FrameDelay{"FrameDelay", 5000, 0};
-    CPrefsLong AppletDelay{"AppletDelay", 12000, 0};
-    CPrefsLong DefaultStyle{"DefaultStyle", 1};
-    CPrefsLong CrawlDepth{"CrawlDepth", 0x7FFFFFFE, 0};
-    CPrefsLong UseDirPaths{"UseDirPaths", 0};
-    CPrefsLong UseAreaTags{"UseAreaTags", 1};
-    CPrefsLong UseParamTags{"UseParamTags", 0};
-    CPrefsLong ParseJavaScript{"ParseJavaScript", 0};
-    CPrefsLong VisitSubDomains{"VisitSubDomains", 0};
-    CPrefsLong UseRobotProtocol{"UseRobotProtocol", 1};
-    CPrefsLong UseCacheWhileMapping{"UseCacheWhileMapping", 0};
-    CPrefsLong IgnoreCGIScripts{"IgnoreCGIScripts", 1};
-    CPrefsLong NewPageDays{"NewPageDays", 14, 0};
-    CPrefsLong TipFlags{"TipFlags", -1};
-    CPrefsLong AsyncCalls{"AsyncCalls", 1};
-    CPrefsLong OffscreenThumbs{"OffscreenThumbs", 1};
-    CPrefsLong ShowPublishMenu{"ShowPublishMenu", 0};
-    CPrefsLong MapFontPointSize{"MapFontPointSize", 8};
-    CPrefsLong MapTextColor{"MapTextColor", 0x000000};
-    CPrefsLong MapBackColor{"MapBackColor", 0xFFFFFF};
-    CPrefsLong MapFrameColor{"MapFrameColor", 0x000000};
-    CPrefsLong TreeViewText{"TreeViewText", 2};
-    CPrefsLong MaxPageWeight{"MaxPageWeight", 0};
-    CPrefsLong MaxExternalPageCount{"MaxExternalPageCount", 1, 0};
-    CPrefsLong MaxPageCount{"MaxPageCount", 15127, 0};  // read only
-    CPrefsLong MaxLinkCount{"MaxLinkCount", 151270, 0}; // read only
-    CPrefsLong MaxIssueCount{"MaxIssueCount", 20, 0};
-    CPrefsLong MaxLocationCount{"MaxLocationCount", 5, 0};
-    CPrefsLong LimitLinksOut{"LimitLinksOut", 500, 0};
-    CPrefsLong UserAgent{"UserAgent", 0};
-    CPrefsLong MsXmlVersion{"MsXmlVersion", 6};
-    CPrefsLong AutoUpdate{"AutoUpdate", 0};
-
-    // Texts.
-    CPrefsUtfStr LastWrite{"LastWrite"};
-    CPrefsUtfStr PrefsSiteUrl{"PrefsSiteUrl"};
-    CPrefsOsStr HomePage{"HomePage"}; // not stored
-    CPrefsOsStr DefaultDir{"DefaultDir"};
-    CPrefsOsStr MapExtension{"MapExtension", ".htm"};
-    CPrefsOsStr MapFontName{"MapFontName"};
-    CPrefsOsStr RestartStateFile{"RestartStateFile"};
-    CPrefsOsStr RestartSiteFile{"RestartSiteFile"};
-    CPrefsOsStr RestartUrl{"RestartUrl"};
-
-    // Lists.
-    CPrefsOsStrList RecentUrlList{"Recent URL List", "Url"};
-    CPrefsUtfStrList BlockedUrlList{"Blocked URL List", "Url"};
-    CPrefsUtfStrList SeoKeywordList{"SEO Keyword List", "Key"};
-    CPrefsUtfStrList ErrorKeywordList{"Error Keyword List", "Key"};
-    CPrefsUtfStrList IgnoredRuleList{"Ignored Rule List", "Rule"};
-    // Entry 0 the HTML editor, entry 1 the text editor.
-    CPrefsOsStrList ToolPaths{"Tool Paths", "Tool", {"", ""}};
-    CPrefsUtfStrList SubsiteUrlList{"Subsite URL List", "Url"};
-    CPrefsOsStrList XslTemplates{"XSL Templates", "Xsl"};              // not stored
-    CPrefsOsStrList XslExportTemplates{"XSL Export Templates", "Xsl"}; // not stored
-    CPrefsUtfStrList AcceptTypes{"Accept Types", "Mime"};
-
-    CPrefsColors CustomColors{"CustomColors",
-                              "Color",
-                              {0x999999, 0x666666, 0x333333, 0xFFFFFF, 0x999999, 0x666666, 0x333333,
-                               0xFFFFFF, 0x999999, 0x666666, 0x333333, 0xFFFFFF, 0x999999, 0x666666,
-                               0x333333, 0xFFFFFF}};
+#define ZELVARO_DECLARE_SETTING(type, name, storage, ...) type name{__VA_ARGS__};
+    ZELVARO_SETTINGS(ZELVARO_DECLARE_SETTING)
+#undef ZELVARO_DECLARE_SETTING
 
     // Set by the shell when the session manager ends the run: the restart
     // values and the run's temporary folder then outlive it.
@@ -189,11 +191,13 @@ private:
     void CompleteDefaults(const RegistryKey& key);
     void CorrectDefaultStyle();
 
-    struct Stored {
+    enum class Storage { Stored, ReadOnly, NotStored };
+    struct StoredValue {
         CPrefsValue* value;
         bool written;
     };
-    std::vector<Stored> m_stored;
+    void Keep(CPrefsValue& value, Storage storage);
+    std::vector<StoredValue> m_stored;
 
     std::string m_siteName;
     std::string m_keySuffix;

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "site/Page.h"
+#include "site/ParseThread.h"
 
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ void CSwfValidator::ParseMimeType(const std::string& file, std::string_view /*mi
     converter.SetExtraLinkExtensions("asp|aspx|php|pdf|png");
     if (converter.Convert(file, html)) {
         if (CPage* page = GetPage())
-            page->ParseFile(html);
+            ParsePageFile(*page, html);
         GetTopChecker()->SetParsingAborted(kRulesSkipped);
         SetNodeNamePrefix("zvx-flash-");
         CHtmlValidator::ParseMimeType(html, "text/html");

@@ -86,7 +86,7 @@ void PrepareThumbnailFolder(const std::string& mapThumbnailFolder) {
             return;
         web.ForEachPage([&](CPage& page) {
             std::error_code missing;
-            if (!page.HasPicture() &&
+            if (!web.HasPicture(page) &&
                 fs::exists(mapThumbnailFolder + page.GetPictureFileName(), missing))
                 page.SetPicture({}, PicState::OnDisk);
         });

@@ -16,6 +16,7 @@
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/RedirectingTransfer.h"
+#include "site/Web.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,6 +146,13 @@ std::vector<std::string> RequestHeaders(const CPage& page) {
     return lines;
 }
 
+// A redirect gives the page's own link an alias, which the program's link
+// registry learns at once, so that links to the new address find the page.
+void MovePage(CPage& page, const std::string& newUrl) {
+    page.OnRedirect(newUrl);
+    if (g_theWeb && page.GetOwnLink() && page.GetAltLink())
+        g_theWeb->RegisterLink(*page.GetOwnLink());
+}
 } // namespace
 
 CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
@@ -169,9 +177,9 @@ CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 sending request\n");
 
         PageSink sink(*this, m_heldBodies, page, flags, url);
-        const RedirectingResult outcome = PerformRedirecting(
-            *m_client, request, url, sink,
-            [&page](const std::string& newUrl, int) { page.OnRedirect(newUrl); });
+        const RedirectingResult outcome =
+            PerformRedirecting(*m_client, request, url, sink,
+                               [&page](const std::string& newUrl, int) { MovePage(page, newUrl); });
         const HttpResult& result = outcome.result;
         if (sink.end == EarlyEnd::None && !result.headComplete) {
             headers.status = result.status;

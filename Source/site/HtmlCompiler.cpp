@@ -63,6 +63,12 @@ std::string MessageText(std::string_view text) {
     return text.empty() ? "(null)" : std::string(text);
 }
 
+// Links found on a page join the program's web, which applies the walk's
+// limits.
+void AddToWeb(CPage& page, std::unique_ptr<CLink> link) {
+    if (g_theWeb)
+        g_theWeb->AddLink(page, std::move(link));
+}
 } // namespace
 
 CHtmlCompiler::CHtmlCompiler(std::FILE* file, CPage& page)
@@ -175,7 +181,7 @@ void CHtmlCompiler::EndAnchor() {
     }
     m_anchorRel.clear();
     if (m_page.CollectsLinks())
-        m_page.AddLink(std::move(link));
+        AddToWeb(m_page, std::move(link));
 }
 
 void CHtmlCompiler::AttrRel(std::string_view value) {
@@ -221,7 +227,7 @@ void CHtmlCompiler::AddLinkText(std::string value, int linkType, bool fromArea) 
     if (linkType == kLinkBase)
         m_page.SetAltLink(std::move(link));
     else
-        m_page.AddLink(std::move(link));
+        AddToWeb(m_page, std::move(link));
 }
 
 void CHtmlCompiler::MetaName(std::string_view value) {

@@ -3,9 +3,9 @@
 #include "foundation/Log.h"
 #include "foundation/TextConvert.h"
 #include "platform/Url.h"
+#include "site/LinkRegistry.h"
 #include "site/Page.h"
 #include "site/Site.h"
-#include "site/Web.h"
 
 #include <filesystem>
 #include <map>
@@ -13,8 +13,6 @@
 #include <unordered_map>
 
 namespace {
-
-TraverseMode CurrentTraverseMode() { return g_theWeb ? g_theWeb->GetTraverseMode() : kModeNone; }
 
 bool FileExists(const std::string& path) {
     std::error_code error;
@@ -146,10 +144,7 @@ CLink::CLink(const CLink& other, int type)
       m_scheme(other.m_scheme), m_flags(other.m_flags), m_depth(other.m_depth), m_url(other.m_url),
       m_href(other.m_href), m_alias(other.m_alias) {}
 
-CLink::~CLink() {
-    if (m_registry)
-        m_registry->Remove(*this);
-}
+CLink::~CLink() { LeaveRegistry(); }
 
 void CLink::SetUrl(std::string_view text) {
     m_href.Assign(text);
@@ -241,7 +236,7 @@ bool CLink::IsFollowable() const {
     case kLinkFrame:
         return m_scheme == kSchemeHttp || m_scheme == kSchemeFile || m_scheme == kSchemeReserved;
     case kLinkImage:
-    case kLinkRuleTarget: return CurrentTraverseMode() == kModeAllSites;
+    case kLinkRuleTarget: return WalkMode() == kModeAllSites;
     case kLinkUserPage:
     case kLinkOwn:
     case kLinkRuleParse: return true;
@@ -250,12 +245,17 @@ bool CLink::IsFollowable() const {
 }
 
 bool CLink::IsFollowableInMode() const {
-    return IsFollowable() && (m_type != kLinkRuleParse || CurrentTraverseMode() == kModeAllSites);
+    return IsFollowable() && (m_type != kLinkRuleParse || WalkMode() == kModeAllSites);
 }
 
-CPage* CLink::FindExistingPage() const {
-    const CLink* registered = g_theWeb ? g_theWeb->LookupLink(*this) : nullptr;
-    return registered ? registered->GetTargetPage() : nullptr;
+TraverseMode CLink::WalkMode() const {
+    const CSite* site = m_source ? m_source->GetSite() : nullptr;
+    return site ? site->GetTraverseMode() : kModeNone;
+}
+
+void CLink::LeaveRegistry() {
+    if (m_registry)
+        m_registry->Remove(*this);
 }
 
 std::string CLink::GetRootUrl() const {

@@ -4,6 +4,7 @@
 // when it is made, so that equal addresses compare equal.
 #include "site/InternString.h"
 #include "site/PersistentObj.h"
+#include "site/WebScope.h"
 
 #include <string>
 #include <string_view>
@@ -98,6 +99,7 @@ public:
         m_column = column;
     }
 
+    // Images and rule targets only in kModeAllSites of the source page's web.
     bool IsFollowable() const;
     // IsFollowable, and outside kModeAllSites also not a rule-parse link.
     bool IsFollowableInMode() const;
@@ -114,8 +116,8 @@ public:
     // Where the link leads relative to its source page, decided from its
     // address (again after the address changed).
     void DecideLocality();
-    // The target page of the registered link for the same address, or null.
-    CPage* FindExistingPage() const;
+    // Leaves the registry the link was entered in, if any.
+    void LeaveRegistry();
 
     // Scheme, "://", host and a port that is not the scheme's default.
     std::string GetRootUrl() const;
@@ -134,6 +136,9 @@ public:
 private:
     friend class CLinkRegistry;
 
+    // The walk mode of the source page's web, which decides whether images
+    // and rule links are followed.
+    TraverseMode WalkMode() const;
     void SetUrl(std::string_view text);
     void SetLocalFile(std::string_view text);
 

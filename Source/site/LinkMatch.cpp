@@ -7,7 +7,6 @@
 #include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
-#include "site/Web.h"
 
 #include <algorithm>
 
@@ -154,7 +153,7 @@ bool CLink::IsSameUrl(const CLink& other) const {
 
 bool CLink::IsInSite(const CSite& site) const {
     if (m_type == kLinkUserPage)
-        return g_theWeb && g_theWeb->GetMainSite() == &site;
+        return site.IsMainSite();
     const CLink* start = site.GetStartLink();
     if (!start || m_scheme != start->m_scheme)
         return false;

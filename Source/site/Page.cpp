@@ -7,13 +7,10 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
-#include "site/IPageChecker.h"
-#include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/NoCase.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
-#include "site/Web.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,36 +53,6 @@ void CPage::DropStrayInLinks() {
         link->SetTargetPage(this);
 }
 
-// A page that is not followed in this mode hands its links to the page that
-// led here; such a link still names this page as its source, which is sound
-// only because pages die together.
-CPage* CPage::AddLink(std::unique_ptr<CLink> link) {
-    if (!link || !g_theWeb)
-        return nullptr;
-    if (link->GetUrl().View().starts_with("data:") || link->GetDepth() > kMaxLinkDepth)
-        return nullptr;
-    CWeb& web = *g_theWeb;
-    if (web.GetLinkCount() >= g_thePrefs->MaxLinkCount)
-        return nullptr;
-    if (web.GetTraverseKind() == kKindRecheck) {
-        bool known = false;
-        for (const auto& out : m_outLinks)
-            if (out->IsSameUrl(*link)) {
-                out->SetFlag(kLinkFoundAgain, true);
-                known = true;
-            }
-        if (known)
-            return nullptr;
-        link->SetFlag(kLinkFoundAgain, true);
-    }
-    CPage* const result = web.AddLinkTarget(link.get());
-    CPage* holder = this;
-    if (m_ownLink && !m_ownLink->IsFollowableInMode() && m_ownLink->GetSourcePage())
-        holder = m_ownLink->GetSourcePage();
-    holder->m_outLinks.push_back(std::move(link));
-    return result;
-}
-
 void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
 
 void CPage::RemoveLink(CLink* link) {
@@ -98,8 +65,7 @@ void CPage::RemoveLink(CLink* link) {
         if (target->m_ownLink && target->m_ownLink->GetSourcePage() == this)
             target->m_ownLink->SetSourcePage(nullptr);
     }
-    if (g_theWeb)
-        g_theWeb->UnregisterLink(*link);
+    link->LeaveRegistry();
     std::unique_ptr<CLink> owned = std::move(*it);
     m_outLinks.erase(it);
     if (m_node)
@@ -153,8 +119,8 @@ bool CPage::IsStatusOk() const {
 
 void CPage::SetStatus(int status) {
     if (status == kStatusHtmlError) {
-        const bool allowed = g_theWeb && m_site == g_theWeb->GetMainSite() &&
-                             g_theWeb->GetTraverseMode() == kModeAllSites &&
+        const bool allowed = m_site && m_site->IsMainSite() &&
+                             m_site->GetTraverseMode() == kModeAllSites &&
                              GetReportedStatus() == kStatusOk;
         if (!allowed)
             return;
@@ -242,31 +208,8 @@ bool CPage::SaveThumbnail(const std::string& folder) const {
     }
 }
 
-bool CPage::HasPicture() const {
-    // Document types drawn with a picture of their own are never snapped.
-    return m_picState != PicState::None || (m_ownLink && m_ownLink->GetType() == kLinkUserPage) ||
-           (g_theWeb && g_theWeb->GetMimeBitmap(m_headers.mimeType.View()) != nullptr);
-}
-
-void CPage::Check() {
-    g_theLog.Printf(LOG_TRACE, "CPage::Check IN %s\n", GetUrl().c_str());
-    {
-        std::optional<CPerfTimerScope> timer;
-        if (g_theWeb)
-            timer.emplace(g_theWeb->GetTimer(kTimerCheck));
-        const int status = GetReportedStatus();
-        if ((status == kStatusOk || status == kStatusHtmlError) && g_thePrefs->ParseJavaScript &&
-            g_thePageChecker)
-            g_thePageChecker->Check(*this);
-    }
-    g_theLog.Printf(LOG_TRACE, "CPage::Check OUT %s\n", GetUrl().c_str());
-}
-
-void CPage::ParseFile(const std::string& fileName) {
-    if (g_thePageParser)
-        g_thePageParser->ParseFile(*this, fileName);
-    else
-        g_theLog.Printf(LOG_ERROR, "CPage::ParseFile: no page parser for %s\n", fileName.c_str());
+bool CPage::HasOwnPicture() const {
+    return m_picState != PicState::None || (m_ownLink && m_ownLink->GetType() == kLinkUserPage);
 }
 
 void CPage::OnRedirect(std::string_view newUrl) {
@@ -276,23 +219,15 @@ void CPage::OnRedirect(std::string_view newUrl) {
     m_altLink->SetCanonicalUrl(newUrl);
     if (m_site && !m_altLink->IsInSite(*m_site))
         m_ownLink->SetLocality(kLocalityOtherSite);
-    if (g_theWeb)
-        g_theWeb->RegisterLink(*m_ownLink);
 }
 
-// A followable link without a target is bound to its page without joining
-// that page's in-links: the walk is over, only the maps read it now.
-void CPage::FinishAfterWalk() {
-    for (const auto& out : m_outLinks)
-        if (!out->GetTargetPage() && out->IsFollowable())
-            out->SetTargetPage(out->FindExistingPage());
-    const char* unvisited = LoadStringResource(50036);
+void CPage::FillEmptyTexts(const char* text) {
     if (m_title.empty())
-        m_title.Assign(unvisited);
+        m_title.Assign(text);
     if (m_displayTitle.empty())
-        m_displayTitle.Assign(unvisited);
+        m_displayTitle.Assign(text);
     if (m_headers.statusText.empty())
-        m_headers.statusText.Assign(unvisited);
+        m_headers.statusText.Assign(text);
 }
 
 std::string CPage::GetRelativePath() const {

@@ -58,9 +58,7 @@ public:
     // Drops the in-links that lead to another page, and repeats of one.
     void DropStrayInLinks();
     const std::vector<std::unique_ptr<CLink>>& GetOutLinks() const { return m_outLinks; }
-    // Takes the link; null when it was dropped or leads to no page.
-    CPage* AddLink(std::unique_ptr<CLink> link);
-    // Appends a link without the walk's rules (reading, other pages' links).
+    // Appends a link without the walk's rules (CWeb::AddLink applies them).
     void AppendOutLink(std::unique_ptr<CLink> link);
     void RemoveLink(CLink* link);
     CLink* FindEqualOutLink(const CLink& link) const;
@@ -139,8 +137,9 @@ public:
     void SetPicture(QImage picture, PicState state);
     int GetPictureIndex() const { return m_pictureIndex; }
     void SetPictureIndexValue(int index);
-    // Held or on disk, a user's page, or a document type with a picture.
-    bool HasPicture() const;
+    // Held or on disk, or a user's page (CWeb::HasPicture adds the pictures
+    // of document types).
+    bool HasOwnPicture() const;
     // The file of the page's own picture: its page id and ".gif".
     std::string GetPictureFileName() const { return std::to_string(m_pageId) + ".gif"; }
     // Writes the picture the page shows (a chosen page picture over its
@@ -150,13 +149,10 @@ public:
     bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
     void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
 
-    // Checks the page against the rules when ParseJavaScript is on.
-    void Check();
-
-    // The page's file through the installed parser; failures are logged.
-    void ParseFile(const std::string& fileName);
+    // The page now answers at newUrl: its own link takes it as its alias.
     void OnRedirect(std::string_view newUrl);
-    void FinishAfterWalk();
+    // Empty titles and status text become text (after a walk).
+    void FillEmptyTexts(const char* text);
     // The URL relative to the site's folder; "" for the folder page itself.
     std::string GetRelativePath() const;
     std::size_t EstimateMemory() const;

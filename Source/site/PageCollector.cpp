@@ -82,7 +82,7 @@ void CPageCollector::CollectSteps(CPage& page, int& requestFlags) const {
     if (site && site == m_web.GetMainSite() && parsable) {
         SetStatusTextRes(50004, page.GetUrl().c_str());
         if (!own->HasFlag(kLinkNoMap)) {
-            ParseAndCheckPage(page, *m_browser);
+            ParseAndCheckPage(m_web, page, *m_browser);
             m_browser->AddRenderedLinks(page);
         }
     } else {
@@ -128,7 +128,7 @@ void CPageCollector::DownloadAndClassify(CPage& page, int requestFlags) const {
         const std::string thumbnail =
             g_theCurrentMap ? g_theCurrentMap->GetThumbnailPath(page) : std::string();
         if (m_web.GetTraverseMode() == kModeAllSites ||
-            (page.HasPicture() && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
+            (m_web.HasPicture(page) && !thumbnail.empty() && std::filesystem::exists(thumbnail))) {
             page.SetStatus(kStatusOk);
             throw CSilentError(ERR_HERE);
         }

@@ -1,14 +1,9 @@
 #include "site/Site.h"
 
-#include "foundation/AppHost.h"
-#include "foundation/Prefs.h"
-#include "foundation/StringTable.h"
-#include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/TreePageStruct.h"
 #include "site/TreeSiteStruct.h"
-#include "site/Web.h"
 
 #include <algorithm>
 
@@ -76,15 +71,6 @@ bool CSite::IsExcluded(const CLink& link) const {
     return m_blocked;
 }
 
-void CSite::CheckRobots() {
-    if (!g_thePrefs->UseRobotProtocol || !m_startLink || m_startLink->GetScheme() == kSchemeFile ||
-        !g_theWeb || g_theWeb->GetMainSite() != this || !g_thePageParser)
-        return;
-    AppHost().SetStatusText(0, LoadStringResource(50007));
-    const CLink robots(kLinkAnchor, m_startLink->GetRootUrl() + "/robots.txt", nullptr);
-    g_thePageParser->ReadRobotsTxt(*this, robots);
-}
-
 void CSite::AddTitle(CPage& page, const CInternString& oldTitle) {
     m_titles.Move(page, oldTitle, page.GetTitle());
 }
@@ -117,11 +103,6 @@ void CSite::ClearVisited() {
     for (const auto& page : m_pages)
         page->SetFlag(kPageVisited, false);
     m_walkCursor = 0;
-}
-
-void CSite::FinishPages() {
-    for (const auto& page : m_pages)
-        page->FinishAfterWalk();
 }
 
 std::size_t CSite::EstimateMemory() const {

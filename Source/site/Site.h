@@ -4,6 +4,7 @@
 // robots.txt rules and what the crawl learned about the server.
 #include "site/PageTitles.h"
 #include "site/PersistentObj.h"
+#include "site/WebScope.h"
 
 #include <memory>
 #include <vector>
@@ -42,8 +43,12 @@ public:
     void SetBlocked(bool blocked) { m_blocked = blocked; }
     // Whether robots.txt, or the blocked mark, keeps the link out.
     bool IsExcluded(const CLink& link) const;
-    // Reads the main site's robots.txt through the installed parser.
-    void CheckRobots();
+
+    // The scope of the web that holds the site; the web sets it.
+    void SetScope(const WebScope* scope) { m_scope = scope; }
+    bool IsMainSite() const { return m_scope && m_scope->mainSite == this; }
+    // The walk mode of the site's web; kModeNone outside a web.
+    TraverseMode GetTraverseMode() const { return m_scope ? m_scope->traverseMode : kModeNone; }
 
     // The main site's counter numbers the pages of every site.
     int GetPageIdCounter() const { return m_pageIdCounter; }
@@ -69,10 +74,9 @@ public:
     // The walk's next page, marked visited, or null; scans on from where
     // the last call stopped, and drops check texts 60 s old on the way.
     CPage* GetNextUnvisitedPage();
-    // The next page reached again through a fragment (kModeAllSites), or null.
+    // The next page reached again through a fragment, or null.
     CPage* GetNextAnchorPage();
     void ClearVisited();
-    void FinishPages();
     std::size_t EstimateMemory() const;
 
     void Read(CObjIStream& in) override;
@@ -85,6 +89,7 @@ public:
 
 private:
     std::unique_ptr<CTreeSiteStruct> m_siteStruct;
+    const WebScope* m_scope = nullptr;
     std::unique_ptr<CLink> m_startLink;
     CPage* m_homePage = nullptr;
     std::vector<std::unique_ptr<CPage>> m_pages;

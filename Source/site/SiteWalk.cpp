@@ -1,10 +1,8 @@
 // The walk's per-site steps: which page comes next.
-#include "foundation/AppHost.h"
 #include "foundation/DateTime.h"
 #include "site/Clock.h"
 #include "site/Page.h"
 #include "site/Site.h"
-#include "site/Web.h"
 
 namespace {
 
@@ -25,8 +23,6 @@ void DropOldCheckText(CPage& page, uint64_t now) {
 // texts of the visited pages are dropped by a sweep every few seconds, so
 // that each call costs as much as the pages it passes.
 CPage* CSite::GetNextUnvisitedPage() {
-    if (g_appState == kAppExiting)
-        return nullptr;
     const uint64_t now = GetCurrentFileTime();
     const uint64_t tick = Clock().NowMs();
     if (tick - m_lastExpirySweepMs >= kExpirySweepMs) {
@@ -47,8 +43,6 @@ CPage* CSite::GetNextUnvisitedPage() {
 }
 
 CPage* CSite::GetNextAnchorPage() {
-    if (g_appState == kAppExiting || !g_theWeb || g_theWeb->GetTraverseMode() != kModeAllSites)
-        return nullptr;
     const uint64_t now = GetCurrentFileTime();
     for (const auto& page : m_pages) {
         DropOldCheckText(*page, now);

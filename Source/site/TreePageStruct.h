@@ -69,9 +69,6 @@ public:
     // Down the first children while a node has one visible child at most.
     CTreePageStruct* FindBranchNode();
 
-    // Builds the tree of this node's site from this node (the home page's).
-    void Build(int flag);
-
     // What a file stored for this node, until it is taken or dropped.
     const StoredTreeLinks* GetStoredLinks() const { return m_stored.get(); }
     // Makes the stored references this node's own; the web calls it on every

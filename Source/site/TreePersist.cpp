@@ -2,20 +2,7 @@
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"
-#include "site/Site.h"
 #include "site/TreePageStruct.h"
-#include "site/TreeSiteStruct.h"
-#include "site/TreeWebStruct.h"
-#include "site/Web.h"
-
-void CTreeWebStruct::Write(CObjOStream& out) const { out.WriteObject(m_web); }
-
-// The stored reference is not read: the struct wraps the web that reads it.
-void CTreeWebStruct::Read(CObjIStream& in) { (void)in; }
-
-void CTreeSiteStruct::Write(CObjOStream& out) const { out.WriteObject(m_site); }
-
-void CTreeSiteStruct::Read(CObjIStream& in) { m_site = in.ReadObject<CSite>(); }
 
 void CTreePageStruct::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Write\n");

@@ -16,8 +16,6 @@ public:
 
     CSite* GetSite() const { return m_site; }
     void SetSite(CSite* site) { m_site = site; }
-    // Builds the tree from the home page's node.
-    void Build(int flag);
     std::unique_ptr<CTreePageStruct> CreateChild(CPage* page);
 
     void Read(CObjIStream& in) override;

@@ -16,8 +16,6 @@ public:
 
     CWeb* GetWeb() const { return m_web; }
     void SetWeb(CWeb* web) { m_web = web; }
-    // Builds the main site's tree.
-    void Build(int flag);
     std::unique_ptr<CTreeSiteStruct> CreateChild(CSite* site);
 
     void Read(CObjIStream& in) override;

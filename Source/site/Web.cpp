@@ -63,10 +63,10 @@ CSite* CWeb::FindSiteOf(const CLink& link) const {
 CSite* CWeb::CreateSite(const CLink& link) {
     auto site = std::make_unique<CSite>(link);
     CSite* const created = site.get();
-    if (!m_model.mainSite)
-        m_model.mainSite = created;
+    if (!m_model.scope.mainSite)
+        m_model.scope.mainSite = created;
+    created->SetScope(&m_model.scope);
     m_model.sites.push_back(std::move(site));
-    created->CheckRobots();
     return created;
 }
 
@@ -76,8 +76,8 @@ void CWeb::RecountPagesAndLinks() { m_pageCount = CountPagesAndLinks(m_linkCount
 // the link lies in it; without one, keys ignore letter case.
 bool CWeb::KeysIgnoreCase(const CLink& link) const {
     const CSite* site = link.GetSourcePage() ? link.GetSourcePage()->GetSite() : nullptr;
-    if (!site && m_model.mainSite && link.IsInSite(*m_model.mainSite))
-        site = m_model.mainSite;
+    if (!site && m_model.scope.mainSite && link.IsInSite(*m_model.scope.mainSite))
+        site = m_model.scope.mainSite;
     return !site || site->IsCaseInsensitive();
 }
 
@@ -96,6 +96,11 @@ CLink* CWeb::LookupLink(const CLink& link) const {
     if (!found && !link.GetAlias().empty())
         found = m_registry.Find(LowerKey(link.GetAlias().View(), lower));
     return found && link.IsSameUrl(*found) ? found : nullptr;
+}
+
+CPage* CWeb::FindExistingPage(const CLink& link) const {
+    const CLink* registered = LookupLink(link);
+    return registered ? registered->GetTargetPage() : nullptr;
 }
 
 void CWeb::RegisterOwnLinks() {
@@ -176,28 +181,6 @@ void CWeb::ForEachPage(const std::function<void(CPage&)>& function) const {
             function(*page);
 }
 
-void CWeb::SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct) {
-    if (!webStruct && !m_model.webStruct)
-        webStruct = std::make_unique<CTreeWebStruct>(this); // nothing to add to yet
-    if (webStruct) {
-        m_model.webStruct = std::move(webStruct);
-        m_model.webStruct->SetWeb(this);
-        for (const auto& site : m_model.sites)
-            if (site.get() != m_model.mainSite)
-                site->SetSiteStruct(m_model.webStruct->CreateChild(site.get()));
-        if (m_model.mainSite)
-            m_model.mainSite->SetSiteStruct(m_model.webStruct->CreateChild(m_model.mainSite));
-        m_model.webStruct->Build(0);
-        return;
-    }
-    if (m_model.mainSite) {
-        if (!m_model.mainSite->GetSiteStruct())
-            m_model.mainSite->SetSiteStruct(m_model.webStruct->CreateChild(m_model.mainSite));
-        m_model.mainSite->SetSiteStruct(nullptr);
-    }
-    m_model.webStruct->Build(1);
-}
-
 void CWeb::MakeSiteSettings(const std::string& address) {
     m_model.siteSettings.reset(); // the old site's settings are written back first
     m_model.siteSettings = std::make_unique<CPrefs>(address);
@@ -211,7 +194,7 @@ CLink* CWeb::AdoptStartLink(std::unique_ptr<CLink> link) {
 void CWeb::Clear() {
     m_registry.Clear();
     m_model.startLinks.clear();
-    m_model.mainSite = nullptr;
+    m_model.scope.mainSite = nullptr;
     m_model.sites.clear();
     m_model.webStruct.reset();
     m_model.blocked.clear();

@@ -7,6 +7,7 @@
 #include "site/LinkRegistry.h"
 #include "site/PerfTimer.h"
 #include "site/PersistentObj.h"
+#include "site/WebScope.h"
 
 #include <QImage>
 
@@ -24,21 +25,6 @@ class CPage;
 class CPrefs;
 class CSite;
 class CTreeWebStruct;
-
-// How far a walk goes.
-enum TraverseMode : int {
-    kModeNone = 0,      // the start page could not be added
-    kModeStartPage = 1, // the start page only
-    kModeMainSite = 2,  // the main site's pages
-    kModeAllSites = 4,  // every site's pages, images included, with a second pass
-};
-
-// What a walk does with the model.
-enum TraverseKind : int {
-    kKindNone = 0,    // no walk running (a new model when passed to a walk)
-    kKindNew = 1,     // a new model: the web is cleared first
-    kKindRecheck = 2, // the model is kept and updated
-};
 
 enum WebTimer : int {
     kTimerTraverse,
@@ -62,7 +48,7 @@ public:
 
     // Sites.
     const std::vector<std::unique_ptr<CSite>>& GetSites() const { return m_model.sites; }
-    CSite* GetMainSite() const { return m_model.mainSite; }
+    CSite* GetMainSite() const { return m_model.scope.mainSite; }
     // The first site, in site order, the link lies in.
     CSite* FindSiteOf(const CLink& link) const;
     // A new site for the link's host; the first becomes the main site.
@@ -71,8 +57,8 @@ public:
     // The walk's limits and mode.
     int GetDepthLimit() const { return m_model.depthLimit; }
     void SetDepthLimit(int limit) { m_model.depthLimit = limit; }
-    TraverseMode GetTraverseMode() const { return m_model.traverseMode; }
-    void SetTraverseMode(TraverseMode mode) { m_model.traverseMode = mode; }
+    TraverseMode GetTraverseMode() const { return m_model.scope.traverseMode; }
+    void SetTraverseMode(TraverseMode mode) { m_model.scope.traverseMode = mode; }
     TraverseKind GetTraverseKind() const { return m_traverseKind; }
     void SetTraverseKind(TraverseKind kind) { m_traverseKind = kind; }
 
@@ -86,6 +72,9 @@ public:
     int GetHeldPictureCount() const { return m_model.heldPictures; }
     void AddHeldPictures(int delta) { m_model.heldPictures += delta; }
 
+    // Takes a link found on page; null when it was dropped or leads to no
+    // page.
+    CPage* AddLink(CPage& page, std::unique_ptr<CLink> link);
     // A link found anywhere becomes a page here, within the crawl's limits.
     CPage* AddLinkTarget(CLink* link);
     // A walk's start link (it has no source page) belongs to the web until
@@ -101,6 +90,8 @@ public:
     void UnregisterLink(CLink& link);
     // The registered link for the same address, or null.
     CLink* LookupLink(const CLink& link) const;
+    // The target page of the registered link for the same address, or null.
+    CPage* FindExistingPage(const CLink& link) const;
     void ClearRegistry() { m_registry.Clear(); }
     // Empties the registry and enters every page's own link again.
     void RegisterOwnLinks();
@@ -130,6 +121,8 @@ public:
     // Installs a new tree and builds it; with null, places the pages that
     // have no node yet in the present tree.
     void SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct);
+    // Places the pages in the tree from the main site's home page.
+    void BuildTree();
 
     // The settings of the crawled site, made from its start address.
     CPrefs* GetSiteSettings() const { return m_model.siteSettings.get(); }
@@ -145,6 +138,8 @@ public:
     // The picture of the first document type, in type order, that the text
     // contains (letter case ignored); null when there is none.
     const QImage* GetMimeBitmap(std::string_view mimeType) const;
+    // The page has a picture of its own, or its document type has one.
+    bool HasPicture(const CPage& page) const;
 
     // Deletes the model; the depth limit, mode and kind stay.
     void Clear();
@@ -182,12 +177,12 @@ private:
         // Rules read with the issues of a file; the issues refer to them.
         std::vector<std::unique_ptr<CPersistentObj>> readObjects;
         std::vector<std::unique_ptr<CSite>> sites;
-        CSite* mainSite = nullptr;
+        // The main site and the walk's mode; every site points at it.
+        WebScope scope;
         std::unique_ptr<CTreeWebStruct> webStruct;
         std::vector<std::unique_ptr<CLink>> blocked;
         std::unique_ptr<CPrefs> siteSettings;
         int depthLimit = 0x7FFFFFFE;
-        TraverseMode traverseMode = kModeNone;
         int heldPictures = 0;
     };
 

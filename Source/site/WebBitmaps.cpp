@@ -1,6 +1,7 @@
 #include "foundation/BuiltinPictures.h"
 #include "foundation/Error.h"
 #include "foundation/TextConvert.h"
+#include "site/Page.h"
 #include "site/Web.h"
 
 namespace {
@@ -34,4 +35,9 @@ const QImage* CWeb::GetMimeBitmap(std::string_view mimeType) const {
         if (FindNoCase(mimeType, type) != std::string::npos)
             return &picture;
     return nullptr;
+}
+
+// Document types drawn with a picture of their own are never snapped.
+bool CWeb::HasPicture(const CPage& page) const {
+    return page.HasOwnPicture() || GetMimeBitmap(page.GetHeaders().mimeType.View()) != nullptr;
 }

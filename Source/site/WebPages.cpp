@@ -6,6 +6,36 @@
 #include "site/Site.h"
 #include "site/Web.h"
 
+// A page that is not followed in this mode hands its links to the page that
+// led here; such a link still names this page as its source, which is sound
+// only because pages die together.
+CPage* CWeb::AddLink(CPage& page, std::unique_ptr<CLink> link) {
+    if (!link)
+        return nullptr;
+    if (link->GetUrl().View().starts_with("data:") || link->GetDepth() > kMaxLinkDepth)
+        return nullptr;
+    if (m_linkCount >= g_thePrefs->MaxLinkCount)
+        return nullptr;
+    if (m_traverseKind == kKindRecheck) {
+        bool known = false;
+        for (const auto& out : page.GetOutLinks())
+            if (out->IsSameUrl(*link)) {
+                out->SetFlag(kLinkFoundAgain, true);
+                known = true;
+            }
+        if (known)
+            return nullptr;
+        link->SetFlag(kLinkFoundAgain, true);
+    }
+    CPage* const result = AddLinkTarget(link.get());
+    CPage* holder = &page;
+    const CLink* own = page.GetOwnLink();
+    if (own && !own->IsFollowableInMode() && own->GetSourcePage())
+        holder = own->GetSourcePage();
+    holder->AppendOutLink(std::move(link));
+    return result;
+}
+
 CPage* CWeb::AddLinkTarget(CLink* link) {
     if (!link)
         return nullptr;
@@ -20,16 +50,15 @@ CPage* CWeb::AddLinkTarget(CLink* link) {
             const bool localFromWeb = link->GetScheme() == kSchemeFile && source &&
                                       source->GetOwnLink() &&
                                       source->GetOwnLink()->GetScheme() != kSchemeFile;
-            const bool mayAdd = m_model.traverseMode == kModeAllSites
-                                    ? (site == m_model.mainSite ||
-                                       (source && source->GetSite() == m_model.mainSite)) &&
+            const bool mayAdd = m_model.scope.traverseMode == kModeAllSites
+                                    ? (site == m_model.scope.mainSite ||
+                                       (source && source->GetSite() == m_model.scope.mainSite)) &&
                                           !localFromWeb
-                                    : site == m_model.mainSite;
+                                    : site == m_model.scope.mainSite;
             if (mayAdd)
                 page = AddPage(*site, *link);
         } else {
-            const CLink* registered = LookupLink(*link);
-            page = registered ? registered->GetTargetPage() : nullptr;
+            page = FindExistingPage(*link);
         }
     }
     RegisterLink(*link);
@@ -46,17 +75,16 @@ CPage* CWeb::AddPage(CSite& site, CLink& link) {
     if (link.GetLocality() == kLocalityFragment) {
         target = link.GetSourcePage();
     } else {
-        const CLink* registered = LookupLink(link);
-        target = registered ? registered->GetTargetPage() : nullptr;
+        target = FindExistingPage(link);
     }
     if (!target) {
         if (link.GetDepth() > m_model.depthLimit)
             return nullptr;
-        if (&site != m_model.mainSite &&
+        if (&site != m_model.scope.mainSite &&
             static_cast<int>(site.GetPages().size()) >= g_thePrefs->MaxExternalPageCount)
             return nullptr;
         auto page = std::make_unique<CPage>(link, &site);
-        page->SetPageId(m_model.mainSite->NextPageId());
+        page->SetPageId(m_model.scope.mainSite->NextPageId());
         g_theLog.Printf(LOG_CRAWL, "AddPage: %d '%s'\n", static_cast<int>(site.GetPages().size()),
                         page->GetUrl().c_str());
         target = site.AddPage(std::move(page));

@@ -37,8 +37,8 @@ void CWeb::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CWeb::Write\n");
     out.WriteObjectVector(m_model.sites);
     out.WriteLong(m_model.depthLimit);
-    out.WriteShort(uint16_t(m_model.traverseMode));
-    out.WriteObject(m_model.mainSite);
+    out.WriteShort(uint16_t(m_model.scope.traverseMode));
+    out.WriteObject(m_model.scope.mainSite);
     out.WriteObject(m_model.webStruct.get());
     out.WriteObjectVector(m_model.blocked);
 }
@@ -52,8 +52,8 @@ void CWeb::Read(CObjIStream& in) {
         if (auto site = in.ReadOwnedObject<CSite>())
             m_model.sites.push_back(std::move(site));
     m_model.depthLimit = in.ReadLong();
-    m_model.traverseMode = ValidMode(in.ReadShort());
-    m_model.mainSite = in.ReadObject<CSite>();
+    m_model.scope.traverseMode = ValidMode(in.ReadShort());
+    m_model.scope.mainSite = in.ReadObject<CSite>();
     m_model.webStruct = in.ReadOwnedObject<CTreeWebStruct>();
     if (version > 1)
         for (uint32_t n = in.ReadCount(4); n > 0; --n)
@@ -65,9 +65,9 @@ void CWeb::Read(CObjIStream& in) {
 void CWeb::FinishRead() {
     const bool mainIsOurs =
         std::any_of(m_model.sites.begin(), m_model.sites.end(),
-                    [this](const auto& s) { return s.get() == m_model.mainSite; });
+                    [this](const auto& s) { return s.get() == m_model.scope.mainSite; });
     if (!mainIsOurs)
-        m_model.mainSite = m_model.sites.empty() ? nullptr : m_model.sites.front().get();
+        m_model.scope.mainSite = m_model.sites.empty() ? nullptr : m_model.sites.front().get();
     if (m_model.webStruct)
         m_model.webStruct->SetWeb(this);
 
@@ -76,6 +76,7 @@ void CWeb::FinishRead() {
     m_model.heldPictures = 0;
     int largestId = 0;
     for (const auto& site : m_model.sites) {
+        site->SetScope(&m_model.scope);
         site->FinishRead();
         for (const auto& page : site->GetPages()) {
             if (page->GetPicState() == PicState::Held) {
@@ -87,18 +88,18 @@ void CWeb::FinishRead() {
             largestId = std::max(largestId, page->GetPageId());
         }
     }
-    if (m_model.mainSite) {
+    if (m_model.scope.mainSite) {
         // Ids number thumbnail files: they must stay unique, and pages of
         // older files are numbered now.
-        m_model.mainSite->RaisePageIdCounter(largestId);
+        m_model.scope.mainSite->RaisePageIdCounter(largestId);
         ForEachPage([this](CPage& page) {
             if (page.GetPageId() <= 0)
-                page.SetPageId(m_model.mainSite->NextPageId());
+                page.SetPageId(m_model.scope.mainSite->NextPageId());
         });
     }
     BindLinksToPages();
-    if (m_model.mainSite && m_model.mainSite->GetHomePage())
-        MakeSiteSettings(m_model.mainSite->GetHomePage()->GetUrl().Str());
+    if (m_model.scope.mainSite && m_model.scope.mainSite->GetHomePage())
+        MakeSiteSettings(m_model.scope.mainSite->GetHomePage()->GetUrl().Str());
     RegisterOwnLinks();
 
     if (CheckStoredTree()) {
@@ -210,6 +211,8 @@ void CWeb::TakeModelFrom(CWeb& other) {
     m_mimeBitmaps.merge(other.m_mimeBitmaps);
     if (m_model.webStruct)
         m_model.webStruct->SetWeb(this);
+    for (const auto& site : m_model.sites)
+        site->SetScope(&m_model.scope);
     RegisterOwnLinks();
     RecountPagesAndLinks();
 }

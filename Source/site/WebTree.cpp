@@ -1,7 +1,7 @@
-// Building the page tree: pages hang under the first page, breadth first from
-// the home page, that links to them, unless their URL places them under a
-// folder page that links to them too; pages no link placed hang under the
-// page their own link came from.
+// The web's page tree: installing it and building it. Pages hang under the
+// first page, breadth first from the home page, that links to them, unless
+// their URL places them under a folder page that links to them too; pages no
+// link placed hang under the page their own link came from.
 #include "site/Link.h"
 #include "site/NoCase.h"
 #include "site/Page.h"
@@ -32,7 +32,7 @@ bool IsTreeLinkType(int type) {
 
 class CTreeBuilder {
 public:
-    CTreeBuilder(CTreePageStruct& root, const CWeb* web) : m_root(root), m_web(web) {}
+    CTreeBuilder(CTreePageStruct& root, const CWeb& web) : m_root(root), m_web(web) {}
 
     void Build() {
         CPage* home = m_root.m_page;
@@ -55,8 +55,7 @@ public:
                 Place(node, node->m_parent);
         }
         m_root.m_inTree = true;
-        if (m_web)
-            m_web->ForEachPage([](CPage& page) { AttachOrphan(page); });
+        m_web.ForEachPage([](CPage& page) { AttachOrphan(page); });
         // The visited mark served as the queue's mark; leave the pages clean.
         for (CTreePageStruct* node : m_queue)
             if (node->m_page)
@@ -139,8 +138,7 @@ private:
     CTreePageStruct* FindPageByDirUrl(CTreePageStruct& node, const std::string& text) const {
         const CPage& page = *node.m_page;
         const CLink probe(kLinkAnchor, text, nullptr);
-        const CLink* registered = m_web ? m_web->LookupLink(probe) : nullptr;
-        const CPage* folder = registered ? registered->GetTargetPage() : nullptr;
+        const CPage* folder = m_web.FindExistingPage(probe);
         if (!folder || folder == &page || folder == page.GetSite()->GetHomePage())
             return nullptr;
         const CPage* remembered = nullptr;
@@ -169,46 +167,41 @@ private:
     }
 
     CTreePageStruct& m_root;
-    const CWeb* m_web;
+    const CWeb& m_web;
     std::vector<CTreePageStruct*> m_queue;
 };
 
-namespace {
-
-CTreePageStruct* HomeNode(const CSite* site) {
-    const CPage* home = site ? site->GetHomePage() : nullptr;
-    return home ? home->GetNode() : nullptr;
-}
-
-} // namespace
-
-// The flag tells a new tree from a re-check; placed nodes keep their
-// parents either way, so the build is the same.
-void CTreePageStruct::Build(int flag) {
-    (void)flag;
-    if (m_page)
-        CTreeBuilder(*this, g_theWeb.Get()).Build();
-}
-
-void CTreeSiteStruct::Build(int flag) {
-    if (CTreePageStruct* root = HomeNode(m_site))
-        root->Build(flag);
-}
-
-std::unique_ptr<CTreePageStruct> CTreeSiteStruct::CreateChild(CPage* page) {
-    return std::make_unique<CTreePageStruct>(page);
-}
-
-void CTreeWebStruct::Build(int flag) {
-    (void)flag;
-    CSite* main = m_web ? m_web->GetMainSite() : nullptr;
-    if (!main || !main->GetSiteStruct())
+void CWeb::SetWebStruct(std::unique_ptr<CTreeWebStruct> webStruct) {
+    if (!webStruct && !m_model.webStruct)
+        webStruct = std::make_unique<CTreeWebStruct>(this); // nothing to add to yet
+    if (webStruct) {
+        m_model.webStruct = std::move(webStruct);
+        m_model.webStruct->SetWeb(this);
+        for (const auto& site : m_model.sites)
+            if (site.get() != m_model.scope.mainSite)
+                site->SetSiteStruct(m_model.webStruct->CreateChild(site.get()));
+        if (m_model.scope.mainSite)
+            m_model.scope.mainSite->SetSiteStruct(
+                m_model.webStruct->CreateChild(m_model.scope.mainSite));
+        BuildTree();
         return;
-    // The tree of this web, which need not be the program's (a file being read).
-    if (CTreePageStruct* root = HomeNode(main); root && root->GetPage())
-        CTreeBuilder(*root, m_web).Build();
+    }
+    if (m_model.scope.mainSite) {
+        if (!m_model.scope.mainSite->GetSiteStruct())
+            m_model.scope.mainSite->SetSiteStruct(
+                m_model.webStruct->CreateChild(m_model.scope.mainSite));
+        m_model.scope.mainSite->SetSiteStruct(nullptr);
+    }
+    BuildTree();
 }
 
-std::unique_ptr<CTreeSiteStruct> CTreeWebStruct::CreateChild(CSite* site) {
-    return std::make_unique<CTreeSiteStruct>(site);
+// A new tree and a re-check build the same way: placed nodes keep their
+// parents either way.
+void CWeb::BuildTree() {
+    CSite* main = m_model.scope.mainSite;
+    if (!m_model.webStruct || !main || !main->GetSiteStruct())
+        return;
+    const CPage* home = main->GetHomePage();
+    if (CTreePageStruct* root = home ? home->GetNode() : nullptr; root && root->GetPage())
+        CTreeBuilder(*root, *this).Build();
 }

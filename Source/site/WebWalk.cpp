@@ -8,8 +8,10 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
+#include "foundation/StringTable.h"
 #include "site/Clock.h"
 #include "site/IBrowserControl.h"
+#include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
@@ -80,12 +82,12 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     m_web.BuildBlockedList();
 
     if (!AddStartLink(std::move(start), kind)) {
-        if (m_web.m_model.mainSite)
-            m_web.m_model.mainSite->SetBlocked(true);
+        if (m_web.m_model.scope.mainSite)
+            m_web.m_model.scope.mainSite->SetBlocked(true);
         g_theLog.Printf(LOG_PARSE, "CWeb::Traverse: start page blocked\n");
         mode = kModeNone;
     }
-    m_web.m_model.traverseMode = mode;
+    m_web.m_model.scope.traverseMode = mode;
     m_web.m_traverseKind = kind;
     m_web.m_aliasResolver = kind != kKindNone ? &m_aliases : nullptr;
 
@@ -106,10 +108,9 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
             held = std::make_exception_ptr(CMsgError(e, ERR_HERE));
         }
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
-        for (const auto& site : m_web.m_model.sites) {
+        for (const auto& site : m_web.m_model.sites)
             site->ClearVisited();
-            site->FinishPages();
-        }
+        FinishPages();
     }
 
     m_web.m_traverseKind = kKindNone;
@@ -128,6 +129,10 @@ CLink* CWebWalk::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
     if (!start)
         return nullptr;
     CLink* const link = m_web.AdoptStartLink(std::move(start));
+    // The main site's robots.txt is read as the site is made, so that its
+    // rules already hold for the start page.
+    if (!m_web.GetMainSite() && link->IsFollowable())
+        ReadRobotsTxt(*m_web.CreateSite(*link));
     CPage* const page = m_web.AddLinkTarget(link);
     if (!page || kind != kKindRecheck)
         return page ? link : nullptr;
@@ -194,19 +199,47 @@ void CWebWalk::ReportProgress(const CPage& page, int handedOut, uint64_t started
     SetCrawlProgressText(found, handedOut, elapsed);
 }
 
+// A followable link without a target is bound to its page without joining
+// that page's in-links: the walk is over, only the maps read it now.
+void CWebWalk::FinishPages() {
+    const char* const unvisited = LoadStringResource(50036);
+    m_web.ForEachPage([this, unvisited](CPage& page) {
+        for (const auto& out : page.GetOutLinks())
+            if (!out->GetTargetPage() && out->IsFollowable())
+                out->SetTargetPage(m_web.FindExistingPage(*out));
+        page.FillEmptyTexts(unvisited);
+    });
+}
+
+void CWebWalk::ReadRobotsTxt(CSite& site) {
+    const CLink* start = site.GetStartLink();
+    if (!g_thePrefs->UseRobotProtocol || !start || start->GetScheme() == kSchemeFile ||
+        !g_thePageParser)
+        return;
+    AppHost().SetStatusText(0, LoadStringResource(50007));
+    const CLink robots(kLinkAnchor, start->GetRootUrl() + "/robots.txt", nullptr);
+    g_thePageParser->ReadRobotsTxt(site, robots);
+}
+
+CPage* CWebWalk::NextUnvisitedPage() const {
+    if (g_appState == kAppExiting)
+        return nullptr;
+    if (m_web.m_model.scope.traverseMode != kModeAllSites) {
+        CSite* main = m_web.m_model.scope.mainSite;
+        return main ? main->GetNextUnvisitedPage() : nullptr;
+    }
+    for (const auto& site : m_web.m_model.sites)
+        if (CPage* page = site->GetNextUnvisitedPage())
+            return page;
+    return nullptr;
+}
+
 CPage* CWebWalk::GetNextPage() {
     const uint32_t code = InFlightCheck(kInFlightCrawl);
-    CPage* page = nullptr;
-    if (m_web.m_model.traverseMode == kModeAllSites) {
-        for (const auto& site : m_web.m_model.sites)
-            if ((page = site->GetNextUnvisitedPage()))
-                break;
-    } else if (m_web.m_model.mainSite) {
-        page = m_web.m_model.mainSite->GetNextUnvisitedPage();
-    }
+    CPage* page = NextUnvisitedPage();
     if (code == 0)
         return page;
-    if (m_web.m_model.traverseMode != kModeAllSites) {
+    if (m_web.m_model.scope.traverseMode != kModeAllSites) {
         CError error(code, ERR_HERE);
         error.SetSeverity(1);
         throw error;
@@ -220,7 +253,7 @@ CPage* CWebWalk::GetNextPage() {
 }
 
 CPage* CWebWalk::GetNextAnchorPage() {
-    if (m_web.m_model.traverseMode != kModeAllSites)
+    if (g_appState == kAppExiting || m_web.m_model.scope.traverseMode != kModeAllSites)
         return nullptr;
     for (const auto& site : m_web.m_model.sites)
         if (CPage* page = site->GetNextAnchorPage())

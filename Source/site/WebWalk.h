@@ -24,6 +24,9 @@ public:
     CPage* GetNextPage();
     // The next page of the second pass (kModeAllSites only), or null.
     CPage* GetNextAnchorPage();
+    // After the walk: binds the links that found no page while the walk
+    // ran, and empty titles and status texts become "Unvisited".
+    void FinishPages();
     // The crawl bar's percentage for a number of pages done: it follows the
     // logarithm of the number, at most 98.
     static int ProgressPercent(int done);
@@ -33,6 +36,8 @@ private:
     // the page already has.
     CLink* AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind);
     void DropStartLink(const CLink* link);
+    void ReadRobotsTxt(CSite& site);
+    CPage* NextUnvisitedPage() const;
     void Walk(uint64_t startedMs, int& handedOut);
     void CollectPage(CPage& page);
     void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);

@@ -12,6 +12,7 @@
 #include "site/Site.h"
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
+#include "site/WebWalk.h"
 #include "support/TestModelRoot.h"
 
 #include <chrono>
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
                 else
                     href = PageHref(
                         1 + int((p * 7919 + std::size_t(k) * 104729) % std::size_t(next - 1)));
-                CPage* target = page->AddLink(std::make_unique<CLink>(kLinkAnchor, href, page));
+                CPage* target =
+                    web.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, href, page));
                 if (target && target->GetInLinks().size() == 1 &&
                     target->GetInLinks()[0]->GetSourcePage() == page)
                     made.push_back(target);
@@ -115,8 +117,7 @@ int main(int argc, char** argv) {
                 InternStringPoolSize());
     {
         Step step("finish");
-        for (const auto& site : web.GetSites())
-            site->FinishPages();
+        CWebWalk(web, nullptr).FinishPages();
     }
     {
         Step step("tree");

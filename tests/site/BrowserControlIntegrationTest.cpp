@@ -249,6 +249,8 @@ TEST_F(BrowserControlTest, RedirectsAreFollowedAndReportedToThePage) {
     EXPECT_EQ(away.GetOwnLink()->GetAlias().Str(), elsewhere);
     EXPECT_EQ(away.GetAltLink()->GetUrl().Str(), elsewhere);
     EXPECT_EQ(second.RequestCount("/landing"), 1u);
+    // The program's web finds the page at its new address.
+    EXPECT_EQ(web.FindExistingPage(CLink(kLinkAnchor, elsewhere, nullptr)), &away);
 
     CPage& chain = MakePage(first.Url("/hop1"));
     headers = control.DownloadPage(chain, 0);

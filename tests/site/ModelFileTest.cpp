@@ -36,7 +36,7 @@ protected:
         world.Link(about, "/");
         world.Link(home, "http://elsewhere.example.org/x.htm");
         world.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&world.web));
-        world.web.GetWebStruct()->Build(0);
+        world.web.BuildTree();
         WriteModelFile(dir.File("crawl.site"), world.web);
         file = Bytes(ReadFileBytes(dir.File("crawl.site")));
     }

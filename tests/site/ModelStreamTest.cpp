@@ -54,7 +54,7 @@ protected:
         auto nomap = std::make_unique<CLink>(kLinkAnchor, "n.htm", home);
         nomap->SetFlag(kLinkNoMap, true);
         nomap->SetSourcePosition(12, 34);
-        home->AddLink(std::move(nomap));
+        world.web.AddLink(*home, std::move(nomap));
         world.Link(home, "http://other.example.org/x");
         world.Link(home, "mailto:me@example.com");
         a->SetStatus(404);
@@ -137,12 +137,13 @@ TEST_F(ModelStreamTest, TheLetterCaseOfASiteSurvivesSaveAndOpen) {
     opened.SetTraverseKind(kKindRecheck);
     opened.RegisterOwnLinks();
     opened.RecountPagesAndLinks();
-    readHome->AddLink(std::make_unique<CLink>(kLinkAnchor, "/About.htm", readHome));
+    opened.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/About.htm", readHome));
     EXPECT_EQ(opened.CountPages(), 2);
-    EXPECT_EQ(readHome->AddLink(std::make_unique<CLink>(kLinkAnchor, "/ABOUT.htm", readHome))
-                  ->GetUrl()
-                  .Str(),
-              "http://www.example.com/ABOUT.htm");
+    EXPECT_EQ(
+        opened.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/ABOUT.htm", readHome))
+            ->GetUrl()
+            .Str(),
+        "http://www.example.com/ABOUT.htm");
     opened.SetTraverseKind(kKindNone);
 }
 

@@ -160,18 +160,17 @@ TEST_F(PageTest, Status) {
     EXPECT_EQ(a->GetStatusText().Str(), "HTML Error");
 }
 
-TEST_F(PageTest, FinishAfterWalkBindsLinksWithoutJoiningInLinks) {
-    world.prefs.MaxPageCount = 2;
+TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
     CPage* a = world.Link(home, "a.htm");
-    // The crawl is full: a link to a known page finds it but is not bound.
-    EXPECT_EQ(world.Link(a, "http://www.example.com/"), home);
-    EXPECT_EQ(a->GetOutLinks()[0]->GetTargetPage(), nullptr);
-    a->FinishAfterWalk();
-    EXPECT_EQ(a->GetOutLinks()[0]->GetTargetPage(), home);
-    EXPECT_EQ(home->GetInLinks().size(), 1u); // the start link only
+    CPage* b = world.Link(home, "b.htm");
+    b->SetTitle("Bee");
+    a->FillEmptyTexts("Unvisited");
+    b->FillEmptyTexts("Unvisited");
     EXPECT_EQ(a->GetTitle().Str(), "Unvisited");
     EXPECT_EQ(a->GetDisplayTitle().Str(), "Unvisited");
     EXPECT_EQ(a->GetStatusText().Str(), "Unvisited");
+    EXPECT_EQ(b->GetTitle().Str(), "Bee");
+    EXPECT_EQ(b->GetStatusText().Str(), "Unvisited");
 }
 
 TEST(PageRelativePath, FromTheSitesFolder) {
@@ -209,9 +208,6 @@ TEST_F(PageTest, RedirectOffTheSite) {
     EXPECT_EQ(a->GetOwnLink()->GetLocality(), kLocalityOtherSite);
     // Relative links on the page now resolve against where it came from.
     EXPECT_EQ(CLink(kLinkAnchor, "b.htm", a).GetUrl().Str(), "http://elsewhere.example.org/b.htm");
-    // The new address finds the page.
-    EXPECT_EQ(CLink(kLinkAnchor, "http://elsewhere.example.org/a.htm", nullptr).FindExistingPage(),
-              a);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 }
 

@@ -93,7 +93,7 @@ TEST_F(TreeTest, NomapLinksPlaceNothingAndOrphansHangUnderTheirFinder) {
     L(a, "orphan.htm");
     auto nomap = std::make_unique<CLink>(kLinkAnchor, "hidden.htm", home);
     nomap->SetFlag(kLinkNoMap, true);
-    CPage* hidden = home->AddLink(std::move(nomap));
+    CPage* hidden = world.web.AddLink(*home, std::move(nomap));
     ASSERT_TRUE(hidden);
     Build();
     EXPECT_EQ(Parent(orphan), b); // the page its own link came from
@@ -205,7 +205,7 @@ TEST(TreeWeb, SiteStructsAndANewPage) {
 
     // A page the user makes gets a node and a place at the next build.
     auto user = std::make_unique<CLink>(kLinkUserPage, "", home);
-    CPage* made = home->AddLink(std::move(user));
+    CPage* made = world.web.AddLink(*home, std::move(user));
     ASSERT_TRUE(made);
     world.web.SetWebStruct(nullptr);
     ASSERT_TRUE(made->GetNode());

@@ -1,5 +1,4 @@
 #include "foundation/BuiltinPictures.h"
-#include "site/IPageParser.h"
 #include "site/ModelInvariants.h"
 #include "support/ModelWorld.h"
 
@@ -57,7 +56,7 @@ TEST(Web, RegistryLetterCase) {
     for (const auto& c : cases) {
         web.SetCaseInsensitive(*web.GetMainSite(), c.caseInsensitive);
         const CLink link(kLinkAnchor, c.other, home);
-        EXPECT_EQ(link.FindExistingPage() == about, c.samePage)
+        EXPECT_EQ(web.FindExistingPage(link) == about, c.samePage)
             << c.other << " case-insensitive " << c.caseInsensitive;
     }
     // Outside every site and without a source page: keys ignore case.
@@ -187,40 +186,6 @@ TEST(Web, CountsAndVisits) {
     EXPECT_EQ(world.web.CountPagesAndLinks(links), 3);
     EXPECT_EQ(links, 3);
     EXPECT_EQ(b->GetInLinks().size(), 2u);
-}
-
-class RecordingParser : public IPageParser {
-public:
-    void ParseFile(CPage&, const std::string&) override {}
-    void ReadRobotsTxt(CSite& site, const CLink& robots) override {
-        requests.push_back(robots.GetUrl().Str());
-        site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, rule, nullptr));
-    }
-    std::vector<std::string> requests;
-    std::string rule;
-};
-
-TEST(Web, RobotsTxtOfTheMainSiteOnly) {
-    ModelWorld world;
-    RecordingParser parser;
-    parser.rule = "http://www.example.com:8080/private*";
-    CGlobalInstall<IPageParser> install(g_thePageParser, parser);
-    CPage* home = world.Start("http://www.example.com:8080/");
-    ASSERT_TRUE(home);
-    // The port belongs to the server whose robots.txt counts.
-    ASSERT_EQ(parser.requests.size(), 1u);
-    EXPECT_EQ(parser.requests[0], "http://www.example.com:8080/robots.txt");
-    EXPECT_EQ(world.host.Statuses().back().second, "Looking for robots.txt...");
-    EXPECT_EQ(world.Link(home, "/private/a.htm"), nullptr);
-    EXPECT_EQ(world.Link(home, "https://www.example.com:8080/private/b.htm"), nullptr);
-    EXPECT_NE(world.Link(home, "/public/a.htm"), nullptr);
-    world.Link(home, "http://other.example.org/");
-    EXPECT_EQ(parser.requests.size(), 1u);
-
-    ModelWorld off;
-    off.prefs.UseRobotProtocol = 0;
-    off.Start("http://www.example.com/");
-    EXPECT_EQ(parser.requests.size(), 1u);
 }
 
 TEST(Web, PlaceholderAndDocumentPictures) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -140,6 +141,29 @@ TEST(WebTraverse, AStartPageThatCannotBeAddedGivesNoPagesAndNoTree) {
     }
 }
 
+TEST(WebTraverse, RobotsTxtOfTheMainSiteOnly) {
+    const std::string site = "http://www.example.com:8080/";
+    CrawlWorld world;
+    world.Page(site, "link /private/a.htm\nlink https://www.example.com:8080/private/b.htm\n"
+                     "link /public/a.htm\nlink http://other.example.org/\n");
+    world.parser.disallowed = {site + "private*"};
+    world.Crawl(site);
+    // The port belongs to the server whose robots.txt counts.
+    EXPECT_EQ(world.parser.robotsRequests, std::vector<std::string>{site + "robots.txt"});
+    const auto& statuses = world.host.Statuses();
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const auto& status) {
+        return status.second == "Looking for robots.txt...";
+    }));
+    EXPECT_EQ(world.PageUrls(), (std::vector<std::string>{site, site + "public/a.htm"}));
+
+    CrawlWorld off;
+    off.prefs.UseRobotProtocol = 0;
+    off.Page(site, "title Home\n");
+    off.Crawl(site);
+    EXPECT_TRUE(off.parser.robotsRequests.empty());
+    EXPECT_EQ(off.PageUrls(), std::vector<std::string>{site});
+}
+
 TEST(WebTraverse, AMissingStartPageIsTheOnePageOfTheModel) {
     CrawlWorld world;
     world.Crawl(kSite);
@@ -254,7 +278,8 @@ TEST(WebTraverse, OldCheckTextsOfVisitedPagesAreDropped) {
     CrawlWorld world;
     ScriptSmallSite(world);
     world.Crawl(kSite, kModeStartPage);
-    world.Find(kSite)->AddLink(std::make_unique<CLink>(kLinkAnchor, "a.htm", world.Find(kSite)));
+    world.web.AddLink(*world.Find(kSite),
+                      std::make_unique<CLink>(kLinkAnchor, "a.htm", world.Find(kSite)));
     world.web.SetTraverseMode(kModeMainSite);
     CSite& site = *world.web.GetMainSite();
     CPage* home = site.GetNextUnvisitedPage();

@@ -76,12 +76,13 @@ void FakePageParser::ParseFile(CPage& page, const std::string& fileName) {
                 std::make_unique<CLink>(word == "frame" ? kLinkFrame : kLinkAnchor, text, &page);
             if (word == "nomap")
                 link->SetFlag(kLinkNoMap, true);
-            page.AddLink(std::move(link));
+            g_theWeb->AddLink(page, std::move(link));
         }
     }
 }
 
-void FakePageParser::ReadRobotsTxt(CSite& site, const CLink&) {
+void FakePageParser::ReadRobotsTxt(CSite& site, const CLink& robotsLink) {
+    robotsRequests.push_back(robotsLink.GetUrl().Str());
     for (const std::string& pattern : disallowed)
         site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
 }

@@ -60,6 +60,8 @@ public:
 
     // Patterns the robots.txt of every main site forbids.
     std::vector<std::string> disallowed;
+    // The robots.txt addresses asked for, in order.
+    std::vector<std::string> robotsRequests;
     int parsed = 0;
 };
 

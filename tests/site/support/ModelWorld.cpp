@@ -14,7 +14,7 @@ CPage* ModelWorld::Start(const std::string& url, TraverseMode mode) {
 }
 
 CPage* ModelWorld::Link(CPage* page, const std::string& href, int type) {
-    return page->AddLink(std::make_unique<CLink>(type, href, page));
+    return web.AddLink(*page, std::make_unique<CLink>(type, href, page));
 }
 
 CPage* ModelWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }

@@ -188,6 +188,43 @@ TEST(Web, CountsAndVisits) {
     EXPECT_EQ(b->GetInLinks().size(), 2u);
 }
 
+// Links, pages and sites ask the web that holds them for its walk mode and
+// main site, also when that web is not the program's and after its model
+// moved to another web.
+TEST(Web, PartsOfAModelAskTheWebThatHoldsThem) {
+    RecordingAppHost host;
+    CPrefs prefs{"scope-test"};
+    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
+    const auto start = [](CWeb& web, TraverseMode mode) {
+        web.SetTraverseMode(mode);
+        CLink* link = web.AdoptStartLink(
+            std::make_unique<CLink>(kLinkAnchor, "http://www.example.com/", nullptr));
+        CPage* home = web.AddLinkTarget(link);
+        home->SetStatus(kStatusOk);
+        return home;
+    };
+    CWeb allSites;
+    CWeb mainSite;
+    CPage* const wide = start(allSites, kModeAllSites);
+    CPage* const narrow = start(mainSite, kModeMainSite);
+    for (CPage* home : {wide, narrow}) {
+        const bool all = home == wide;
+        EXPECT_TRUE(home->GetSite()->IsMainSite());
+        EXPECT_EQ(CLink(kLinkImage, "pic.gif", home).IsFollowable(), all);
+        home->SetStatus(kStatusHtmlError);
+        EXPECT_EQ(home->GetStatus(), all ? int(kStatusHtmlError) : int(kStatusOk));
+    }
+
+    CWeb moved;
+    moved.TakeModelFrom(allSites);
+    ASSERT_EQ(moved.GetMainSite(), wide->GetSite());
+    EXPECT_TRUE(wide->GetSite()->IsMainSite());
+    EXPECT_EQ(wide->GetSite()->GetTraverseMode(), kModeAllSites);
+    moved.SetTraverseMode(kModeMainSite);
+    EXPECT_FALSE(CLink(kLinkImage, "pic.gif", wide).IsFollowable());
+    EXPECT_EQ(allSites.GetMainSite(), nullptr);
+}
+
 TEST(Web, PlaceholderAndDocumentPictures) {
     ModelWorld world;
     world.web.LoadBitmaps();

@@ -4,10 +4,19 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,26 +40,42 @@ constexpr milliseconds kPumpStep{10};
 // of a small page.
 constexpr milliseconds kParkTime{2000};
 
+// A worker's work, and how its waiter learns that it ended.
+struct ParkedJob {
+    std::function<void()> work;
+    std::function<void()> signalEnd;
+};
+
 // Threads waiting for their next worker.
 class CParkedThreads {
 public:
     // Hands the job to a waiting thread; false when none is free.
-    bool Hand(std::function<void()>& job) {
-        std::lock_guard lock(m_lock);
-        if (m_idle <= m_jobs.size())
-            return false;
-        m_jobs.push_back(std::move(job));
+    bool Hand(ParkedJob& job) {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_idle <= m_jobs.size())
+                return false;
+            m_jobs.push_back(std::move(job));
+        }
+        // Woken outside the lock, the thread need not wait for it again.
         m_jobWaiting.notify_one();
         return true;
     }
 
     // Runs the job on the calling thread, then every job handed to it until
     // none comes for kParkTime.
-    void Serve(std::function<void()> job) {
+    void Serve(ParkedJob job) {
         for (;;) {
-            job();
+            job.work();
+            // Free before the waiter hears of the end, so that its next
+            // worker finds this thread waiting.
+            {
+                std::lock_guard lock(m_lock);
+                ++m_idle;
+            }
+            job.signalEnd();
+            job = {};
             std::unique_lock lock(m_lock);
-            ++m_idle;
             const bool handed =
                 m_jobWaiting.wait_for(lock, kParkTime, [this] { return !m_jobs.empty(); });
             --m_idle;
@@ -64,7 +89,7 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_jobWaiting;
-    std::deque<std::function<void()>> m_jobs;
+    std::deque<ParkedJob> m_jobs;
     std::size_t m_idle = 0;
 };
 
@@ -77,10 +102,37 @@ CParkedThreads& ParkedThreads() {
 
 } // namespace
 
-bool CWorkerThread::WaitForEnd(milliseconds step) {
-    std::unique_lock lock(m_lock);
-    return m_ended.wait_for(lock, step, [this] { return m_finished; });
-}
+// How a run's end reaches its waiter: a futex word, so that a worker that
+// ends before its waiter sleeps makes no system call, and one that ends later
+// makes one wake-up (a condition variable takes three). The job shares it:
+// the waiter may destroy the worker object as soon as it sees the end, but
+// not this.
+struct CWorkerThread::Ending {
+    enum : uint32_t { kRunning, kEnded, kWaiterAsleep };
+    std::atomic<uint32_t> state{kRunning};
+    std::exception_ptr error; // written before the end is signalled
+
+    void Signal() {
+        if (state.exchange(kEnded, std::memory_order_acq_rel) == kWaiterAsleep)
+            syscall(SYS_futex, &state, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    }
+
+    bool Wait(milliseconds step) {
+        uint32_t seen = kRunning;
+        if (!state.compare_exchange_strong(seen, kWaiterAsleep, std::memory_order_acq_rel) &&
+            seen == kEnded)
+            return true;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(step);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((step - seconds).count() * 1000000)};
+        // Returns at the signal, at the time-out or spuriously: the state says.
+        syscall(SYS_futex, &state, FUTEX_WAIT_PRIVATE, kWaiterAsleep, &timeout, nullptr, 0);
+        return state.load(std::memory_order_acquire) == kEnded;
+    }
+};
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+bool CWorkerThread::WaitForEnd(milliseconds step) { return m_ending->Wait(step); }
 
 void CWorkerThread::CancelOnce() {
     if (m_cancelled)
@@ -98,13 +150,16 @@ void CWorkerThread::RunThread(int timeoutMs) {
         --g_runningWorkerCount;
         throw CMemFullError::GetSafeError(kThreadSource, 101);
     }
-    m_pendingError = nullptr;
-    m_finished = false;
+    m_ending = std::make_shared<Ending>();
     m_cancelled = false;
     try {
-        std::function<void()> job = [this] { ThreadProc(); };
+        ParkedJob job;
+        job.work = [this, ending = m_ending] { ending->error = ThreadProc(); };
+        job.signalEnd = [ending = m_ending] { ending->Signal(); };
         if (!ParkedThreads().Hand(job))
-            std::thread([job = std::move(job)] { ParkedThreads().Serve(job); }).detach();
+            std::thread([job = std::move(job)]() mutable {
+                ParkedThreads().Serve(std::move(job));
+            }).detach();
     } catch (const std::system_error& e) {
         --g_runningWorkerCount;
         g_theLog.Printf(LOG_ERROR,
@@ -137,14 +192,14 @@ void CWorkerThread::RunThread(int timeoutMs) {
 
     if (waitError)
         std::rethrow_exception(waitError);
-    if (m_pendingError) {
+    if (std::exception_ptr error = std::exchange(m_ending, nullptr)->error) {
         g_theLog.Printf(LOG_ERROR, "CWorkerThread::RunThread rethrowing exception\n");
-        std::rethrow_exception(std::exchange(m_pendingError, nullptr));
+        std::rethrow_exception(error);
     }
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::RunThread OUT\n");
 }
 
-void CWorkerThread::ThreadProc() {
+std::exception_ptr CWorkerThread::ThreadProc() {
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::ThreadProc IN\n");
     std::exception_ptr error;
     try {
@@ -179,8 +234,5 @@ void CWorkerThread::ThreadProc() {
         error = std::make_exception_ptr(CMemFullError::GetSafeErrorQuietly());
     }
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::ThreadProc OUT\n");
-    std::lock_guard lock(m_lock);
-    m_pendingError = std::move(error);
-    m_finished = true;
-    m_ended.notify_all();
+    return error;
 }

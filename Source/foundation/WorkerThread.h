@@ -5,9 +5,8 @@
 // time-out, and finally receives the worker's error as if it had run there.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <memory>
 
 // Workers running now, across all threads.
 extern std::atomic<int> g_runningWorkerCount;
@@ -37,13 +36,13 @@ protected:
     virtual void Cancel() = 0;
 
 private:
-    void ThreadProc();
+    struct Ending;
+
+    // Runs the work; returns its error, if any.
+    std::exception_ptr ThreadProc();
     bool WaitForEnd(std::chrono::milliseconds step);
     void CancelOnce();
 
-    std::exception_ptr m_pendingError;
-    std::mutex m_lock;
-    std::condition_variable m_ended;
-    bool m_finished = false;
+    std::shared_ptr<Ending> m_ending;
     bool m_cancelled = false;
 };

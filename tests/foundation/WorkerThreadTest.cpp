@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -108,6 +109,29 @@ TEST_F(WorkerThreadTest, AQuickWorkerIsWaitedForWithoutPumping) {
     if (elapsed < 50ms) {
         EXPECT_EQ(host.pumpCount, 0);
     }
+}
+
+// Workers follow each other on the same parked threads, each destroyed as
+// soon as its run returns: every caller gets its own worker's result and
+// error, never a neighbour's, and no thread touches a worker after its end.
+TEST_F(WorkerThreadTest, WorkersInQuickSuccessionEachEndTheirOwnRun) {
+    for (int i = 0; i < 500; ++i) {
+        int result = 0;
+        auto worker = std::make_unique<TestWorker>([&result, i](TestWorker&) {
+            result = i;
+            if (i % 3 == 0)
+                throw i;
+        });
+        try {
+            worker->RunThread(CWorkerThread::kNoTimeout);
+            EXPECT_NE(i % 3, 0) << i;
+        } catch (const CError& e) {
+            EXPECT_EQ(e.GetCode(), static_cast<uint32_t>(i)) << i;
+        }
+        worker.reset();
+        EXPECT_EQ(result, i);
+    }
+    EXPECT_EQ(g_runningWorkerCount, 0);
 }
 
 TEST_F(WorkerThreadTest, TimeOutCancelsOnceAndWaitsForTheEnd) {

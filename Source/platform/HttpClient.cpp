@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -226,6 +227,7 @@ struct HttpClient::Shared {
             curl_share_setopt(share, CURLSHOPT_SHARE, data);
     }
     ~Shared() {
+        idle.clear(); // a share cannot go while handles still use it
         if (share)
             curl_share_cleanup(share);
     }
@@ -237,8 +239,38 @@ struct HttpClient::Shared {
         static_cast<Shared*>(user)->locks.at(data).unlock();
     }
 
+    // A transfer handle of an earlier request, reset to its defaults, or a
+    // new one; null when none can be made. The reset also clears the
+    // handle's count of retries on dropped connections, which would
+    // otherwise run out over a crawl.
+    std::unique_ptr<CURL, EasyDeleter> TakeEasy() {
+        {
+            std::lock_guard lock(idleLock);
+            if (!idle.empty()) {
+                std::unique_ptr<CURL, EasyDeleter> easy = std::move(idle.back());
+                idle.pop_back();
+                curl_easy_reset(easy.get());
+                return easy;
+            }
+        }
+        return std::unique_ptr<CURL, EasyDeleter>(curl_easy_init());
+    }
+
+    void GiveBack(std::unique_ptr<CURL, EasyDeleter> easy) {
+        std::lock_guard lock(idleLock);
+        if (idle.size() < kMaxIdleHandles)
+            idle.push_back(std::move(easy));
+    }
+
+    // Handles kept for the next requests: making one per request costs a
+    // socket pair and its buffers each time. Kept after the share, so that
+    // they go first.
+    static constexpr size_t kMaxIdleHandles = 4;
+
     CURLSH* share;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+    std::mutex idleLock;
+    std::vector<std::unique_ptr<CURL, EasyDeleter>> idle;
 };
 
 HttpClient::HttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)) {
@@ -257,7 +289,7 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
         result.error = "not an http or https URL";
         return result;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy = m_shared->TakeEasy();
     if (!easy) {
         result.status = kHttpFailed;
         result.error = "cannot create a transfer";
@@ -327,6 +359,13 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
         result.error = errorText[0] ? errorText : curl_easy_strerror(code);
     }
     result.response = std::move(transfer.response);
+    // Nothing of this request may reach the next one through the handle.
+    // The reset would drop libcurl's list of cookie files without freeing
+    // it; clearing it here keeps the shared cookies.
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
+    m_shared->GiveBack(std::move(easy));
     return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// HTTP and HTTPS transfers over libcurl: one easy handle per request, run on
-// the calling thread. Redirects are not followed here; the caller follows
-// each one itself so that it can report it. Connections, DNS answers, TLS
-// sessions and a session-only cookie jar are shared by all requests of one
-// client.
+// HTTP and HTTPS transfers over libcurl, each run on the calling thread with
+// a transfer handle of its own (mostly one of an earlier request). Redirects
+// are not followed here; the caller follows each one itself so that it can
+// report it. Connections, DNS answers, TLS sessions and a session-only cookie
+// jar are shared by all requests of one client.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -90,6 +90,36 @@ TEST(HttpClientTest, HeadOverHttp10GetsNoBody) {
     EXPECT_EQ(server.Requests()[0].method, "HEAD");
 }
 
+// Later requests run on the transfer handles of earlier ones: nothing of a
+// request may reach the next, whatever it asked or how it ended.
+TEST(HttpClientTest, EachRequestSendsOnlyItsOwnSettings) {
+    LoopbackServer server;
+    server.On("/h", LoopbackReply::Generated(5000));
+    HttpClient client("");
+
+    HttpRequest head = Get(server.Url("/h"));
+    head.headOnly = true;
+    head.http10 = true;
+    head.headers = {"X-First: 1"};
+    CollectingSink headSink;
+    EXPECT_EQ(client.Perform(head, headSink).status, 200);
+
+    CollectingSink stopped;
+    stopped.stopAfter = 1;
+    EXPECT_FALSE(client.Perform(Get(server.Url("/h")), stopped).completed);
+
+    CollectingSink sink;
+    const HttpResult result = client.Perform(Get(server.Url("/h")), sink);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(sink.body.size(), 5000u);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Header("X-First"), "1");
+    EXPECT_EQ(requests[2].method, "GET");
+    EXPECT_EQ(requests[2].Header("X-First"), "");
+}
+
 TEST(HttpClientTest, InterimHeadsDropOutAndRedirectsAreNotFollowed) {
     RawTcpServer interim("HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\n"
                          "HTTP/1.1 200 Fine\r\nContent-Length: 2\r\nX-Late: 2\r\n\r\nok");

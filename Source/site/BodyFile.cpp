@@ -36,6 +36,15 @@ bool CBodyFile::Open(const std::string& path) {
 
 void CBodyFile::SetText(bool text, bool utf16) { m_text = text && !utf16; }
 
+void CBodyFile::ExpectSize(int64_t bytes) {
+    if (!m_inMemory || bytes <= 0)
+        return;
+    // Text grows by its line ends; an eighth more covers most pages.
+    const int64_t expected = std::min(bytes, m_limit) + (m_text ? bytes / 8 : 0);
+    m_memory.reserve(
+        static_cast<size_t>(std::min<int64_t>(expected, static_cast<int64_t>(m_memoryLimit))));
+}
+
 CBodyFile::Result CBodyFile::Add(const char* data, size_t size) {
     const int64_t room = m_limit - m_bytesReceived - static_cast<int64_t>(m_pending.size());
     const bool full = static_cast<int64_t>(size) > room;
@@ -87,28 +96,38 @@ CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
     const char* out = data;
     size_t outSize = size;
     if (m_text) {
-        m_converted.clear();
-        const char* const end = data + size;
-        for (const char* at = data; at < end;) {
-            const char* run = NextLineEnd(at, end);
-            if (run > at) {
-                m_converted.append(at, run);
-                m_lastWasCr = false;
-            }
-            if (run == end)
-                break;
-            // LF right after a CR is the second half of a pair already written.
-            if (*run == '\r' || !m_lastWasCr)
-                m_converted += "\r\n";
-            m_lastWasCr = *run == '\r';
-            at = run + 1;
+        // Converted text is at most twice as long: where that fits, it goes
+        // straight into the held body.
+        if (m_inMemory && m_memory.size() + 2 * size <= m_memoryLimit) {
+            ConvertLineEnds(data, size, m_memory);
+            return IsAppStopping() ? kStopped : kContinue;
         }
+        m_converted.clear();
+        ConvertLineEnds(data, size, m_converted);
         out = m_converted.data();
         outSize = m_converted.size();
     }
     if (!Store(out, outSize))
         return kWriteFailed;
     return IsAppStopping() ? kStopped : kContinue;
+}
+
+void CBodyFile::ConvertLineEnds(const char* data, size_t size, std::string& out) {
+    const char* const end = data + size;
+    for (const char* at = data; at < end;) {
+        const char* run = NextLineEnd(at, end);
+        if (run > at) {
+            out.append(at, run);
+            m_lastWasCr = false;
+        }
+        if (run == end)
+            break;
+        // LF right after a CR is the second half of a pair already written.
+        if (*run == '\r' || !m_lastWasCr)
+            out += "\r\n";
+        m_lastWasCr = *run == '\r';
+        at = run + 1;
+    }
 }
 
 bool CBodyFile::Store(const char* data, size_t size) {

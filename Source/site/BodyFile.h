@@ -33,6 +33,9 @@ public:
     // A text body has its line ends converted, unless it is UTF-16 or its
     // first chunk holds a NUL byte (then it is written unchanged).
     void SetText(bool text, bool utf16);
+    // The size the server announced: room for a body held in memory is made
+    // once, as far as the memory limit allows.
+    void ExpectSize(int64_t bytes);
 
     // kFull once the limit is reached: the bytes up to it are kept, the
     // rest of the body is not wanted.
@@ -47,6 +50,8 @@ public:
 
 private:
     Result WriteChunk(const char* data, size_t size);
+    // Appends the chunk to out with its line ends converted.
+    void ConvertLineEnds(const char* data, size_t size, std::string& out);
     // Writes out or keeps one converted chunk.
     bool Store(const char* data, size_t size);
 

@@ -159,8 +159,8 @@ std::string CBrowserControl::WritePageFile(const CPage& page) {
     return fileName;
 }
 
-void CBrowserControl::ReleasePageBody(const CPage& page) {
-    m_heldBodies.Release(GetPageFileName(page));
+bool CBrowserControl::ReleasePageBody(const CPage& page) {
+    return m_heldBodies.Release(GetPageFileName(page));
 }
 
 CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {

@@ -46,7 +46,7 @@ public:
     // Small bodies are held in memory (CHeldBodies) until released.
     std::FILE* OpenBody(const std::string& fileName) override;
     std::string WritePageFile(const CPage& page) override;
-    void ReleasePageBody(const CPage& page) override;
+    bool ReleasePageBody(const CPage& page) override;
     // No picture until off-screen rendering exists.
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
     void AddRenderedLinks(CPage& page) override;

@@ -66,6 +66,7 @@ public:
         }
         m_body.SetText(IsTextMimeType(headers.mimeType.View()),
                        headers.charset.View().find("16") != std::string_view::npos);
+        m_body.ExpectSize(headers.contentLength);
         return true;
     }
 

@@ -15,13 +15,14 @@ void CHeldBodies::Hold(const std::string& fileName, std::string body) {
     held = std::move(body);
 }
 
-void CHeldBodies::Release(const std::string& fileName) {
+bool CHeldBodies::Release(const std::string& fileName) {
     std::lock_guard lock(m_lock);
     const auto it = m_bodies.find(fileName);
     if (it == m_bodies.end())
-        return;
+        return false;
     m_totalBytes -= it->second.size();
     m_bodies.erase(it);
+    return true;
 }
 
 std::FILE* CHeldBodies::Open(const std::string& fileName) const {

@@ -21,7 +21,8 @@ public:
     std::size_t Room() const;
     // Holds the body for fileName in place of any held before.
     void Hold(const std::string& fileName, std::string body);
-    void Release(const std::string& fileName);
+    // False when no body was held for fileName.
+    bool Release(const std::string& fileName);
     // A read-only stream over the held body; null when none is held. The
     // body must not be released or replaced while the stream is open.
     std::FILE* Open(const std::string& fileName) const;

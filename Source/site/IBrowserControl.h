@@ -40,8 +40,9 @@ public:
     // For readers that need a real file: the page's local file, with a body
     // held in memory written into it first.
     virtual std::string WritePageFile(const CPage& page) { return GetPageFileName(page); }
-    // Forgets a body held in memory for the page.
-    virtual void ReleasePageBody(const CPage& /*page*/) {}
+    // Forgets a body held in memory for the page; true when one was held,
+    // and so never written into the page's file.
+    virtual bool ReleasePageBody(const CPage& /*page*/) { return false; }
     // The page's 60 x 44 thumbnail, or a null image.
     virtual QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) = 0;
     // Links only the rendered page shows.

@@ -203,7 +203,9 @@ void DeleteBodyFile(IBrowserControl& browser, const CPage& page) {
     const CLink* own = page.GetOwnLink();
     if (!own || own->GetScheme() != kSchemeHttp || !g_thePrefs)
         return;
-    browser.ReleasePageBody(page);
+    // A body held in memory never had a file.
+    if (browser.ReleasePageBody(page))
+        return;
     const std::string file = browser.GetPageFileName(page);
     const std::string& temp = g_thePrefs->GetTempFolder();
     if (temp.empty() || file.compare(0, temp.size(), temp) != 0)

@@ -24,13 +24,15 @@ struct LineEndCase {
 
 // Feeds the body in pieces of the given size (0: all at once); returns what
 // was kept, in memory or in the file.
+// announced is the size the server named (0: none).
 std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece,
-                         size_t memoryLimit = 0) {
+                         size_t memoryLimit = 0, int64_t announced = 0) {
     const std::string path = dir.File("body");
     std::remove(path.c_str());
     CBodyFile file(CBodyFile::kMaxBodyBytes, memoryLimit);
     EXPECT_TRUE(file.Open(path));
     file.SetText(c.text, c.utf16);
+    file.ExpectSize(announced);
     const size_t step = piece ? piece : std::max<size_t>(c.body.size(), 1);
     for (size_t at = 0; at < c.body.size(); at += step)
         EXPECT_EQ(file.Add(c.body.data() + at, std::min(step, c.body.size() - at)),
@@ -65,6 +67,12 @@ TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
             // Held in memory, or moved to the file once it outgrows 1 KB.
             EXPECT_EQ(WriteThrough(dir, c, piece, 4096), c.written);
             EXPECT_EQ(WriteThrough(dir, c, piece, 1024), c.written);
+            // A size named by the server, true or not, changes nothing kept.
+            for (int64_t announced :
+                 {int64_t{0}, int64_t{1}, int64_t(c.body.size()), int64_t{1} << 40}) {
+                EXPECT_EQ(WriteThrough(dir, c, piece, 4096, announced), c.written);
+                EXPECT_EQ(WriteThrough(dir, c, piece, 1024, announced), c.written);
+            }
         }
     }
 }

@@ -124,10 +124,11 @@ TEST_F(BrowserControlTest, SmallBodiesStayInMemoryUntilAReaderNeedsTheFile) {
     std::filesystem::remove(smallFile);
     EXPECT_FALSE(HasBody(small));
 
-    // A released body is gone.
+    // A released body is gone; releasing says whether one was held.
     ASSERT_EQ(control.DownloadPage(small, 0).status, 200);
-    control.ReleasePageBody(small);
+    EXPECT_TRUE(control.ReleasePageBody(small));
     EXPECT_FALSE(HasBody(small));
+    EXPECT_FALSE(control.ReleasePageBody(small));
 }
 
 TEST_F(BrowserControlTest, TextBodiesAreDecidedByTypeAndCharset) {

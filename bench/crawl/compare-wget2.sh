@@ -4,18 +4,23 @@
 # synthetic sites (1,500 and 15,000 pages) with nginx on loopback, crawls each
 # with bench_crawl (release build) and with single-threaded wget2, and prints
 # the best of three wall times of each and their ratio.
-#   bench/crawl/compare-wget2.sh [--listings FOLDER] [--runs N]
+#   bench/crawl/compare-wget2.sh [--listings FOLDER] [--runs N] [--before BENCH_CRAWL]
 # --listings writes bench_crawl's listing of every site into FOLDER.
+# --before also times another bench_crawl (an earlier build, say) in the same
+# run, so that both ratios meet the same load; with --listings its listings
+# are written too and compared with the current ones.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 listings=""
 runs=3
+before=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --listings) listings=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    *) echo "usage: $0 [--listings FOLDER] [--runs N]" >&2; exit 2 ;;
+    --before) before=$(realpath "$2"); shift 2 ;;
+    *) echo "usage: $0 [--listings FOLDER] [--runs N] [--before BENCH_CRAWL]" >&2; exit 2 ;;
     esac
 done
 
@@ -91,7 +96,12 @@ best_of() {
     echo "$times" | awk '{ m = $1; for (i = 2; i <= NF; ++i) if ($i < m) m = $i; printf "%.3f", m / 1e9 }'
 }
 
-printf '%-16s %7s %9s %9s %7s %10s %8s\n' site pages zelvaro wget2 ratio "ms/page" "peak MB"
+if [ -n "$before" ]; then
+    printf '%-16s %7s %9s %9s %9s %7s %7s %10s %8s\n' site pages before zelvaro wget2 \
+        "before" ratio "ms/page" "peak MB"
+else
+    printf '%-16s %7s %9s %9s %7s %10s %8s\n' site pages zelvaro wget2 ratio "ms/page" "peak MB"
+fi
 port=$base_port
 for site in "${sites[@]}"; do
     set -- $site
@@ -103,7 +113,19 @@ for site in "${sites[@]}"; do
     peak=$(echo "$report" | awk '/^peak resident MB/ {print $4}')
     ours=$(best_of "$bin/bench_crawl" "$url")
     theirs=$(best_of wget2 --spider -r -l 0 --no-parent --max-threads=1 -q -P "$work/wget2" "$url")
-    awk -v n="$1" -v p="$pages" -v o="$ours" -v t="$theirs" -v m="$peak" \
-        'BEGIN { printf "%-16s %7s %9s %9s %7.2f %10.3f %8s\n", n, p, o, t, o / t, 1000 * o / p, m }'
+    if [ -n "$before" ]; then
+        if [ -n "$listings" ]; then
+            "$before" "$url" --listing "$listings/$1.before.listing" >/dev/null
+            cmp -s "$listings/$1.before.listing" "$listings/$1.listing" ||
+                echo "$1: the listings differ" >&2
+        fi
+        earlier=$(best_of "$before" "$url")
+        awk -v n="$1" -v p="$pages" -v b="$earlier" -v o="$ours" -v t="$theirs" -v m="$peak" \
+            'BEGIN { printf "%-16s %7s %9s %9s %9s %7.2f %7.2f %10.3f %8s\n",
+                     n, p, b, o, t, b / t, o / t, 1000 * o / p, m }'
+    else
+        awk -v n="$1" -v p="$pages" -v o="$ours" -v t="$theirs" -v m="$peak" \
+            'BEGIN { printf "%-16s %7s %9s %9s %7.2f %10.3f %8s\n", n, p, o, t, o / t, 1000 * o / p, m }'
+    fi
     port=$((port + 1))
 done

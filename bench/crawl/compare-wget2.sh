@@ -5,6 +5,9 @@
 # with bench_crawl (release build) and with single-threaded wget2, and prints
 # the best of three wall times of each and their ratio.
 #   bench/crawl/compare-wget2.sh [--listings FOLDER] [--runs N] [--before BENCH_CRAWL]
+# wget2 skips a page whose ETag it has seen already; the synthetic pages
+# share their contents, so there it fetches and parses fewer pages than we do
+# (about 1,200 of 1,500 and 3,200 of 15,000) and its ratio says little.
 # --listings writes bench_crawl's listing of every site into FOLDER.
 # --before also times another bench_crawl (an earlier build, say) in the same
 # run, so that both ratios meet the same load; with --listings its listings

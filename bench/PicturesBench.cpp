@@ -1,9 +1,9 @@
 // Picture costs on the crawl's and the maps' paths: GIF encoding, the page
 // picture reduction of a captured page, and the PNG of a large map.
-#include "platform/gfxDc.h"
-#include "platform/gfxEncode.h"
-#include "platform/gfxFilters.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Encode.h"
+#include "platform/gfx/Filters.h"
+#include "platform/gfx/Palette.h"
 
 #include <benchmark/benchmark.h>
 

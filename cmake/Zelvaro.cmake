@@ -38,11 +38,15 @@ function(zelvaro_generate_parsers out_var)
     set(${out_var} ${generated} PARENT_SCOPE)
 endfunction()
 
-# One static library per Source/ folder; files are picked up by name so that
-# adding a class needs no edit here.
+# One static library per Source/ folder, its SUBDIRS included; files are
+# picked up by name so that adding a class needs no edit here.
 function(zelvaro_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;SUBDIRS" ${ARGN})
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(sub ${ARG_SUBDIRS})
+        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     zelvaro_generate_parsers(generated)
     list(APPEND sources ${generated})
     if(sources)

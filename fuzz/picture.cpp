@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a picture the way page pictures, logos and
 // icons are read, and writes what it got as GIF and PNG.
-#include "platform/gfxEncode.h"
-#include "platform/gfxPalette.h"
-#include "platform/gfxPictureReader.h"
+#include "platform/gfx/Encode.h"
+#include "platform/gfx/Palette.h"
+#include "platform/gfx/PictureReader.h"
 
 #include <png.h>
 

@@ -5,8 +5,8 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/ProductInfo.h"
 #include "platform/SystemError.h"
-#include "platform/gfxEncode.h"
-#include "platform/gfxPictureReader.h"
+#include "platform/gfx/Encode.h"
+#include "platform/gfx/PictureReader.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "foundation/BuiltinPictures.h"
 
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "foundation/BuiltinPictures.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/PageStatus.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 // what's-new markers (number 0 is none) and two 16 x 16 icons (0 opens a
 // sub-map, 1 goes back to the main map). White is left out when drawn.
 #include "foundation/Global.h"
-#include "platform/gfxDc.h"
-#include "platform/gfxIconList.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/IconList.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/Error.h"
 #include "maps/MapIconLists.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/Error.h"
 #include "platform/SystemError.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

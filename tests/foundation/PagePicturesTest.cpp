@@ -2,7 +2,7 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/BuiltinPictures.h"
 #include "foundation/PictureUtil.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

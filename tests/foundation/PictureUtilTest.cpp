@@ -1,6 +1,6 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/BuiltinPictures.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "maps/MapIconLists.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/Error.h"
 #include "maps/MapSaveFlags.h"
 #include "platform/Url.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "support/ModelWorld.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // Draws the program's logo and button icon and writes them as the 8-bit
 // BMP files Graphics/Logo.bmp and Graphics/Icon.bmp (committed; run again
 // only to change them): make_artwork <Graphics folder>
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 // A list of same-sized icons cut from one strip picture, drawn with one
 // colour left out (the mask colour).
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 
-#include "platform/gfxText.h"
+#include "platform/gfx/Text.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>

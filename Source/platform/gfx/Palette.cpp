@@ -1,4 +1,4 @@
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <QPainter>
 

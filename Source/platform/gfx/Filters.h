@@ -1,6 +1,6 @@
 #pragma once
 // Reducing, blending and masked copying of pictures onto a drawing context.
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 
 #include <QImage>
 #include <QPoint>

@@ -9,8 +9,8 @@
 // out their last point; a Rectangle with the null pen fills one unit short
 // on the right and bottom; inside-frame pens stay inside the rectangle;
 // polygons fill by the alternate (even-odd) rule.
-#include "platform/gfxPalette.h"
-#include "platform/gfxRect.h"
+#include "platform/gfx/Palette.h"
+#include "platform/gfx/Rect.h"
 
 #include <QFont>
 #include <QPainter>
@@ -106,7 +106,7 @@ public:
     int TextHeightWithLeading() const;
     // Text with its top-left corner at p.
     void TextOut(QPoint p, std::string_view utf8);
-    // Text laid out in r by the DT_ format bits (gfxText.h). Returns the
+    // Text laid out in r by the DT_ format bits (Text.h). Returns the
     // height of the text, or with DT_VCENTER or DT_BOTTOM the distance from
     // r.top to its bottom. DT_CALCRECT measures into r without drawing.
     int DrawText(std::string_view utf8, Rect& r, unsigned format);

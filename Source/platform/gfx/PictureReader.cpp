@@ -1,7 +1,7 @@
-#include "platform/gfxPictureReader.h"
+#include "platform/gfx/PictureReader.h"
 
 #include "platform/SystemError.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/gfxFont.h"
+#include "platform/gfx/Font.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "platform/gfxText.h"
+#include "platform/gfx/Text.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "platform/gfxIconList.h"
+#include "platform/gfx/IconList.h"
 
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 
 namespace gfx {
 

@@ -1,4 +1,4 @@
-#include "platform/gfxFilters.h"
+#include "platform/gfx/Filters.h"
 
 #include <cstdlib>
 

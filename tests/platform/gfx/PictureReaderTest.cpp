@@ -1,7 +1,7 @@
-#include "platform/gfxPictureReader.h"
+#include "platform/gfx/PictureReader.h"
 #include "platform/SystemError.h"
-#include "platform/gfxEncode.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Encode.h"
+#include "platform/gfx/Palette.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>

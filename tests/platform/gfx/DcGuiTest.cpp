@@ -1,8 +1,8 @@
-#include "platform/gfxDc.h"
-#include "platform/gfxFilters.h"
-#include "platform/gfxFont.h"
-#include "platform/gfxIconList.h"
-#include "platform/gfxText.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Filters.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/IconList.h"
+#include "platform/gfx/Text.h"
 #include "support/GuiApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/gfxEncode.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Encode.h"
+#include "platform/gfx/Palette.h"
 
 #include <gtest/gtest.h>
 

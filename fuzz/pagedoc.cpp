@@ -39,7 +39,9 @@ public:
         return value;
     }
     std::string_view Text() {
-        const std::size_t size = std::min<std::size_t>(Byte(), m_bytes.size());
+        // The length byte is taken before what is left is measured.
+        const std::size_t length = Byte();
+        const std::size_t size = std::min(length, m_bytes.size());
         const std::string_view text = m_bytes.substr(0, size);
         m_bytes.remove_prefix(size);
         return text;

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <sys/stat.h>
@@ -19,14 +20,43 @@ namespace {
 // The faulty line is shown in a message box: at most this many bytes.
 constexpr std::size_t kMaxLineText = 200;
 
+// What one parse keeps beside libxml2's context (its _private).
+struct ParseState {
+    XmlParseError& error;
+    std::size_t maxReferences;
+    std::size_t references = 0;
+
+    bool RefusedReferences() const { return references > maxReferences; }
+};
+
+ParseState& StateOf(void* parserContext) {
+    return *static_cast<ParseState*>(static_cast<xmlParserCtxt*>(parserContext)->_private);
+}
+
 void RecordFirstError(void* parserContext, xmlError* error) {
-    auto* parser = static_cast<xmlParserCtxt*>(parserContext);
-    auto* first = static_cast<XmlParseError*>(parser->_private);
-    if (!first || first->code != 0 || error->level < XML_ERR_ERROR)
+    XmlParseError& first = StateOf(parserContext).error;
+    if (first.code != 0 || error->level < XML_ERR_ERROR)
         return;
-    first->code = error->code;
-    first->line = error->line;
-    first->reason = error->message ? error->message : "";
+    first.code = error->code;
+    first.line = error->line;
+    first.reason = error->message ? error->message : "";
+}
+
+// libxml2 asks here for every reference to a declared entity, in the
+// document and inside the entities it expands; counting them bounds the
+// work of an expansion whatever text it yields.
+xmlEntity* GetEntityCounted(void* parserContext, const xmlChar* name) {
+    auto* parser = static_cast<xmlParserCtxt*>(parserContext);
+    ParseState& state = StateOf(parserContext);
+    if (++state.references <= state.maxReferences)
+        return xmlSAX2GetEntity(parserContext, name);
+    // What ends the parse is reported, not an error met on the way.
+    state.error.code = XML_ERR_ENTITY_LOOP;
+    state.error.line = xmlSAX2GetLineNumber(parserContext);
+    state.error.reason = "The document expands too many entity references.";
+    // Also ends the expansion under way: every loop of the parser checks it.
+    xmlStopParser(parser);
+    return nullptr;
 }
 
 // Nothing a document names is ever fetched: no external DTD, no external
@@ -105,13 +135,15 @@ xmlDoc* ParseXml(std::string_view bytes, const std::string& url, XmlParseError& 
         xmlDictReference(dict);
     }
     // Errors go to this parse alone, never to a process-wide handler.
-    parser->_private = &error;
+    ParseState state{error, kMaxEntityReferences + bytes.size() / 3};
+    parser->_private = &state;
     parser->sax->serror = RecordFirstError;
+    parser->sax->getEntity = GetEntityCounted;
     xmlDoc* doc =
         xmlCtxtReadMemory(parser, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
                           url.empty() ? nullptr : url.c_str(), nullptr,
                           kXmlParseOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const bool ok = doc && parser->wellFormed && parser->nsWellFormed;
+    const bool ok = doc && parser->wellFormed && parser->nsWellFormed && !state.RefusedReferences();
     xmlFreeParserCtxt(parser);
     if (ok)
         return doc;

@@ -139,6 +139,51 @@ TEST_F(XmlDocTest, HostileDocumentsAreContained) {
     }
 }
 
+// Nested declarations whose expansion yields almost no text, because one
+// level refers to an undeclared entity: libxml2's limits count only the text
+// an expansion yields, so without the reference cap this takes minutes.
+constexpr char kStallingEntities[] =
+    R"(<!DOCTYPE l [<!ENTITY l0 "lol"><!ENTITY l0 "&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;"><!ENTITY l2 "&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;"><!ENTITY l3 "&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;"><!ENTITY l4 "&l3;&l3;&l2;&l3;&l3;&l3;&l3;&l3;&l3;&l3;"><!ENTITY l5 "&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;"><!ENTITY l6 "&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;"><!ENTITY l7 "&l6;&l6;&l6;&l7;&l6;&l6;&l6;&l6;&l6;&l6;"><!ENTITY l8 "&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;"><!ENTITY l9 "&l4;&l8;&l8;">]><a x="&l9;">&l9;</a>)";
+
+TEST_F(XmlDocTest, EntityReferencesAreCappedPerDocument) {
+    std::string stallInContent = kStallingEntities;
+    stallInContent.replace(stallInContent.find("<a x="), std::string::npos, "<a>&l9;</a>");
+    std::string manyReferences = "<!DOCTYPE a [<!ENTITY n 'x'>]><a v='";
+    for (int i = 0; i < 30000; ++i)
+        manyReferences += "&n;";
+    manyReferences += "'/>";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"expanded in an attribute", kStallingEntities, false},
+        {"expanded in element content", stallInContent, false},
+        {"more references than the base allowance, each in the text", manyReferences, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write("entities.xml", c.text);
+        CXmlDoc doc;
+        try {
+            doc.Load(path);
+            EXPECT_TRUE(c.loads) << c.name;
+            EXPECT_EQ(doc.XPathValue("string-length(/a/@v)"), "30000") << c.name;
+        } catch (const CMsgError&) {
+            EXPECT_FALSE(c.loads) << c.name;
+            EXPECT_EQ(doc.GetRoot(), nullptr) << c.name;
+        }
+    }
+    try {
+        CXmlDoc().Load(dir.Write("stall.xml", kStallingEntities));
+        ADD_FAILURE() << "the stalling document loaded";
+    } catch (const CMsgError& e) {
+        EXPECT_EQ(e.GetCode(), kXmlParseErrorBase + XML_ERR_ENTITY_LOOP);
+        EXPECT_NE(e.GetErrorText().find("too many entity references"), std::string::npos)
+            << e.GetErrorText();
+    }
+}
+
 TEST_F(XmlDocTest, BlankTextIsDroppedOutsidePreservedSpaceUnlessAsked) {
     constexpr char kText[] =
         "<r>\n  <a> x </a>\n  <p xml:space='preserve'>  <b/>  </p>\n"

@@ -1,0 +1,47 @@
+#pragma once
+// How the map layouts walk the page tree: the visible children of a node,
+// how far down a layout may go, and which pages count as new.
+#include "site/TreePageStruct.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CPage;
+
+// Items a preview lays out at most, so that the style dialog stays quick.
+inline constexpr std::size_t kPreviewItemCap = 200;
+
+// Changed at or after the cutoff (a FILETIME, as CPrefs::GetNewPageCutoff
+// gives it), as its Last-Modified time says; a page without one is not new.
+bool IsNewPage(const CPage& page, uint64_t newPageCutoff);
+
+// 1 when home is the main site's home page and every link on it leads to
+// one page (that page then stands in for the home page's level), else 0.
+int HomeLevelBonus(const CPage* home);
+
+// Visible children and visible descendants of a node.
+struct SubtreeCounts {
+    int children = 0;
+    int descendants = 0;
+    // Some child has children of its own.
+    bool HasGrandchildren() const { return descendants >= 2 && children < descendants; }
+};
+SubtreeCounts CountSubtree(const CTreePageStruct& node);
+
+// When a layout may go down to a level: below the level limit, with stack
+// left for the recursion, and in a preview only while it holds fewer
+// than kPreviewItemCap items.
+struct DescentLimits {
+    int levelLimit = 0;
+    bool preview = false;
+    bool Allow(int level, std::size_t itemCount) const;
+};
+
+// Calls f(child) for every visible child of node in tree order, stopping
+// at a child without a page.
+template <class F>
+void ForEachVisibleChild(const CTreePageStruct& node, F&& f) {
+    for (const CTreePageStruct* child = node.GetFirstVisibleChild(); child && child->GetPage();
+         child = child->GetNextVisibleSibling())
+        f(*child);
+}

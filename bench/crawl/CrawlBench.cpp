@@ -6,20 +6,14 @@
 // file. The server-load delay is 0 unless --delay gives one. --serve crawls
 // the folder START over HTTP from an in-process loopback server, so that
 // HTTP figures need no outside server (whose own latency would be measured).
-#include "foundation/AppHost.h"
+#include "BenchCrawl.h"
 #include "foundation/Error.h"
-#include "foundation/Prefs.h"
-#include "site/Link.h"
 #include "site/Page.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "site/WebListing.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -33,22 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A start address as typed: an address stays, a path becomes a file URL.
-std::string StartUrl(const std::string& start) {
-    if (start.find("://") != std::string::npos)
-        return start;
-    fs::path path = fs::absolute(start);
-    if (fs::is_directory(path))
-        path /= "index.htm";
-    return "file://" + path.lexically_normal().string();
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 int Usage(const char* program) {
     std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve]\n",
@@ -115,32 +93,18 @@ int main(int argc, char** argv) {
     }
     const std::string start = server ? server->Url("/") : StartUrl(argv[1]);
 
-    CPrefs prefs;
-    prefs.SetWriteBack(false);
-    prefs.PageDelay = delay;
-    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
-    CWeb web;
-    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    CPanelessBrowserControl control;
-    if (!caFile.empty())
-        control.SetExtraCaFile(caFile);
-    control.Init();
-    CGlobalInstall<IBrowserControl> installControl(g_theBrowserControl, control);
-    CPageParser parser;
-    CGlobalInstall<IPageParser> installParser(g_thePageParser, parser);
-
-    g_appState = kAppCrawling;
+    CBenchCrawler crawler(delay, caFile);
+    CWeb& web = crawler.Web();
     const auto began = std::chrono::steady_clock::now();
     int result = 0;
     try {
-        web.Traverse(std::make_unique<CLink>(kLinkAnchor, start, nullptr), kModeMainSite, kKindNew);
+        crawler.Crawl(start);
     } catch (const CError& error) {
         std::fprintf(stderr, "crawl ended with an error: %s\n", error.GetReportText().c_str());
         result = 1;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    g_appState = kAppIdle;
 
     int links = 0;
     const int found = web.CountPagesAndLinks(links);
@@ -162,6 +126,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    web.Clear();
     return result;
 }

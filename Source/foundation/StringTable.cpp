@@ -15,6 +15,8 @@ struct StringEntry {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {40001, "Done"},
+    {40032, "Opening..."},
+    {40033, "Saving..."},
     {40218, "Stopping...."},
     {40219, "Please wait..."},
     {50002, "Cannot preview this style"},
@@ -55,6 +57,8 @@ constexpr StringEntry kStrings[] = {
     {50069, "There is a problem with this XSL file. Please choose a different style or export "
             "format.\n(%8.8x)"},
     {57344, "Zelvaro"},
+    {61443, "Untitled"},
+    {61699, "Do you want to save changes to the site map %1?"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -1,10 +1,13 @@
-// The shell's tests run under a headless Qt application, so that posted
-// events, event loops and timers work as in the program.
-#include <QCoreApplication>
+// The shell's tests run under a Qt application on the offscreen platform,
+// so that posted events, event loops, timers and widgets work as in the
+// program without a display.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
@@ -175,6 +176,11 @@ void LoopbackServer::Start() {
     if (m_port <= 0)
         throw std::runtime_error("loopback: bind failed");
     m_thread = std::thread([&server] { server.listen_after_bind(); });
+    // A stop before the loop runs would be lost and the destructor would
+    // wait for ever: return only once it listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {

@@ -1,0 +1,49 @@
+// The program: the command line is checked and the display chosen before
+// the Qt application exists; then the application object, the global
+// objects in their order, start-up, the event loop, and everything torn
+// down in reverse. Exit status: 0 done, 1 a step failed (one line on
+// stderr says which), 2 a bad command line for an unattended run.
+#include "foundation/Error.h"
+#include "shell/Globals.h"
+#include "shell/MapCmdLine.h"
+#include "shell/QtApplication.h"
+#include "shell/QuorbApp.h"
+#include "shell/RunEnvironment.h"
+#include "shell/StopSignals.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::error_code error;
+    const std::string startupDir = std::filesystem::current_path(error).string();
+    CMapCmdLine cmdLine;
+    cmdLine.Parse(args, startupDir);
+    if (const std::string problem = cmdLine.GetUnattendedProblem(); !problem.empty()) {
+        std::fprintf(stderr, "zelvaro: %s\n", problem.c_str());
+        return 2;
+    }
+    const bool headless = PrepareRunEnvironment(args);
+    CQtApplication qtApp(argc, argv);
+    int status = 1;
+    std::string failure;
+    {
+        CQuorbApp theApp(args, startupDir, headless);
+        try {
+            CGlobals globals(args);
+            CStopSignals stopSignals([&theApp](int signal) { theApp.OnStopSignal(signal); });
+            if (theApp.InitInstance())
+                CQtApplication::exec();
+            status = theApp.ExitInstance();
+            failure = theApp.GetFailureLine();
+        } catch (const CError& e) {
+            failure = "zelvaro: " + e.GetReportText();
+        }
+    }
+    if (!failure.empty())
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    return failure.empty() ? status : (status == 0 ? 1 : status);
+}

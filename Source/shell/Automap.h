@@ -1,0 +1,35 @@
+#pragma once
+// The unattended run: update the site file named on the command line, save
+// it back to the same path, publish it when asked, then close. Each step
+// runs only when the one before it succeeded.
+#include <string>
+
+class CMapCmdLine;
+
+// The steps as the document and the window carry them out; tests fake them.
+class IAutomapSteps {
+public:
+    virtual ~IAutomapSteps() = default;
+    virtual bool HasMapAndWindow() const = 0;
+    virtual bool CanPublish() const = 0;
+    virtual void RepaintNow() = 0;
+    virtual bool Update() = 0;
+    virtual bool Save(const std::string& path) = 0;
+    virtual bool Publish(const std::string& site) = 0;
+    // Closes the main window once the event loop runs.
+    virtual void PostClose() = 0;
+};
+
+enum class AutomapResult {
+    kDone,        // updated, saved (and published); the close is posted
+    kNotOpened,   // the site file did not open
+    kUnpublished, // publishing was asked for but is not available
+    kUpdateFailed,
+    kSaveFailed,
+    kPublishFailed,
+};
+
+AutomapResult DoAutomap(IAutomapSteps& steps, const CMapCmdLine& cmdLine);
+
+// The one line an unattended run writes to stderr for a failed step.
+std::string DescribeAutomapFailure(AutomapResult result, const std::string& siteFile);

@@ -1,0 +1,16 @@
+#pragma once
+// The file dialogs of the document and the application. Unattended runs
+// never show one: the answer is Cancel.
+#include <optional>
+#include <string>
+
+class QWidget;
+
+// The save dialog for a site file: proposed name, start folder; the chosen
+// path with ".site" added when it has no extension.
+std::optional<std::string> ChooseSiteFileToSave(QWidget* owner, const std::string& proposedName,
+                                                const std::string& folder);
+// The open dialog with the program's filters; filterIndex (1-based) is the
+// one shown first and becomes the one chosen.
+std::optional<std::string> ChooseFileToOpen(QWidget* owner, const std::string& folder,
+                                            int& filterIndex);

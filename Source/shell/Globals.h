@@ -1,0 +1,69 @@
+#pragma once
+// The program's long-lived objects, built by main() after the application
+// object in this order and destroyed in reverse: the settings exist before
+// the log (which writes into the folders they make), every stored class is
+// registered before a site file can be opened, and at exit the model is
+// gone before the settings write themselves back and remove the run's
+// temporary folder.
+#include "checking/PageChecker.h"
+#include "checking/TextAnalysis.h"
+#include "foundation/Global.h"
+#include "foundation/PagePictures.h"
+#include "foundation/Prefs.h"
+#include "maps/MapIconLists.h"
+#include "platform/RegistryStore.h"
+#include "site/PageParser.h"
+#include "site/Web.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CGlobals {
+public:
+    // args: the command line, for the log switch.
+    explicit CGlobals(const std::vector<std::string>& args);
+    CGlobals(const CGlobals&) = delete;
+    CGlobals& operator=(const CGlobals&) = delete;
+
+    CPrefs& Prefs() { return m_prefs; }
+
+private:
+    // Runs its start on construction and its end on destruction, so that
+    // each global's exit work keeps its place in the order.
+    class Step {
+    public:
+        Step(const std::function<void()>& start, std::function<void()> end)
+            : m_end(std::move(end)) {
+            start();
+        }
+        ~Step() { m_end(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        std::function<void()> m_end;
+    };
+
+    RegistryStore m_registry;
+    CGlobalInstall<RegistryStore> m_installRegistry;
+    CPrefs m_prefs;
+    CGlobalInstall<CPrefs> m_installPrefs;
+    Step m_log;
+    CNoiseWords m_noiseWords;
+    CGlobalInstall<CNoiseWords> m_installNoiseWords;
+    CMapIconLists m_mapIconLists;
+    CGlobalInstall<CMapIconLists> m_installMapIconLists;
+    Step m_mapIcons;
+    Step m_registration;
+    CWeb m_web;
+    CGlobalInstall<CWeb> m_installWeb;
+    CPagePictures m_pictures;
+    CGlobalInstall<CPagePictures> m_installPictures;
+    Step m_pagePictures;
+    CPageParser m_parser;
+    CGlobalInstall<IPageParser> m_installParser;
+    CPageChecker m_checker;
+    CGlobalInstall<IPageChecker> m_installChecker;
+};

@@ -1,0 +1,496 @@
+#include "shell/MainFrame.h"
+
+#include "foundation/AppHost.h"
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/Progress.h"
+#include "shell/AppStateFunctions.h"
+#include "shell/MapDoc.h"
+#include "shell/ProfileKey.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDefaultSplitPos = 224;
+constexpr int kMinimumPaneWidth = 50;
+constexpr int kProgressPaneWidth = 100;
+constexpr int kProgressTextExtra = 320;
+constexpr int kCommandRefreshMs = 250;
+constexpr int32_t kUnset = static_cast<int32_t>(0x80000000u);
+constexpr const char* kPlacementKey = "Main Window";
+
+struct MenuItem {
+    unsigned id; // 0: a separator; 1: the recent-file list
+    const char* text;
+    const char* shortcut;
+};
+
+struct Menu {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+// The menu bar; "_PRODUCT_" becomes the application's name.
+const std::vector<Menu>& MenuTable() {
+    static const std::vector<Menu> menus = {
+        {"&File",
+         {{57600, "&New", "Ctrl+N"},
+          {57601, "&Open...", "Ctrl+O"},
+          {57603, "&Save", "Ctrl+S"},
+          {57604, "Save &As...", ""},
+          {0, "", ""},
+          {32833, "&Export...", ""},
+          {32837, "Publish to &Web...", ""},
+          {32879, "&View Schedule", ""},
+          {0, "", ""},
+          {57607, "&Print...", "Ctrl+P"},
+          {57605, "Page Set&up...", ""},
+          {57609, "Print P&review...", ""},
+          {0, "", ""},
+          {1, "Recent Files", ""},
+          {0, "", ""},
+          {57665, "E&xit", "Alt+F4"}}},
+        {"&View",
+         {{59392, "&Toolbar", ""},
+          {59393, "Status &Bar", ""},
+          {0, "", ""},
+          {32773, "&Stop", "Esc"},
+          {32774, "Re&fresh", "F5"},
+          {0, "", ""},
+          {32788, "&Options...", ""},
+          {32892, "Zoom &In", "Ctrl++"},
+          {32893, "Zoom &Out", "Ctrl+-"},
+          {32894, "&Normal Size", "Ctrl+0"},
+          {0, "", ""},
+          {32840, "Page &Issues...", ""},
+          {32792, "&Properties...", "Alt+Return"}}},
+        {"&Go",
+         {{32771, "&Back", "Alt+Left"},
+          {32772, "&Forward", "Alt+Right"},
+          {0, "", ""},
+          {32775, "&Home", "Alt+Home"},
+          {32789, "Back to &Map", "Ctrl+M"}}},
+        {"&Map",
+         {{32815, "&Update Changed Pages", ""},
+          {0, "", ""},
+          {32830, "&Automatic Refresh ", ""},
+          {32831, "&Manual Refresh", ""},
+          {0, "", ""},
+          {32785, "&Style...", "Ctrl+T"}}},
+        {"&Page",
+         {{32794, "&Open", ""},
+          {32812, "&Edit", ""},
+          {32816, "View &Source", ""},
+          {0, "", ""},
+          {32838, "&New Page...", ""},
+          {0, "", ""},
+          {32836, "&Rename", "F2"},
+          {32791, "Show on &Map", ""},
+          {32818, "Mark as &Changed", ""}}},
+        {"&Help",
+         {{57670, "Help &Topics", "F1"},
+          {32807, "&Welcome Page", ""},
+          {32800, "&_PRODUCT_ Web Site", ""},
+          {32801, "&Mail Support...", ""},
+          {0, "", ""},
+          {57664, "&About _PRODUCT_...", ""}}},
+    };
+    return menus;
+}
+
+QString WithProductName(const char* text) {
+    return QString::fromUtf8(text).replace("_PRODUCT_", QString::fromStdString(GetProductName()));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
+    : m_doc(doc), m_callbacks(std::move(callbacks)), m_headless(headless) {
+    g_theLog.Printf(LOG_STARTUP, "CMainFrame::OnCreate IN\n");
+    setWindowTitle(QString::fromStdString(GetProductName()));
+    setMinimumSize(660, 400);
+    setAcceptDrops(true);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setOpaqueResize(false);
+    for (int pane = 0; pane < 2; ++pane) {
+        auto* placeholder = new QWidget(m_splitter);
+        placeholder->setMinimumWidth(kMinimumPaneWidth);
+        m_splitter->addWidget(placeholder);
+    }
+    setCentralWidget(m_splitter);
+    BuildMenus();
+    BuildStatusBar();
+    BindCommands();
+    if (!g_thePrefs->ShowPublishMenu)
+        RemoveCommand(ID_FILE_PUBLISH);
+    m_busyTimer = new QTimer(this);
+    m_busyTimer->setSingleShot(true);
+    connect(m_busyTimer, &QTimer::timeout, this, [this] {
+        if (m_busyDialog && !m_headless)
+            m_busyDialog->show();
+    });
+    m_commandTimer = new QTimer(this);
+    connect(m_commandTimer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
+    m_commandTimer->start(kCommandRefreshMs);
+    RestorePlacement();
+    SetStatusFrame(this);
+    SetShellUi(this);
+    UpdateCommandUi();
+    g_theLog.Printf(LOG_STARTUP, "CMainFrame::OnCreate OUT\n");
+}
+
+CMainFrame::~CMainFrame() {
+    SetShellUi(nullptr);
+    SetStatusFrame(nullptr);
+}
+
+void CMainFrame::BuildMenus() {
+    for (const Menu& table : MenuTable()) {
+        QMenu* menu = menuBar()->addMenu(WithProductName(table.title));
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
+        for (const MenuItem& item : table.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+            } else if (item.id == 1) {
+                m_recentMenu = menu->addMenu(item.text);
+                connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+            } else {
+                QAction* action = menu->addAction(WithProductName(item.text));
+                if (*item.shortcut)
+                    action->setShortcut(QKeySequence(item.shortcut));
+                action->setShortcutContext(Qt::WindowShortcut);
+                action->setEnabled(false);
+                const unsigned id = item.id;
+                connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+                m_commands[id].action = action;
+            }
+        }
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    m_messagePane = new QLabel(this);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setFixedWidth(kProgressPaneWidth);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
+    m_progressText = new QLabel(this);
+    m_progressText->setMinimumWidth(m_progressText->sizeHint().width() + kProgressTextExtra);
+    statusBar()->addWidget(m_messagePane, 1);
+    statusBar()->addPermanentWidget(m_progressBar);
+    statusBar()->addPermanentWidget(m_progressText);
+
+    m_busyDialog = new QDialog(this);
+    m_busyDialog->setWindowTitle(QString::fromStdString(GetProductName()));
+    auto* layout = new QVBoxLayout(m_busyDialog);
+    m_busyText = new QLabel(m_busyDialog);
+    layout->addWidget(m_busyText);
+    auto* stop = new QPushButton("Stop", m_busyDialog);
+    connect(stop, &QPushButton::clicked, this, [] { BeginStopState(); });
+    layout->addWidget(stop);
+}
+
+void CMainFrame::Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled) {
+    Command& command = m_commands[id];
+    command.run = std::move(run);
+    command.enabled = std::move(enabled);
+}
+
+void CMainFrame::BindCommands() {
+    const auto idle = [] { return g_appState == kAppIdle; };
+    const auto docRule = [this](unsigned id) {
+        return [this, id] { return IsDocCommandEnabled(id, m_doc.GetCommandContext()); };
+    };
+    Bind(
+        ID_FILE_NEW,
+        [this] {
+            ClosePendingAfter([this] {
+                m_doc.NavigateToAddress();
+                m_doc.OnNewDocument();
+            });
+        },
+        docRule(ID_FILE_NEW));
+    Bind(
+        ID_FILE_OPEN,
+        [this] {
+            if (m_callbacks.openFile)
+                m_callbacks.openFile();
+        },
+        idle);
+    Bind(
+        ID_FILE_SAVE,
+        [this] {
+            if (m_doc.GetPathName().empty())
+                m_doc.SaveAs();
+            else
+                m_doc.OnSaveDocument(m_doc.GetPathName());
+        },
+        docRule(ID_FILE_SAVE));
+    Bind(
+        ID_FILE_SAVE_AS,
+        [this] {
+            RepaintNow();
+            m_doc.SaveAs();
+        },
+        docRule(ID_FILE_SAVE_AS));
+    Bind(
+        ID_MAP_UPDATE, [this] { ClosePendingAfter([this] { m_doc.Update(kCrawlUpdate); }); },
+        docRule(ID_MAP_UPDATE));
+    Bind(
+        ID_APP_EXIT, [this] { close(); }, [] { return true; });
+    Bind(
+        ID_VIEW_STOP, [] { BeginStopState(); },
+        [] { return g_appState == kAppCrawling || g_appState == kAppBusy; });
+    Bind(
+        ID_DEBUG_LOGGING,
+        [this] {
+            ToggleLogging(0xFFFFFFFFu, "Start logging to 'Quorb.log'",
+                          "Finished logging to 'Quorb.log'");
+        },
+        [] { return true; });
+    Bind(
+        ID_PERF_LOGGING,
+        [this] {
+            ToggleLogging(LOG_PERF, "Start performance logging to 'Quorb.log'",
+                          "Finished performance logging to 'Quorb.log'");
+        },
+        [] { return true; });
+}
+
+void CMainFrame::RunCommand(unsigned id) {
+    const auto found = m_commands.find(id);
+    if (found == m_commands.end() || !found->second.run || !IsCommandEnabled(id))
+        return;
+    // Commands wait with the event loop running; a second click must not
+    // start another while the first one runs.
+    const bool always =
+        id == ID_VIEW_STOP || id == ID_DEBUG_LOGGING || id == ID_PERF_LOGGING || id == ID_APP_EXIT;
+    if (m_commandRunning && !always)
+        return;
+    const bool outer = !m_commandRunning;
+    m_commandRunning = true;
+    try {
+        found->second.run();
+    } catch (...) {
+        try {
+            std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
+        } catch (const CError& error) {
+            error.Report(MB_ICONERROR);
+        }
+    }
+    if (outer)
+        m_commandRunning = false;
+    UpdateCommandUi();
+}
+
+bool CMainFrame::IsCommandEnabled(unsigned id) const {
+    const auto found = m_commands.find(id);
+    return found != m_commands.end() && found->second.enabled && found->second.enabled();
+}
+
+void CMainFrame::UpdateCommandUi() {
+    for (auto& [id, command] : m_commands)
+        if (command.action)
+            command.action->setEnabled(IsCommandEnabled(id));
+    if (m_recentMenu)
+        m_recentMenu->setEnabled(g_appState == kAppIdle);
+}
+
+void CMainFrame::RemoveCommand(unsigned id) {
+    const auto found = m_commands.find(id);
+    if (found == m_commands.end() || !found->second.action)
+        return;
+    QAction* action = found->second.action;
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (!menu->actions().contains(action))
+            continue;
+        menu->removeAction(action);
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 1; i < actions.size(); ++i)
+            if (actions[i - 1]->isSeparator() && actions[i]->isSeparator()) {
+                menu->removeAction(actions[i - 1]);
+                break;
+            }
+    }
+    m_commands.erase(found);
+    delete action;
+}
+
+QMenu* CMainFrame::FindMenu(const QString& title) const {
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+void CMainFrame::FillRecentMenu() {
+    m_recentMenu->clear();
+    const std::vector<std::string> files =
+        m_callbacks.recentFiles ? m_callbacks.recentFiles() : std::vector<std::string>{};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QAction* action = m_recentMenu->addAction(
+            QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])));
+        action->setEnabled(g_appState == kAppIdle);
+        connect(action, &QAction::triggered, this, [this, file = files[i]] {
+            if (g_appState == kAppIdle && m_callbacks.openRecent)
+                m_callbacks.openRecent(file);
+        });
+    }
+}
+
+void CMainFrame::ClosePendingAfter(const std::function<void()>& work) {
+    work();
+    if (m_pendingClose) {
+        m_pendingClose = false;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void CMainFrame::ToggleLogging(uint32_t mask, const char* startText, const char* stopText) {
+    QApplication::beep();
+    if (g_theLog.GetMask() != 0) {
+        g_theLog.StopLogging();
+        AppHost().SetStatusText(kPaneMessage, stopText);
+    } else {
+        g_theLog.StartLogging(mask);
+        AppHost().SetStatusText(kPaneMessage, startText);
+    }
+}
+
+bool CMainFrame::IsPlacementAccepted(const QRect& saved, const QRect& screen) {
+    const int left = saved.left();
+    const int top = saved.top();
+    const int right = saved.left() + saved.width();
+    const int bottom = saved.top() + saved.height();
+    const int screenRight = screen.left() + screen.width();
+    const int screenBottom = screen.top() + screen.height();
+    return left >= screen.left() && left < screenRight && left < right && right <= screenRight &&
+           top >= screen.top() && top < screenBottom && top < bottom && bottom <= screenBottom;
+}
+
+void CMainFrame::RestorePlacement() {
+    const RegistryKey key = OpenProfileKey(kPlacementKey);
+    const auto value = [&key](const char* name, int32_t fallback) {
+        const std::optional<uint32_t> stored = key.IsOpen() ? key.QueryDword(name) : std::nullopt;
+        return stored ? static_cast<int32_t>(*stored) : fallback;
+    };
+    const int32_t left = value("Left", kUnset);
+    const int32_t top = value("Top", kUnset);
+    const int32_t right = value("Right", kUnset);
+    const int32_t bottom = value("Bottom", kUnset);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (left != kUnset && top != kUnset && right != kUnset && bottom != kUnset && screen &&
+        right > left && bottom > top) {
+        const QRect saved(left, top, right - left, bottom - top);
+        if (IsPlacementAccepted(saved, screen->availableVirtualGeometry()))
+            setGeometry(saved);
+    }
+    if (value("State", 1) == 3)
+        setWindowState(Qt::WindowMaximized);
+    const int split = value("Split Pos", kDefaultSplitPos);
+    m_splitter->setSizes({std::max(split, kMinimumPaneWidth), 400});
+}
+
+void CMainFrame::SavePlacement() const {
+    if (m_headless)
+        return; // an offscreen geometry must not replace the user's
+    const RegistryKey key = OpenProfileKey(kPlacementKey);
+    if (!key.IsOpen())
+        return;
+    const QRect normal = normalGeometry();
+    key.SetDword("Left", static_cast<uint32_t>(normal.left()));
+    key.SetDword("Top", static_cast<uint32_t>(normal.top()));
+    key.SetDword("Right", static_cast<uint32_t>(normal.left() + normal.width()));
+    key.SetDword("Bottom", static_cast<uint32_t>(normal.top() + normal.height()));
+    key.SetDword("State", isMaximized() ? 3u : 1u);
+    key.SetDword("Toolbar", 1);
+    key.SetDword("Status Bar", statusBar()->isVisible() ? 1u : 0u);
+    key.SetDword("Split Pos", static_cast<uint32_t>(m_splitter->sizes().value(0)));
+}
+
+void CMainFrame::StopPopupCloser() {
+    if (g_appState != kAppExiting) {
+        activateWindow();
+        raise();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    const int state = g_appState;
+    if (state == kAppStarting || state == kAppBusy) {
+        event->ignore();
+        return;
+    }
+    if (state == kAppCrawling || state == kAppStopping) {
+        const int answer = CError(ERR_EXIT_WHILE_CRAWLING, ERR_HERE).Report(MB_OKCANCEL);
+        if (answer == IDCANCEL) {
+            StartPopupCloser();
+            event->ignore();
+            return;
+        }
+        // The crawl's worker still runs below this event: the save question
+        // waits until the crawl has unwound and the command posts the close.
+        SetAppState(kAppExiting);
+        m_pendingClose = true;
+        event->ignore();
+        return;
+    }
+    SetAppState(kAppExiting);
+    SavePlacement();
+    if (!m_doc.SaveModified()) {
+        SetAppState(kAppIdle);
+        event->ignore();
+        return;
+    }
+    m_doc.SetModifiedFlag(false);
+    event->accept();
+}
+
+void CMainFrame::ShowProgress(int pos) {
+    m_progressBar->setValue(pos);
+    m_progressBar->setVisible(pos > 0);
+    statusBar()->repaint();
+}
+
+void CMainFrame::AddPageItem(int) {}
+
+void CMainFrame::ShowPaneText(int pane, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (pane == kPaneMessage) {
+        m_messagePane->setText(shown);
+    } else if (pane == kPaneProgressText) {
+        m_progressText->setText(shown);
+        m_busyText->setText(shown);
+    }
+}
+
+void CMainFrame::RepaintNow() { repaint(); }
+
+void CMainFrame::ArmBusyDialog(const std::string& text, int delayMs) {
+    m_busyText->setText(QString::fromStdString(text));
+    m_busyTimer->start(delayMs);
+}
+
+void CMainFrame::HideBusyDialog() {
+    m_busyTimer->stop();
+    m_busyDialog->hide();
+}
+
+void CMainFrame::HideProgressBar() { m_progressBar->hide(); }

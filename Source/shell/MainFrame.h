@@ -1,0 +1,114 @@
+#pragma once
+// The program's one top-level window: the menus and their commands, the
+// status bar with the progress bar, the busy dialog, the splitter that will
+// hold the structure tree and the browser pane, window placement, and what
+// closing means in each application state. The tree, the browser pane and
+// the bars come later: until then their side of IShellUi does nothing.
+#include "shell/ShellUi.h"
+#include "shell/StatusFrame.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CMapDoc;
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTimer;
+
+// Command ids of the frame and the application.
+enum : unsigned {
+    ID_FILE_OPEN = 57601,
+    ID_APP_EXIT = 57665,
+    ID_FILE_MRU_FIRST = 57616,
+    ID_VIEW_STOP = 32773,
+    ID_DEBUG_LOGGING = 32826,
+    ID_PERF_LOGGING = 32898,
+};
+
+class CMainFrame : public QMainWindow, public IStatusFrame, public IShellUi {
+public:
+    struct Callbacks {
+        std::function<void()> openFile;
+        std::function<void(const std::string&)> openRecent;
+        std::function<std::vector<std::string>()> recentFiles;
+    };
+
+    // headless: an unattended run, whose placement is never saved.
+    CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless);
+    ~CMainFrame() override;
+
+    // Runs a command by id when it is enabled (handlers check again: a
+    // shortcut can fire before the menus were refreshed).
+    void RunCommand(unsigned id);
+    bool IsCommandEnabled(unsigned id) const;
+    // Removes a command from the menus, and separators left side by side.
+    void RemoveCommand(unsigned id);
+    QMenu* FindMenu(const QString& title) const;
+
+    // The saved rectangle is used only when it lies within the screen.
+    static bool IsPlacementAccepted(const QRect& saved, const QRect& screen);
+
+    // IStatusFrame
+    void ShowProgress(int pos) override;
+    void AddPageItem(int pageId) override;
+    void ShowPaneText(int pane, const std::string& text) override;
+    void UpdateCommandUi() override;
+    void RepaintNow() override;
+    void ArmBusyDialog(const std::string& text, int delayMs) override;
+    void HideBusyDialog() override;
+    void HideProgressBar() override;
+
+    // IShellUi: the tree, the pane and the address bar are not built yet.
+    void FillTree(bool) override {}
+    void StartPopupCloser() override {}
+    void StopPopupCloser() override;
+    void ShowProblemsDialog() override {}
+    std::string GetCurrentUrl() const override { return {}; }
+    void Navigate(const std::string&, int) override {}
+    std::string GetAddressText() const override { return {}; }
+    bool IsAddressEdited() const override { return false; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Command {
+        QAction* action = nullptr;
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+
+    void BuildMenus();
+    void BuildStatusBar();
+    void BindCommands();
+    void Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled);
+    void FillRecentMenu();
+    void RestorePlacement();
+    void SavePlacement() const;
+    void ToggleLogging(uint32_t mask, const char* startText, const char* stopText);
+    // Posts the close again once the crawl it waited for has unwound.
+    void ClosePendingAfter(const std::function<void()>& work);
+
+    CMapDoc& m_doc;
+    Callbacks m_callbacks;
+    bool m_headless;
+    std::map<unsigned, Command> m_commands;
+    QMenu* m_recentMenu = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_progressText = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QDialog* m_busyDialog = nullptr;
+    QLabel* m_busyText = nullptr;
+    QTimer* m_busyTimer = nullptr;
+    QTimer* m_commandTimer = nullptr;
+    bool m_commandRunning = false;
+    bool m_pendingClose = false;
+};

@@ -1,0 +1,279 @@
+#include "shell/QuorbApp.h"
+
+#include "checking/TextAnalysis.h"
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/ProductInfo.h"
+#include "shell/AppStateFunctions.h"
+#include "shell/Automap.h"
+#include "shell/DialogEx.h"
+#include "shell/FileDialogs.h"
+#include "shell/Installation.h"
+#include "shell/MainFrame.h"
+#include "shell/MapDoc.h"
+#include "shell/NullDocumentMaps.h"
+#include "shell/ShellUi.h"
+#include "shell/StaleRunFolders.h"
+#include "site/Link.h"
+#include "site/Page.h"
+#include "site/Site.h"
+
+#include <libxml/xmlversion.h>
+#include <libxslt/xsltconfig.h>
+#include <sys/sysinfo.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QSysInfo>
+#include <QUrl>
+#include <curl/curl.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The message's first line, for the one line stderr gets.
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+QMessageBox::Icon IconOf(unsigned flags) {
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int AskWithQt(unsigned flags, const std::string& text) {
+    QMessageBox box(IconOf(flags), QString::fromStdString(GetProductName()),
+                    QString::fromStdString(text));
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+// The unattended run's steps over the document and the window.
+class CDocumentSteps final : public IAutomapSteps {
+public:
+    CDocumentSteps(CMapDoc& doc, IDocumentMaps& maps, CMainFrame* frame)
+        : m_doc(doc), m_maps(maps), m_frame(frame) {}
+    bool HasMapAndWindow() const override { return m_maps.HasCurrentMap() && m_frame; }
+    // Publishing sites come with the export and publishing commands.
+    bool CanPublish() const override { return false; }
+    void RepaintNow() override { m_frame->RepaintNow(); }
+    bool Update() override { return m_doc.Update(kCrawlUpdate); }
+    bool Save(const std::string& path) override { return m_doc.OnSaveDocument(path); }
+    bool Publish(const std::string&) override { return false; }
+    void PostClose() override {
+        QMetaObject::invokeMethod(
+            m_frame, [frame = m_frame] { frame->close(); }, Qt::QueuedConnection);
+    }
+
+private:
+    CMapDoc& m_doc;
+    IDocumentMaps& m_maps;
+    CMainFrame* m_frame;
+};
+
+} // namespace
+
+CQuorbApp::CQuorbApp(std::vector<std::string> args, std::string startupDir, bool headless)
+    : m_args(std::move(args)), m_startupDir(std::move(startupDir)), m_headless(headless),
+      m_maps(std::make_unique<CNullDocumentMaps>()), m_previousHost(&AppHost()) {
+    m_cmdLine.Parse(m_args, m_startupDir);
+    SetAppState(kAppStarting);
+    SetAppHost(this);
+    g_theBrowserControl.Install(&m_browserControl);
+}
+
+CQuorbApp::~CQuorbApp() {
+    g_theBrowserControl.Install(nullptr);
+    SetAppHost(m_previousHost == this ? nullptr : m_previousHost);
+}
+
+void CQuorbApp::SetDocumentMaps(std::unique_ptr<IDocumentMaps> maps) { m_maps = std::move(maps); }
+
+bool CQuorbApp::InitInstance() {
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): IN\n");
+    try {
+        Start();
+    } catch (const CError& error) {
+        g_theLog.Printf(LOG_STARTUP, "InitInstance: caught CError\n");
+        SetAppState(kAppExiting);
+        error.Report(MB_ICONERROR);
+        if (m_failureLine.empty() && error.GetCode() != 0)
+            Fail("zelvaro: " + FirstLine(error.GetReportText()));
+        m_exitStatus = 1;
+        return false;
+    }
+    if (!m_failureLine.empty() || m_stopSignal != 0)
+        return false;
+    SetAppState(kAppIdle);
+    return true;
+}
+
+void CQuorbApp::Start() {
+    CPrefs& prefs = *g_thePrefs;
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): parsing command line\n");
+    const InstallationProblem problem = CheckInstallation(prefs);
+    if (problem.code != 0) {
+        Fail("zelvaro: " + FirstLine(FormatMessageText(problem.code, {problem.path}).value_or("")) +
+             (problem.path.empty() ? "" : " (" + problem.path + ")"));
+        throw CSilentError(ERR_HERE);
+    }
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): LoadStdProfileSettings\n");
+    m_recentFiles.Load();
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): %s\n", GetSupportInformation(false).c_str());
+    RemoveStaleRunFolders(QDir::tempPath().toStdString(), prefs.RestartStateFile.Get());
+
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): AddDocTemplate\n");
+    m_doc = std::make_unique<CMapDoc>(*m_maps, &m_recentFiles);
+    CMainFrame::Callbacks callbacks;
+    callbacks.openFile = [this] { OnFileOpen(); };
+    callbacks.openRecent = [this](const std::string& path) { OpenDocumentFile(path); };
+    callbacks.recentFiles = [this] { return m_recentFiles.GetFiles(); };
+    m_frame = std::make_unique<CMainFrame>(*m_doc, std::move(callbacks), m_headless);
+    m_doc->SetOwnerWindow(m_frame.get());
+    m_frame->show();
+
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): GetBrowser()->Init()\n");
+    if (!m_browserControl.Init())
+        throw CMsgError(ERR_INTERNAL, "The network library cannot be started.\r\n", ERR_HERE);
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): CTextAnalysis::Init()\n");
+    CTextAnalysis::Init(prefs.GetRulesFolder());
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): ProcessShellCommand()\n");
+    ProcessShellCommand();
+}
+
+void CQuorbApp::ProcessShellCommand() {
+    if (m_cmdLine.m_bRestart) {
+        m_doc->RestoreRestartState();
+    } else if (!m_cmdLine.m_strFileName.empty()) {
+        std::string problem;
+        if (m_cmdLine.IsUnattended() && !m_lock.Acquire(m_cmdLine.m_strFileName, problem)) {
+            Fail("zelvaro: " + problem);
+            return;
+        }
+        OpenDocumentFile(m_cmdLine.m_strFileName);
+    }
+    if (m_cmdLine.IsUnattended())
+        RunUnattended();
+}
+
+bool CQuorbApp::RunUnattended() {
+    CDocumentSteps steps(*m_doc, *m_maps, m_frame.get());
+    const AutomapResult result = DoAutomap(steps, m_cmdLine);
+    if (m_stopSignal != 0)
+        return false;
+    if (result != AutomapResult::kDone)
+        Fail(DescribeAutomapFailure(result, m_cmdLine.m_strFileName));
+    return result == AutomapResult::kDone;
+}
+
+void CQuorbApp::Fail(const std::string& line) {
+    if (m_failureLine.empty())
+        m_failureLine = line;
+    m_exitStatus = 1;
+}
+
+void CQuorbApp::OnStopSignal(int signal) {
+    g_theLog.Printf(LOG_STARTUP, "Stopped by signal %d\n", signal);
+    if (m_stopSignal == 0) {
+        m_stopSignal = signal;
+        std::string line = "zelvaro: stopped by signal " + std::to_string(signal);
+        if (m_cmdLine.IsUnattended())
+            line += "; nothing was saved to " + m_cmdLine.m_strFileName;
+        Fail(line);
+    }
+    // The crawl or the operation below unwinds on this state, then the
+    // event loop ends (or start-up does, when the loop never ran).
+    SetAppState(kAppExiting);
+    QCoreApplication::exit(1);
+}
+
+int CQuorbApp::ExitInstance() {
+    m_frame.reset();
+    m_doc.reset();
+    m_browserControl.Close();
+    m_lock.Release();
+    return m_exitStatus;
+}
+
+void CQuorbApp::OpenDocumentFile(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    const std::string full = !error && fs::exists(absolute, error) ? absolute.string() : path;
+    if (IsSiteFileExtension(full)) {
+        if (!m_doc->SaveModified())
+            return;
+        if (m_doc->OnOpenDocument(full))
+            g_thePrefs->DefaultDir = fs::path(full).parent_path().string() + "/";
+        return;
+    }
+    const CLink link(kLinkUndecided, full, nullptr);
+    ShellUi().Navigate(std::string(link.GetUrl().View()), 0);
+    if (link.GetType() == kLinkLocalFile)
+        m_recentFiles.Add(path);
+}
+
+void CQuorbApp::OnFileOpen() {
+    const std::optional<std::string> chosen =
+        ChooseFileToOpen(m_frame.get(), g_thePrefs->DefaultDir.Get(), m_openFilterIndex);
+    if (!chosen)
+        return;
+    g_thePrefs->SaveCurrentDir(*chosen);
+    OpenDocumentFile(*chosen);
+}
+
+int CQuorbApp::MessageBox(unsigned flags, const std::string& text) {
+    if (IsAutomapRun())
+        return ShowMessageBox(flags, text); // logs it and answers for nobody
+    if (IsUiThread())
+        return AskWithQt(flags, text);
+    int answer = IDCANCEL;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = AskWithQt(flags, text); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+std::string CQuorbApp::GetSupportInformation(bool forMail) const {
+    struct sysinfo info {};
+    const uint64_t memoryMb =
+        ::sysinfo(&info) == 0 ? (uint64_t{info.totalram} * info.mem_unit) >> 20 : 0;
+    std::string site;
+    if (m_maps && m_maps->HasCurrentMap() && g_theWeb && g_theWeb->GetMainSite())
+        if (const CPage* home = g_theWeb->GetMainSite()->GetHomePage())
+            site = std::string(home->GetUrl().View());
+    const std::string subject = GetProductName() + " Support Request";
+    const std::string body = "Essential Support Information: " + GetProductTitle() +
+                             " Qt: " + qVersion() + " libxml2: " + LIBXML_DOTTED_VERSION +
+                             " libxslt: " + LIBXSLT_DOTTED_VERSION +
+                             " libcurl: " + curl_version_info(CURLVERSION_NOW)->version +
+                             " OS: " + QSysInfo::prettyProductName().toStdString() + " " +
+                             QSysInfo::currentCpuArchitecture().toStdString() + " " +
+                             std::to_string(memoryMb) + " MB " + site;
+    if (!forMail)
+        return "subject=" + subject + "&body=" + body;
+    const auto encode = [](const std::string& text) {
+        return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
+    };
+    return "subject=" + encode(subject) + "&body=" + encode(body);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The application object: the start-up sequence, the command line and the
+// unattended run, opening files given by the shell or the user, the run's
+// exit status, and the host the lower layers reach the window through.
+#include "shell/MapCmdLine.h"
+#include "shell/QtAppHost.h"
+#include "shell/RecentFileList.h"
+#include "shell/SiteFileLock.h"
+#include "site/PanelessBrowserControl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CMapDoc;
+class IDocumentMaps;
+
+class CQuorbApp : public CQtAppHost {
+public:
+    // Made once the Qt application exists; args without the program name.
+    CQuorbApp(std::vector<std::string> args, std::string startupDir, bool headless);
+    ~CQuorbApp() override;
+    CQuorbApp(const CQuorbApp&) = delete;
+    CQuorbApp& operator=(const CQuorbApp&) = delete;
+
+    // The start-up sequence; false ends the program at once (a failed
+    // installation check, a failed unattended run).
+    bool InitInstance();
+    // Ends the run's objects; returns the process's exit status: 0, or 1
+    // after a failed step or a stop signal.
+    int ExitInstance();
+    // What the run writes to stderr on its way out; empty when it succeeded.
+    const std::string& GetFailureLine() const { return m_failureLine; }
+
+    // SIGTERM, SIGINT, SIGHUP: the crawl stops and the program ends.
+    void OnStopSignal(int signal);
+
+    // A site file becomes the document; anything else is shown in the pane.
+    void OpenDocumentFile(const std::string& path);
+    void OnFileOpen();
+
+    const CMapCmdLine& GetCommandLine() const { return m_cmdLine; }
+    const std::string& GetStartupDirectory() const { return m_startupDir; }
+    // The support text: plain for the log, or with every field
+    // percent-encoded for a mail-to query.
+    std::string GetSupportInformation(bool forMail) const;
+    CMapDoc* GetDocument() const { return m_doc.get(); }
+    CMainFrame* GetMainFrame() const { return m_frame.get(); }
+    // Replaces the site maps (before InitInstance); tests give fakes.
+    void SetDocumentMaps(std::unique_ptr<IDocumentMaps> maps);
+
+    // IAppHost
+    int MessageBox(unsigned flags, const std::string& text) override;
+    std::string BrowserUserAgent() const override { return {}; }
+    bool IsAutomapRun() const override { return m_cmdLine.IsUnattended(); }
+    bool IsUnitTestRun() const override { return m_cmdLine.m_bUnitTest || m_cmdLine.m_bTestSuite; }
+
+private:
+    void Start();
+    void ProcessShellCommand();
+    bool RunUnattended();
+    void Fail(const std::string& line);
+
+    std::vector<std::string> m_args;
+    std::string m_startupDir;
+    bool m_headless;
+    CMapCmdLine m_cmdLine;
+    CPanelessBrowserControl m_browserControl;
+    CRecentFileList m_recentFiles;
+    CSiteFileLock m_lock;
+    std::unique_ptr<IDocumentMaps> m_maps;
+    std::unique_ptr<CMapDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+    int m_openFilterIndex = 1;
+    int m_stopSignal = 0;
+    int m_exitStatus = 0;
+    std::string m_failureLine;
+    IAppHost* m_previousHost;
+};

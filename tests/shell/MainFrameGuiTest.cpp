@@ -1,0 +1,120 @@
+#include "foundation/AppHost.h"
+#include "foundation/Prefs.h"
+#include "shell/AppStateFunctions.h"
+#include "shell/MainFrame.h"
+#include "shell/MapDoc.h"
+#include "shell/NullDocumentMaps.h"
+#include "site/Web.h"
+#include "support/RecordingAppHost.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainFramePlacementTest, ASavedRectangleMustLieOnTheScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    const auto rect = [](int left, int top, int right, int bottom) {
+        return QRect(left, top, right - left, bottom - top);
+    };
+    EXPECT_TRUE(CMainFrame::IsPlacementAccepted(rect(0, 0, 1920, 1080), screen));
+    EXPECT_TRUE(CMainFrame::IsPlacementAccepted(rect(100, 50, 900, 700), screen));
+    EXPECT_FALSE(CMainFrame::IsPlacementAccepted(rect(0, 0, 1921, 1080), screen));
+    EXPECT_FALSE(CMainFrame::IsPlacementAccepted(rect(0, 0, 1920, 1081), screen));
+    EXPECT_FALSE(CMainFrame::IsPlacementAccepted(rect(-1, 0, 800, 600), screen));
+    EXPECT_FALSE(CMainFrame::IsPlacementAccepted(rect(1920, 0, 2400, 600), screen));
+    EXPECT_FALSE(CMainFrame::IsPlacementAccepted(rect(100, 100, 100, 600), screen));
+    // A second screen to the right is part of the desktop.
+    EXPECT_TRUE(CMainFrame::IsPlacementAccepted(rect(2000, 0, 2600, 600), QRect(0, 0, 3840, 1080)));
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    MainFrameTest() {
+        prefs.SetWriteBack(false);
+        g_appState = kAppIdle;
+    }
+    ~MainFrameTest() override { g_appState = kAppIdle; }
+
+    RecordingAppHost host;
+    CPrefs prefs;
+    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
+    CWeb web;
+    CGlobalInstall<CWeb> installWeb{g_theWeb, web};
+    CNullDocumentMaps maps;
+    CMapDoc doc{maps, nullptr};
+};
+
+TEST_F(MainFrameTest, PublishIsRemovedWithoutLeavingTwoSeparators) {
+    prefs.ShowPublishMenu = 0;
+    CMainFrame frame(doc, {}, true);
+    QMenu* file = frame.FindMenu("&File");
+    ASSERT_NE(file, nullptr);
+    bool previousSeparator = false;
+    for (QAction* action : file->actions()) {
+        EXPECT_NE(action->text(), "Publish to &Web...");
+        EXPECT_FALSE(previousSeparator && action->isSeparator());
+        previousSeparator = action->isSeparator();
+    }
+    EXPECT_GE(frame.minimumWidth(), 660);
+    EXPECT_GE(frame.minimumHeight(), 400);
+    ASSERT_NE(frame.FindMenu("&Help"), nullptr);
+    EXPECT_EQ(frame.FindMenu("&Help")->actions().last()->text(), "&About Zelvaro...");
+}
+
+TEST_F(MainFrameTest, PublishStaysWhenTheSettingAsks) {
+    prefs.ShowPublishMenu = 1;
+    CMainFrame frame(doc, {}, true);
+    bool found = false;
+    for (QAction* action : frame.FindMenu("&File")->actions())
+        found = found || action->text() == "Publish to &Web...";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MainFrameTest, ClosingDependsOnTheState) {
+    const struct {
+        const char* name;
+        int state;
+        int answer;
+        bool closes;
+        int after;
+    } cases[] = {
+        {"idle", kAppIdle, IDOK, true, kAppExiting},
+        {"busy", kAppBusy, IDOK, false, kAppBusy},
+        {"starting", kAppStarting, IDOK, false, kAppStarting},
+        {"crawling, Cancel", kAppCrawling, IDCANCEL, false, kAppCrawling},
+        // OK: the crawl unwinds first; the close comes after it.
+        {"crawling, OK", kAppCrawling, IDOK, false, kAppExiting},
+        {"stopping, OK", kAppStopping, IDOK, false, kAppExiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainFrame frame(doc, {}, true);
+        frame.show();
+        host.answer = c.answer;
+        g_appState = c.state;
+        EXPECT_EQ(frame.close(), c.closes);
+        EXPECT_EQ(g_appState, c.after);
+        g_appState = kAppIdle;
+    }
+}
+
+TEST_F(MainFrameTest, CommandsRunOnlyWhenEnabled) {
+    int opened = 0;
+    CMainFrame::Callbacks callbacks;
+    callbacks.openFile = [&] { ++opened; };
+    CMainFrame frame(doc, callbacks, true);
+    frame.RunCommand(ID_FILE_OPEN);
+    g_appState = kAppCrawling;
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_FILE_OPEN));
+    frame.RunCommand(ID_FILE_OPEN);
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_VIEW_STOP));
+    g_appState = kAppIdle;
+    EXPECT_EQ(opened, 1);
+    // Without a map, nothing can be saved or updated.
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_FILE_SAVE));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_MAP_UPDATE));
+}
+
+} // namespace

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSysInfo>
 #include <QUrl>
 #include <curl/curl.h>
@@ -161,6 +162,21 @@ void CQuorbApp::Start() {
     CTextAnalysis::Init(prefs.GetRulesFolder());
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): ProcessShellCommand()\n");
     ProcessShellCommand();
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): RegisterApplicationRestartStub\n");
+    RegisterRestart();
+}
+
+void CQuorbApp::RegisterRestart() {
+    // Only a session manager that saves the session restarts the program;
+    // then the restart state and the run's folder outlive this run.
+    QObject::connect(
+        qApp, &QGuiApplication::saveStateRequest, m_frame.get(), [this](QSessionManager& session) {
+            session.setRestartCommand({QCoreApplication::applicationFilePath(), "/Restart"});
+            session.setRestartHint(QSessionManager::RestartIfRunning);
+            if (m_doc)
+                m_doc->SaveRestartState();
+            g_thePrefs->m_bKeepRestartState = true;
+        });
 }
 
 void CQuorbApp::ProcessShellCommand() {

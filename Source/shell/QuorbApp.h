@@ -59,6 +59,7 @@ public:
 private:
     void Start();
     void ProcessShellCommand();
+    void RegisterRestart();
     bool RunUnattended();
     void Fail(const std::string& line);
 

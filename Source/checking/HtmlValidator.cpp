@@ -9,6 +9,7 @@
 #include "checking/HtmlValidator.h"
 
 #include "checking/DomNodes.h"
+#include "checking/RuleSet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
@@ -60,6 +61,19 @@ bool IsStopping() {
     const int state = g_appState.load();
     return state == kAppStopping || state == kAppExiting;
 }
+
+bool IsRuleOn(const CRule& rule) { return GetRuleState(rule) == kRuleOn && IsRuleOff(rule) == 0; }
+
+CIssue IssueOf(CRule& rule) {
+    CIssue issue;
+    issue.SetRule(&rule);
+    return issue;
+}
+
+// Rules made for messages stay for the run; pages that make ever new
+// message texts share the general rule beyond this many.
+constexpr std::size_t kMaxParserRules = 5000;
+std::size_t g_parserRulesMade = 0;
 
 // Pages of the HTML5 document type have no DTD to be checked against; the
 // log says so once.
@@ -139,6 +153,10 @@ struct CHtmlValidator::Application : public SGMLApplication {
                 value = Lower(Utf8(attribute.tokens));
             }
             const std::string attributeName = Lower(Utf8(attribute.name));
+            // The checker's own names are not the page's to set: a page
+            // could move its positions or its issues.
+            if (attributeName.starts_with("zvx-") || attributeName == "referrer-pageid")
+                continue;
             v.SetAttribute(attributeName, value);
             if (attributeName == "lang" && !value.empty())
                 v.GetTextAnalysis().SetLanguage(value);
@@ -371,6 +389,9 @@ void CHtmlValidator::ReportMessage(int type, const std::string& message, int lin
         const std::size_t noDeclaration = message.find("DTD did not contain element declaration");
         if (noDeclaration != std::string::npos && noDeclaration > 0) {
             SetParsingAborted(2);
+            CRule* badDocType = g_theRuleSet ? g_theRuleSet->FindRule("BadDocType") : nullptr;
+            if (badDocType && IsRuleOn(*badDocType))
+                AddParserIssue(IssueOf(*badDocType), line, column);
         } else if (message.find("URL not supported by this version") != std::string::npos) {
             return;
         } else if (message.find("cannot continue") != std::string::npos ||
@@ -395,10 +416,42 @@ void CHtmlValidator::ReportMessage(int type, const std::string& message, int lin
                 parsed.line = line;
                 parsed.column = column;
             }
-            if (first)
+            if (first) {
+                CRule* rule = FindParserRule(parsed.number, parsed.text, parsed.entity);
+                if (rule && IsRuleOn(*rule))
+                    AddParserIssue(IssueOf(*rule), parsed.line, parsed.column);
                 m_messages.push_back(std::move(parsed));
+            }
             first = false;
         }
         start = end + 1;
     }
+}
+
+CRule* CHtmlValidator::FindParserRule(const std::string& number, const std::string& text,
+                                      bool entity) {
+    if (!g_theRuleSet)
+        return nullptr;
+    const std::string id = ParserRuleId(number, text, entity);
+    if (CRule* rule = g_theRuleSet->FindRule(id))
+        return rule;
+    CRule* general = g_theRuleSet->FindRule("W3cHtmlError");
+    // Without the general rule a message has no class and stays unreported.
+    if (!general)
+        return nullptr;
+    if (g_parserRulesMade >= kMaxParserRules)
+        return general;
+    ++g_parserRulesMade;
+    auto rule = std::make_unique<CRule>(kRuleParser);
+    rule->SetRuleId(id);
+    rule->SetDescription(ParserRuleDescription(text));
+    rule->SetClassName(general->GetClassName());
+    rule->SetCertainty(general->GetCertainty());
+    if (!general->GetCategoryRefs().empty())
+        rule->AddCategoryRef(
+            std::make_unique<CRuleCategoryRef>(*general->GetCategoryRefs().front()));
+    // The id without the message's arguments names the rule that helps.
+    if (const CRule* base = g_theRuleSet->FindRule(ParserRuleId(number, text, true) + "-BaseRule"))
+        rule->SetHelp(base->GetHelp());
+    return &g_theRuleSet->AddRule(std::move(rule));
 }

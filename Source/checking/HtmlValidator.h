@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class CRule;
+
 class CHtmlValidator : public CValidator {
 public:
     explicit CHtmlValidator(CValidator* top);
@@ -25,6 +27,11 @@ public:
     // The charset as the parser may be told it: letters, digits and
     // "._:-", at most 40; anything else is no charset.
     static std::string SafeCharset(std::string_view charset);
+
+    // The rule of a parser message: the rule set's rule of the message's id,
+    // else one made in the likeness of "W3cHtmlError" and entered in the
+    // rule set; null when the rule set has no "W3cHtmlError".
+    static CRule* FindParserRule(const std::string& number, const std::string& text, bool entity);
 
     // The first lines of the messages this parse reported as issues.
     const std::vector<CSgmlMessageLine>& GetMessages() const { return m_messages; }

@@ -2,6 +2,7 @@
 
 #include "checking/HtmlValidator.h"
 #include "checking/JscriptValidator.h"
+#include "checking/RuleSet.h"
 #include "checking/SwfValidator.h"
 #include "checking/Validator.h"
 
@@ -24,4 +25,9 @@ CPageChecker::CPageChecker() {
 void CPageChecker::Check(CPage& page) {
     CValidator validator;
     validator.CheckPage(&page);
+}
+
+void CPageChecker::BeginCrawl() {
+    if (g_theRuleSet)
+        g_theRuleSet->ResetMetaStates();
 }

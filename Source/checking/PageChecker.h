@@ -1,6 +1,7 @@
 #pragma once
 // The page checker the model calls for a collected page (which pages, and
-// whether checking is on at all, the page decides).
+// whether checking is on at all, the page decides). It checks against the
+// installed rule set.
 #include "site/IPageChecker.h"
 
 class CPageChecker : public IPageChecker {
@@ -8,4 +9,5 @@ public:
     // Registers the checkers of each content kind.
     CPageChecker();
     void Check(CPage& page) override;
+    void BeginCrawl() override;
 };

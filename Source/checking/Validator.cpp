@@ -131,7 +131,10 @@ void CValidator::AddParserIssue(const CIssue& issue, int line, int column) {
         page->SetStatus(kStatusHtmlError);
     const CIssue::Position position{PageLine(line), column};
     const auto entry = m_top->m_parserIssues.try_emplace(rule->GetRuleId(), issue).first;
-    entry->second.GetPositions().push_back(position);
+    // A page that repeats one fault without end keeps the first positions.
+    auto& positions = entry->second.GetPositions();
+    if (static_cast<int64_t>(positions.size()) < std::max<int64_t>(1, g_thePrefs->MaxLocationCount))
+        positions.push_back(position);
 }
 
 template <class Parse>

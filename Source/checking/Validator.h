@@ -18,7 +18,11 @@
 #include <string_view>
 #include <vector>
 
+class CLink;
+class CPageWeigher;
 class CPage;
+class CRule;
+struct CParseLink;
 
 // Values of the parsing-aborted mark.
 enum ParsingAborted : int {
@@ -73,6 +77,13 @@ public:
     // The rule passes: flag 0 applies every rule, flag 1 only those that
     // ignore limits.
     void CheckRules(int flag);
+    // Appends the issue's text: the rule's detail for the item, with each
+    // "{xpath}" replaced by its value on the page document and each
+    // "{#xpath}" by a link to the page the value names.
+    void FormatIssueText(CIssue& issue, int item) const;
+
+    // Pages a rule's matches belong to, with the positions on each.
+    using LocationMap = std::map<CPage*, std::vector<CIssue::Position>>;
 
     // For the checkers and the stages of the check.
     CValidator* GetTopChecker() const { return m_top; }
@@ -96,7 +107,18 @@ public:
 private:
     // Stages of the check that act on the finished parse.
     void WritePageProperties(xmlNode* doc);
+    void WriteLinkElements(xmlNode* doc, const CPage& page, CPageWeigher& weigher);
+    void WriteIssueReport();
     void WriteIssueSummary();
+    void RunRulePass(int pass, int flag);
+    bool RuleMatches(CRule& rule, LocationMap& locations, int item, int pass);
+    void ApplyParseLinks(const CParseLink& record);
+    void AddRuleLink(const std::string& url, int linkType, int line, int column, bool parseInline,
+                     const std::string& expectedMimeType);
+    void ParseInlineTarget(CPage& target, int line, int column,
+                           const std::string& expectedMimeType);
+    // Appends an issue to a page, within MaxIssueCount.
+    static void AppendIssue(CPage& page, CIssue issue);
 
     void DropReplacedIssues(CPage& page);
     // Runs parse on a sub-checker for the type, if there is one, and closes
@@ -124,6 +146,10 @@ private:
     std::string m_kind;
     int m_parsingAborted = kParsedFully;
     bool m_pageHadIssues = false;
+    // The rule ids the page's META elements switch off for the site and
+    // for the page.
+    std::vector<std::string> m_siteIgnore;
+    std::vector<std::string> m_pageIgnore;
     // Top checker: one mark per OpenElement still to be closed, set when the
     // element was made. A close pops one; a failed open's close does nothing.
     std::vector<bool> m_opened;
@@ -133,6 +159,16 @@ private:
     // Top checker: sub-checkers running inside each other.
     int m_nesting = 0;
 };
+
+// The size of a page: its declared length, else its body file's size.
+int GetPageContentLength(const CPage& page);
+// The page with the images and parse-link targets it pulls in, four levels
+// deep, each counted once; at most INT_MAX.
+int GetPageWeight(const CPage& page);
+
+// Whether CheckPage writes the issue summary after the rules; off in the
+// program's runs.
+extern bool g_writeIssueSummary;
 
 // The checker for a content type: the markup, script and Flash checkers by
 // their kinds "html", "jscript" and "swf"; null for other kinds and for a

@@ -21,6 +21,7 @@ constexpr StringEntry kStrings[] = {
     {40219, "Please wait..."},
     {50002, "Cannot preview this style"},
     {50003, "Pages Found: %d  Visited: %d  \n(about %s remaining)"},
+    {50004, "Analyzing %s"},
     {50006, "Server load delay (%d seconds remaining)"},
     {50007, "Looking for robots.txt..."},
     {50008, "at the of or to and in it &"},

@@ -11,6 +11,8 @@ public:
 
     // Checks the page against the rules, adding its issues.
     virtual void Check(CPage& page) = 0;
+    // A crawl begins: what pages switched off in the last one is on again.
+    virtual void BeginCrawl() {}
 };
 
 extern CGlobal<IPageChecker> g_thePageChecker;

@@ -11,6 +11,7 @@
 #include "foundation/StringTable.h"
 #include "site/Clock.h"
 #include "site/IBrowserControl.h"
+#include "site/IPageChecker.h"
 #include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/Page.h"
@@ -58,6 +59,8 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
             web.m_aliasResolver = nullptr;
         }
     } kindReset{m_web};
+    if (g_thePageChecker)
+        g_thePageChecker->BeginCrawl();
 
     if (kind == kKindRecheck) {
         for (const auto& site : m_web.m_model.sites)

@@ -61,25 +61,56 @@ ScriptedHtmlChecker::~ScriptedHtmlChecker() {
     g_onBuffer = {};
 }
 
-std::string Shape(const xmlNode* node) {
+namespace {
+
+// One node: an element's name with its children's shape, a text in quotes.
+std::string NodeShape(const xmlNode* node) {
+    if (node->type == XML_TEXT_NODE)
+        return '"' + std::string(reinterpret_cast<const char*>(node->content)) + '"';
+    if (node->type != XML_ELEMENT_NODE)
+        return {};
+    const std::string inner = Shape(node);
+    return reinterpret_cast<const char*>(node->name) + (inner.empty() ? "" : '[' + inner + ']');
+}
+
+bool IsPropertyElement(const xmlNode* node) {
+    const std::string_view name = reinterpret_cast<const char*>(node->name);
+    return node->type == XML_ELEMENT_NODE && (name == "zvx-http-headers" || name == "zvx-linksin" ||
+                                              name == "zvx-linksout" || name == "issues");
+}
+
+// The shapes of the children that keep is true for.
+template <class Keep>
+std::string ChildShapes(const xmlNode* node, Keep keep) {
     std::string shape;
     for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
+        if (!keep(child))
+            continue;
+        const std::string one = NodeShape(child);
+        if (one.empty())
+            continue;
         if (!shape.empty())
             shape += ' ';
-        if (child->type == XML_TEXT_NODE) {
-            shape += '"' + std::string(reinterpret_cast<const char*>(child->content)) + '"';
-        } else if (child->type == XML_ELEMENT_NODE) {
-            shape += reinterpret_cast<const char*>(child->name);
-            const std::string inner = Shape(child);
-            if (!inner.empty())
-                shape += '[' + inner + ']';
-        }
+        shape += one;
     }
     return shape;
 }
 
+} // namespace
+
+std::string Shape(const xmlNode* node) {
+    return ChildShapes(node, [](const xmlNode*) { return true; });
+}
+
 std::string Tree(const CValidator& checker) {
-    return Shape(reinterpret_cast<const xmlNode*>(checker.GetDocument().GetDocument()));
+    // What the parse wrote: the page properties and the issue report that
+    // follow it are left out.
+    const xmlNode* doc = checker.GetDocument().GetRoot();
+    if (!doc)
+        return Shape(reinterpret_cast<const xmlNode*>(checker.GetDocument().GetDocument()));
+    const std::string inner =
+        ChildShapes(doc, [](const xmlNode* n) { return !IsPropertyElement(n); });
+    return inner.empty() ? "doc" : "doc[" + inner + "]";
 }
 
 std::string Attr(const CValidator& checker, const std::string& xpath, const char* name) {

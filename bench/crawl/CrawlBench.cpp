@@ -1,12 +1,18 @@
 // One whole crawl with the program's real layers and no window: the download
 // layer, the HTML link parser and robots.txt, the walk and the collection.
 // Prints what was found and how fast; --listing writes one line per page.
+// --check checks every page against the shipped rule set (as the setting
+// ParseJavaScript does) and prints the checking time per page; --issues
+// writes one line per issue: page URL, rule id, line, column, detail text.
 //   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE] [--serve]
+//                     [--check] [--issues FILE]
 // START is an http or https address, or a local folder (its index.htm) or
 // file. The server-load delay is 0 unless --delay gives one. --serve crawls
 // the folder START over HTTP from an in-process loopback server, so that
 // HTTP figures need no outside server (whose own latency would be measured).
 #include "BenchCrawl.h"
+#include "checking/PageChecker.h"
+#include "checking/RuleSet.h"
 #include "foundation/Error.h"
 #include "site/Page.h"
 #include "site/Site.h"
@@ -15,6 +21,7 @@
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +36,50 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve]\n",
+    std::fprintf(stderr,
+                 "usage: %s START [--listing FILE] [--delay MS] [--ca FILE] [--serve] [--check] "
+                 "[--issues FILE]\n",
                  program);
     return 2;
+}
+
+// The page checker, timed.
+class TimedChecker : public IPageChecker {
+public:
+    void Check(CPage& page) override {
+        const auto began = std::chrono::steady_clock::now();
+        m_checker.Check(page);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        ++pages;
+    }
+    void BeginCrawl() override { m_checker.BeginCrawl(); }
+
+    double seconds = 0;
+    int pages = 0;
+
+private:
+    CPageChecker m_checker;
+};
+
+// One line per issue: page URL, rule id, first position, its text.
+std::string FormatIssues(const CWeb& web) {
+    std::string lines;
+    web.ForEachPage([&](CPage& page) {
+        for (const CIssue& issue : page.GetIssues()) {
+            const CRule* rule = issue.GetRule();
+            const auto& positions = issue.GetPositions();
+            const CIssue::Position at = positions.empty() ? CIssue::Position{0, 0} : positions[0];
+            std::string text = !issue.GetTexts().empty() ? issue.GetTexts()[0]
+                               : rule                    ? rule->GetDescription()
+                                                         : std::string();
+            std::replace(text.begin(), text.end(), '\t', ' ');
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            lines += std::string(page.GetUrl().View()) + "\t" + (rule ? rule->GetRuleId() : "") +
+                     "\t" + std::to_string(at.first) + "\t" + std::to_string(at.second) + "\t" +
+                     text + "\n";
+        }
+    });
+    return lines;
 }
 
 // Every file of the folder at its path, read when asked for, so that the
@@ -63,12 +111,18 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return Usage(argv[0]);
     std::string listingFile;
+    std::string issuesFile;
     std::string caFile;
     int delay = 0;
     bool serve = false;
+    bool check = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--serve") == 0) {
             serve = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -79,6 +133,8 @@ int main(int argc, char** argv) {
             delay = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--ca") == 0)
             caFile = argv[++i];
+        else if (std::strcmp(argv[i], "--issues") == 0)
+            issuesFile = argv[++i];
         else
             return Usage(argv[0]);
     }
@@ -95,6 +151,15 @@ int main(int argc, char** argv) {
 
     CBenchCrawler crawler(delay, caFile);
     CWeb& web = crawler.Web();
+    CRuleSet rules;
+    CGlobalInstall<CRuleSet> installRules(g_theRuleSet, rules);
+    TimedChecker checker;
+    CGlobalInstall<IPageChecker> installChecker(g_thePageChecker, checker);
+    if (check) {
+        crawler.Prefs().ParseJavaScript = 1;
+        rules.Init();
+        std::printf("rules            %zu\n", rules.GetRules().size());
+    }
     const auto began = std::chrono::steady_clock::now();
     int result = 0;
     try {
@@ -118,6 +183,23 @@ int main(int argc, char** argv) {
     std::printf("pages per second %.1f\n", seconds > 0 ? collected / seconds : 0.0);
     std::printf("seconds per page %.6f\n", collected > 0 ? seconds / collected : 0.0);
     std::printf("peak resident MB %.1f\n", PeakResidentMegabytes());
+    if (check) {
+        int issues = 0;
+        web.ForEachPage([&](CPage& page) { issues += static_cast<int>(page.GetIssues().size()); });
+        std::printf("pages checked    %d\n", checker.pages);
+        std::printf("issues           %d\n", issues);
+        std::printf("checking seconds %.2f\n", checker.seconds);
+        std::printf("check ms / page  %.3f\n",
+                    checker.pages > 0 ? 1000.0 * checker.seconds / checker.pages : 0.0);
+    }
+    if (!issuesFile.empty()) {
+        std::ofstream out(issuesFile, std::ios::binary);
+        out << FormatIssues(web);
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", issuesFile.c_str());
+            result = 1;
+        }
+    }
     if (!listingFile.empty()) {
         std::ofstream out(listingFile, std::ios::binary);
         out << FormatWebListing(web);

@@ -228,7 +228,7 @@ void CValidator::AddRuleLink(const std::string& url, int linkType, int line, int
         return;
     auto link = std::make_unique<CLink>(linkType, url, page);
     link->SetSourcePosition(line, column);
-    CPage* target = page->AddLink(std::move(link));
+    CPage* target = g_theWeb->AddLink(*page, std::move(link));
     if (target && !expectedMimeType.empty())
         target->SetExpectedType(expectedMimeType);
     if (parseInline && target && target != page)

@@ -116,9 +116,11 @@ TEST_F(CheckingIntegrationTest, TheFixtureSiteGivesTheExpectedIssues) {
 
     // Every issue carries the text its rule's detail made for it.
     web.ForEachPage([](CPage& page) {
-        for (const CIssue& issue : page.GetIssues())
-            if (issue.GetRule() && issue.GetRule()->GetKind() != kRuleParser)
+        for (const CIssue& issue : page.GetIssues()) {
+            if (issue.GetRule() && issue.GetRule()->GetKind() != kRuleParser) {
                 EXPECT_EQ(issue.GetTexts().size(), 1u) << issue.GetRule()->GetRuleId();
+            }
+        }
     });
 }
 

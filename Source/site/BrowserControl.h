@@ -32,7 +32,7 @@ public:
     virtual void Close();
 
     // Shows url in the pane through a temporary page; returns its headers.
-    virtual CPageHeaders LoadUrl(const std::string& url, int flags);
+    CPageHeaders LoadUrl(const std::string& url, int flags) override;
     // Downloads the page and shows it in the pane.
     virtual CPageHeaders LoadPage(CPage& page, int flags) = 0;
 

@@ -49,6 +49,8 @@ public:
     virtual void AddRenderedLinks(CPage& page) = 0;
     // The tick (IClock, milliseconds) at which the last download ended.
     virtual uint64_t GetEndOfLastDownload() const = 0;
+    // Shows url in the browser pane; without a pane nothing is shown.
+    virtual CPageHeaders LoadUrl(const std::string& /*url*/, int /*flags*/) { return {}; }
 };
 
 // The one download layer, owned by the application object.

@@ -46,5 +46,6 @@ private:
 // The program's registry, filled once at start-up.
 extern CPersistentClasses g_persistentClasses;
 
-// Registers every concrete stored class of the program.
-void RegisterPersistentClasses(CPersistentClasses& classes);
+// Registers the model's stored classes (the maps layer registers the
+// program's, these among them).
+void RegisterModelClasses(CPersistentClasses& classes);

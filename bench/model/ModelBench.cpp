@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(path);
     CPersistentClasses classes;
-    RegisterPersistentClasses(classes);
+    RegisterModelClasses(classes);
     classes.Register<CTestModelRoot>();
     CWeb opened;
     {

@@ -250,7 +250,7 @@ TEST_F(CrawlIntegrationTest, AnUpdateAfterSaveAndOpenKeepsTheModel) {
     WriteModelFile(dir.File("fixture.site"), web);
     web.Clear();
     CPersistentClasses classes;
-    RegisterPersistentClasses(classes);
+    RegisterModelClasses(classes);
     classes.Register<CTestModelRoot>();
     const std::string bytes = ReadFileBytes(dir.File("fixture.site"));
     OpenModelFile(classes, std::vector<uint8_t>(bytes.begin(), bytes.end()), web);

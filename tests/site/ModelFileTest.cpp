@@ -29,7 +29,7 @@ std::vector<uint8_t> Bytes(const std::string& s) {
 class ModelFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPersistentClasses(classes);
+        RegisterModelClasses(classes);
         classes.Register<CTestModelRoot>();
         CPage* home = world.Start("http://www.example.com/");
         CPage* about = world.Link(home, "/about.htm");

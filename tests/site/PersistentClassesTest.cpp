@@ -32,7 +32,7 @@ TEST(PersistentClassesTest, CreatesByTagUpToTheRegisteredVersion) {
 
 TEST(PersistentClassesTest, ProgramClassesAnswerTheirRegisteredTagAndVersion) {
     CPersistentClasses classes;
-    RegisterPersistentClasses(classes);
+    RegisterModelClasses(classes);
     std::set<uint32_t> tags;
     for (const PersistentClassInfo& info : classes.Classes()) {
         EXPECT_TRUE(tags.insert(info.tag).second) << "tag registered twice: " << info.tag;

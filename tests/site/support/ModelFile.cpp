@@ -11,7 +11,7 @@
 #include <sstream>
 
 void RegisterModelTestClasses(CPersistentClasses& classes) {
-    RegisterPersistentClasses(classes);
+    RegisterModelClasses(classes);
     classes.Register<CTestModelRoot>();
     classes.Register<CTestRule>();
 }

@@ -10,8 +10,8 @@
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 
-// Stored classes are registered here, in the order of the class table.
-void RegisterPersistentClasses(CPersistentClasses& classes) {
+// The model's stored classes, in the order of the class table.
+void RegisterModelClasses(CPersistentClasses& classes) {
     classes.Register<CLink>();
     classes.Register<CWeb>();
     classes.Register<CPage>();

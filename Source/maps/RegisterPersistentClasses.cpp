@@ -1,0 +1,36 @@
+#include "maps/RegisterPersistentClasses.h"
+
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "maps/MapFactories.h"
+#include "maps/MapKinds.h"
+#include "maps/MapStyle.h"
+#include "maps/PageSetup.h"
+
+namespace {
+
+// The settings keep no style of a kind this build lacks.
+std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
+    if (!g_mapKinds.Find(styleId)) {
+        g_theLog.Printf(LOG_ERROR, "No map style %d in this build\n", styleId);
+        return nullptr;
+    }
+    return CreateMapStyle(styleId);
+}
+
+} // namespace
+
+void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
+    RegisterModelClasses(classes);
+    classes.Register<CPageSetup>();
+    for (const MapKind& kind : kinds.Kinds()) {
+        classes.Add(kind.style);
+        classes.Add(kind.map);
+    }
+}
+
+void RegisterMapClasses() {
+    RegisterMapKinds(g_mapKinds);
+    RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+    CPrefs::SetStyleFactory(&MakeCurrentStyle);
+}

@@ -1,0 +1,118 @@
+#include "maps/SiteMap.h"
+
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+#include "maps/MapKinds.h"
+#include "maps/MapThumbnails.h"
+#include "platform/gfxDc.h"
+#include "site/ObjIStream.h"
+#include "site/ObjOStream.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
+
+namespace {
+
+CPage* MainHomePage(const CWeb* web) {
+    const CSite* site = web ? web->GetMainSite() : nullptr;
+    return site ? site->GetHomePage() : nullptr;
+}
+
+[[noreturn]] void ThrowCorrupt() { throw CError(ERR_FILE_CORRUPT, ERR_HERE); }
+
+} // namespace
+
+CSiteMap::CSiteMap(std::unique_ptr<CMapStyle> style)
+    : m_style(std::move(style)), m_homePage(MainHomePage(g_theWeb.Get())) {}
+
+// The page setup belongs to the root map; a sub-map never makes its own.
+CSiteMap::~CSiteMap() = default;
+
+void CSiteMap::Read(CObjIStream& in) {
+    g_theLog.Printf(LOG_TRACE, "CSiteMap::Read\n");
+    const int version = in.GetObjectVersion();
+    // The web is read aside; Open moves it into the program's once the
+    // whole file has been read.
+    m_stagedWeb = std::make_unique<CWeb>();
+    in.ReadObjectInto(*m_stagedWeb);
+    in.ReadByte();
+    m_pagesDropped = in.ReadByte() != 0;
+    m_style = in.ReadOwnedObject<CMapStyle>();
+    // Each kind reads its own style's settings: a style of another kind
+    // would be read as something it is not.
+    const MapKind* kind = g_mapKinds.FindByMapClass(GetClassId());
+    if (!m_style || !kind || kind->style.tag != m_style->GetClassId())
+        ThrowCorrupt();
+    if (version >= 3)
+        m_pageSetup = in.ReadOwnedObject<CPageSetup>();
+    m_homePage = MainHomePage(m_stagedWeb.get());
+}
+
+void CSiteMap::Write(CObjOStream& out) const {
+    g_theLog.Printf(LOG_TRACE, "CSiteMap::Write\n");
+    out.WriteObject(g_theWeb.Get());
+    out.WriteByte(0);
+    out.WriteByte(m_pagesDropped ? 1 : 0);
+    out.WriteObject(m_style.get());
+    out.WriteObject(&GetPageSetup());
+}
+
+bool CSiteMap::IsValid() const { return m_style && m_style->IsValid() && GetPageSetup().IsValid(); }
+
+int32_t CSiteMap::CountObjects() const {
+    int32_t count = 1 + (g_theWeb ? g_theWeb->CountObjects() : 0);
+    count += GetPageSetup().CountObjects();
+    if (m_style)
+        count += m_style->CountObjects();
+    return count;
+}
+
+void CSiteMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
+    dc.FillRect(rect, gfx::GetSysColors().window);
+}
+
+bool CSiteMap::GetHtml(std::string& /*html*/) { return false; }
+
+void CSiteMap::WriteXml(const std::string& /*path*/, int /*flags*/) {
+    throw CMsgError(ERR_INTERNAL, "The XML site map is not available in this build.\n", ERR_HERE);
+}
+
+void CSiteMap::PrintPage(int /*page*/, gfx::Dc& dc, const gfx::Rect& rect) {
+    DrawPreview(dc, rect);
+}
+
+gfx::Rect CSiteMap::GetPageRect(const CPage& /*page*/) const { return {}; }
+
+std::string CSiteMap::GetThumbnailPath(const CPage& page) const {
+    return ::GetThumbnailPath(page.GetPictureFileName(), page.IsKeptInMapFolder(),
+                              m_thumbnailsFolder);
+}
+
+CSiteMap* CSiteMap::GetRootMap() {
+    CSiteMap* map = this;
+    while (map->m_parentMap)
+        map = map->m_parentMap;
+    return map;
+}
+
+const CSiteMap* CSiteMap::GetRootMap() const { return const_cast<CSiteMap*>(this)->GetRootMap(); }
+
+CPageSetup& CSiteMap::GetPageSetup() const {
+    const CSiteMap* root = GetRootMap();
+    if (!root->m_pageSetup)
+        root->m_pageSetup = std::make_unique<CPageSetup>();
+    return *root->m_pageSetup;
+}
+
+void CSiteMap::SetPaths(std::string basePath, std::string mapPagePath) {
+    m_basePath = std::move(basePath);
+    m_mapPagePath = std::move(mapPagePath);
+}
+
+CSiteMap::SiteFile CSiteMap::ReadSiteFile(CObjIStream& in) {
+    SiteFile file;
+    file.map = in.ReadRoot<CSiteMap>();
+    file.web = std::move(file.map->m_stagedWeb);
+    file.web->AdoptReadObjects(in.Commit());
+    return file;
+}

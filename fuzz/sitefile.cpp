@@ -1,12 +1,15 @@
-// Opens a site file from arbitrary bytes as the program opens one: read,
-// commit, move into the live web. Roots are the test roots until the site
-// map exists: one over the program's web, one over the stream test classes.
-// Any input must end in success or a CError, with nothing leaked.
+// Opens a site file from arbitrary bytes as the program opens one: read the
+// root map and its web aside, then move the web into the live one. Map roots
+// are the tests' small map kinds; the object-stream tests' root covers the
+// stream's own shapes. Any input must end in success or a CError, with
+// nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "maps/SiteMap.h"
 #include "site/ModelInvariants.h"
+#include "site/Web.h"
 #include "support/StreamTestClasses.h"
-#include "support/TestModelRoot.h"
+#include "support/TestMapKind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,28 +17,35 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const CPersistentClasses classes = [] {
-        CPersistentClasses c;
-        RegisterPersistentClasses(c);
-        c.Register<CTestModelRoot>();
-        RegisterStreamTestClasses(c);
-        return c;
+    static const bool registered = [] {
+        RegisterTestMapKinds();
+        RegisterStreamTestClasses(g_persistentClasses);
+        return true;
     }();
+    (void)registered;
     static CPrefs prefs("fuzz");
     static CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
     CWeb live;
     CGlobalInstall<CWeb> installWeb(g_theWeb, live);
+    const std::vector<uint8_t> bytes(data, data + size);
     try {
-        CObjIStream in(FourCC("QORB"), FourCC("Site"), classes);
-        in.OpenMemory(std::vector<uint8_t>(data, data + size));
-        const std::unique_ptr<CPersistentObj> root = in.ReadRoot<CPersistentObj>();
-        std::vector<std::unique_ptr<CPersistentObj>> shared = in.Commit();
-        if (auto* model = dynamic_cast<CTestModelRoot*>(root.get())) {
-            model->staged->AdoptReadObjects(std::move(shared));
-            live.TakeModelFrom(*model->staged);
-        } else if (auto* test = dynamic_cast<CTestRoot*>(root.get())) {
-            CTestWeb web;
-            web.TakeFrom(*test->staged);
+        bool streamTest = false;
+        {
+            CObjIStream in(FourCC("QORB"), FourCC("Site"));
+            in.OpenMemory(bytes);
+            const std::unique_ptr<CPersistentObj> root = in.ReadRoot<CPersistentObj>();
+            if (auto* test = dynamic_cast<CTestRoot*>(root.get())) {
+                streamTest = true;
+                in.Commit();
+                CTestWeb web;
+                web.TakeFrom(*test->staged);
+            }
+        }
+        if (!streamTest) {
+            CObjIStream in(FourCC("QORB"), FourCC("Site"));
+            in.OpenMemory(bytes);
+            CSiteMap::SiteFile file = CSiteMap::ReadSiteFile(in);
+            live.TakeModelFrom(*file.web);
         }
     } catch (const CError&) {
     }

@@ -28,3 +28,15 @@ std::string GetMapStyleName(int styleId) {
     const std::size_t n = std::size_t(styleId - kStyleFirstXsl);
     return n < templates.size() ? templates[n] : std::string();
 }
+
+std::vector<MapStyleEntry> GetMapStyleList() {
+    std::vector<MapStyleEntry> list;
+    for (int id = kStyleNetMap; id <= kStyleSimMap; ++id)
+        list.push_back({id, GetMapStyleName(id)});
+    const std::size_t templates = g_thePrefs ? g_thePrefs->XslTemplates.GetCount() : 0;
+    for (std::size_t n = 0; n < templates; ++n) {
+        const int id = kStyleFirstXsl + int(n);
+        list.push_back({id, GetMapStyleName(id)});
+    }
+    return list;
+}

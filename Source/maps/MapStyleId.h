@@ -3,6 +3,7 @@
 // every other number stands for an XSL template: 100 + n is the n-th entry
 // of the "XSL Templates" list.
 #include <string>
+#include <vector>
 
 enum MapStyleId : int {
     kStyleNetMap = 0,
@@ -25,3 +26,12 @@ int GetMapStyleKind(int styleId);
 // template's entry of the "XSL Templates" setting (empty when there is none)
 // and a description of the export-only kinds.
 std::string GetMapStyleName(int styleId);
+
+struct MapStyleEntry {
+    int styleId;
+    std::string name;
+};
+
+// The style list as the user chooses from it: the seven built-in styles in
+// number order, then one entry per XSL template.
+std::vector<MapStyleEntry> GetMapStyleList();

@@ -5,6 +5,8 @@
 //
 // Run from the release build: build/release/bin/bench_model [pages] [links per page]
 #include "foundation/Prefs.h"
+#include "maps/MapKinds.h"
+#include "maps/RegisterPersistentClasses.h"
 #include "site/InternString.h"
 #include "site/Link.h"
 #include "site/Page.h"
@@ -13,7 +15,7 @@
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 #include "site/WebWalk.h"
-#include "support/TestModelRoot.h"
+#include "support/ModelMapFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -145,8 +147,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(path);
     CPersistentClasses classes;
-    RegisterModelClasses(classes);
-    classes.Register<CTestModelRoot>();
+    RegisterTestMapKinds();
+    RegisterPersistentClasses(classes, g_mapKinds);
     CWeb opened;
     {
         Step step("open");

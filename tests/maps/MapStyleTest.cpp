@@ -30,8 +30,21 @@ TEST(MapStyleId, EveryUnlistedNumberIsAnXslTemplate) {
     };
     for (const auto& [id, kind] : cases)
         EXPECT_EQ(GetMapStyleKind(id), kind) << id;
-    EXPECT_EQ(GetMapStyleName(1), "Tessarin");
-    EXPECT_EQ(GetMapStyleName(6), "Skyscrapers");
+}
+
+TEST(MapStyleId, TheStyleListEndsWithTheXslTemplates) {
+    CPrefs prefs("style-list");
+    CGlobalInstall<CPrefs> install(g_thePrefs, prefs);
+    prefs.XslTemplates.SetEntries({"Plain.xsl", "Boxes.xslt"});
+    const std::vector<MapStyleEntry> list = GetMapStyleList();
+    std::vector<std::string> names;
+    for (const MapStyleEntry& entry : list)
+        names.push_back(std::to_string(entry.styleId) + " " + entry.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"0 3D Buttons", "1 Tessarin", "2 Isometric",
+                                        "3 Table of Contents", "4 Page Cloud", "5 Tree View",
+                                        "6 Skyscrapers", "100 Plain.xsl", "101 Boxes.xslt"}));
+    EXPECT_EQ(GetMapStyleName(102), "");
 }
 
 class MapStyleTest : public ::testing::Test {

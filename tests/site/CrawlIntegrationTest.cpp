@@ -13,11 +13,11 @@
 #include "site/Web.h"
 #include "site/WebListing.h"
 #include "support/LoopbackServer.h"
+#include "support/ModelFile.h"
 #include "support/PageByUrl.h"
 #include "support/RecordingAppHost.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
-#include "support/TestModelRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +250,7 @@ TEST_F(CrawlIntegrationTest, AnUpdateAfterSaveAndOpenKeepsTheModel) {
     WriteModelFile(dir.File("fixture.site"), web);
     web.Clear();
     CPersistentClasses classes;
-    RegisterModelClasses(classes);
-    classes.Register<CTestModelRoot>();
+    RegisterModelTestClasses(classes);
     const std::string bytes = ReadFileBytes(dir.File("fixture.site"));
     OpenModelFile(classes, std::vector<uint8_t>(bytes.begin(), bytes.end()), web);
     ASSERT_EQ(web.GetTraverseMode(), kModeMainSite);

@@ -8,7 +8,6 @@
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
 #include "support/TempDir.h"
-#include "support/TestModelRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +28,7 @@ std::vector<uint8_t> Bytes(const std::string& s) {
 class ModelFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterModelClasses(classes);
-        classes.Register<CTestModelRoot>();
+        RegisterModelTestClasses(classes);
         CPage* home = world.Start("http://www.example.com/");
         CPage* about = world.Link(home, "/about.htm");
         world.Link(about, "/");

@@ -258,7 +258,7 @@ void AddHeaderFields(StreamBody& body, uint16_t v, const Legacy& o, bool withCoo
 
 std::vector<uint8_t> BuildLegacy(const Legacy& o) {
     SiteFileBuilder file;
-    const uint32_t root = file.Add(FourCC("TMRt"), 1, StreamBody().Ref(2));
+    file.Add(kTestMapRootTag, 3, StreamBody());
     StreamBody web;
     web.U32(1).Ref(3).U32(7).U16(2).Ref(3).Ref(0);
     if (o.web > 1)
@@ -314,7 +314,7 @@ std::vector<uint8_t> BuildLegacy(const Legacy& o) {
         AddHeaderFields(headers, o.headers, o, o.headers >= 2 || o.build == 175);
         file.Add(FourCC("PHdr"), o.headers, headers);
     }
-    (void)root;
+    FinishTestMapRoot(file, 2);
     std::vector<uint8_t> bytes = file.Build();
     PutU32(bytes, 24, o.build);
     return bytes;
@@ -458,7 +458,7 @@ TEST_F(LegacyTest, LinkSiteAndWebVersions) {
 
 TEST_F(LegacyTest, OutOfRangeValuesAreClamped) {
     SiteFileBuilder file;
-    file.Add(FourCC("TMRt"), 1, StreamBody().Ref(2));
+    file.Add(kTestMapRootTag, 3, StreamBody());
     file.Add(FourCC("CWeb"), 4, StreamBody().U32(1).Ref(3).U32(0).U16(77).Ref(3).Ref(0).U32(0));
     file.Add(FourCC("Site"), 5,
              StreamBody().Ref(0).Ref(4).Ref(5).U32(1).Ref(5).U32(0).U8(0).Ref(0).U32(0xFFFFFFFF));
@@ -512,6 +512,7 @@ TEST_F(LegacyTest, OutOfRangeValuesAreClamped) {
     AddHeaderFields(headers, 5, Legacy(), true);
     file.Add(FourCC("PHdr"), 5, headers);
     CWeb web;
+    FinishTestMapRoot(file, 2);
     OpenModelFile(classes, file.Build(), web);
     const CSite& site = *web.GetMainSite();
     const CLink& startLink = *site.GetStartLink();

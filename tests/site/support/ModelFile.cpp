@@ -1,19 +1,27 @@
 #include "support/ModelFile.h"
 
+#include "maps/RegisterPersistentClasses.h"
 #include "site/Issue.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
+#include "support/SiteFileBuilder.h"
 #include "support/TempDir.h"
 
 #include <map>
 #include <sstream>
 
 void RegisterModelTestClasses(CPersistentClasses& classes) {
-    RegisterModelClasses(classes);
-    classes.Register<CTestModelRoot>();
+    RegisterTestMapKinds();
+    RegisterPersistentClasses(classes, g_mapKinds);
     classes.Register<CTestRule>();
+}
+
+void FinishTestMapRoot(SiteFileBuilder& file, uint32_t webIndex) {
+    // A version 2 style: the page labels and addresses.
+    const uint32_t style = file.Add(CTestStyleA::kClassId, 2, StreamBody().U32(0).U32(0));
+    file.SetBody(1, StreamBody().Ref(webIndex).U8(0).U8(0).Ref(style).Ref(0));
 }
 
 std::vector<uint8_t> SaveModelBytes(const CWeb& web) {

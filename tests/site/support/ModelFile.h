@@ -1,9 +1,12 @@
 #pragma once
 // Site files of the model for tests: a stand-in for the rule class that
 // issues refer to, the classes a model file needs, and a canonical text of a
-// web. Files are written and opened through the test model root.
+// web. Files are rooted in a map of the tests' map kind.
+#include "site/ObjIStream.h"
+#include "site/ObjOStream.h"
 #include "site/PersistentClasses.h"
-#include "support/TestModelRoot.h"
+#include "site/Web.h"
+#include "support/ModelMapFile.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +25,7 @@ public:
     std::string name;
 };
 
-// The program's classes, the test model root and the stand-in rule.
+// The program's classes, the tests' map kinds and the stand-in rule.
 void RegisterModelTestClasses(CPersistentClasses& classes);
 
 // The bytes of a model file of web.
@@ -31,3 +34,9 @@ std::vector<uint8_t> SaveModelBytes(const CWeb& web);
 // A canonical text of a web: pages are named by their places, so equal
 // models describe equally.
 std::string DescribeModel(const CWeb& web);
+
+class SiteFileBuilder;
+// Ends a hand-built file whose root, added first with an empty body and
+// kTestMapRootTag version 3, is to be a map over the web at webIndex: adds
+// its style and gives the root its body.
+void FinishTestMapRoot(SiteFileBuilder& file, uint32_t webIndex);

@@ -50,6 +50,11 @@ public:
     // Objects get indexes 1, 2, ... in the order added; the first is the root.
     uint32_t Add(uint32_t tag, uint16_t version, StreamBody body);
     uint32_t NextIndex() const { return uint32_t(m_objects.size()) + 1; }
+    // Gives an object added earlier its body, once the indexes it refers to
+    // are known.
+    void SetBody(uint32_t index, StreamBody body) {
+        m_objects.at(index - 1).body = std::move(body);
+    }
 
     std::vector<uint8_t> Build(const BuildOptions& options = {}) const;
 

@@ -1,7 +1,8 @@
 #pragma once
-// The root of a test site file until the site map (the real root) exists: it
-// writes a web and reads it into a staging web of its own, which the opener
-// moves into place only after the whole file was read and committed.
+// The root of the object-stream tests' files, which hold the stream tests'
+// own classes rather than a site map: it writes a web and reads it into a
+// staging web of its own, which the opener moves into place only after the
+// whole file was read and committed.
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 

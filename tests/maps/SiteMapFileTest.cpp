@@ -7,6 +7,7 @@
 #include "site/ObjOStream.h"
 #include "support/MapWorld.h"
 #include "support/ModelFile.h"
+#include "support/SiteFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,22 @@ TEST_F(SiteMapFileTest, SaveChoosesThePagePathByTheFolderFlag) {
     map->Save(world.dir.File("my#shop%1.site"), kSaveSiteFile | kSaveFolderForm, 0);
     EXPECT_EQ(map->GetMapPagePath(), world.dir.File("my_shop_1") + "/map.htm");
     EXPECT_EQ(map->GetBasePath(), world.dir.File("my#shop%1.site"));
+}
+
+TEST_F(SiteMapFileTest, AVersion2MapGetsADefaultPageSetup) {
+    SiteFileBuilder file;
+    file.Add(CTestMapA::kClassId, 2, StreamBody().Ref(2).U8(0).U8(1).Ref(3));
+    file.Add(FourCC("CWeb"), 4, StreamBody().U32(0).U32(7).U16(0).Ref(0).Ref(0).U32(0));
+    file.Add(CTestStyleA::kClassId, 2, StreamBody().U32(1).U32(0));
+    const std::vector<uint8_t> bytes = file.Build();
+    const std::string path = world.dir.Write("old.site", std::string(bytes.begin(), bytes.end()));
+
+    CSiteMap* map = CSiteMap::Open(path);
+    EXPECT_TRUE(map->ArePagesDropped());
+    EXPECT_EQ(map->GetStyle()->titleStyle, 1);
+    EXPECT_EQ(map->GetPageSetup().scale, CPageSetup::kFitToPage);
+    EXPECT_EQ(map->GetHomePage(), nullptr);
+    EXPECT_EQ(world.model.web.GetPageCount(), 0);
 }
 
 TEST_F(SiteMapFileTest, ReadOnlySiteFilesOpen) {

@@ -10,7 +10,7 @@ MapWorld::MapWorld() {
     model.Link(a, "http://x.test/b's <page>.htm");
     model.Link(home, "http://x.test/%C3%A9t%C3%A9.htm");
     model.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&model.web));
-    model.web.GetWebStruct()->Build(0);
+    model.web.BuildTree();
 }
 
 std::unique_ptr<CSiteMap> MapWorld::NewMap() { return CreateSiteMap(CreateMapStyle(-11)); }

@@ -7,7 +7,7 @@
 #include "foundation/PrefsHooks.h"
 #include "foundation/PrefsString.h"
 #include "foundation/PrefsValue.h"
-#include "platform/gfxFont.h"
+#include "platform/gfx/Font.h"
 #include "site/PersistentObj.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // the print dialogs make), the scale or fit to page, the map's place on the
 // sheet, the header and footer fields and the part of the map to fit. The
 // root map owns it and stores it with the site file.
-#include "platform/gfxRect.h"
+#include "platform/gfx/Rect.h"
 #include "site/PersistentObj.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // What the print loop tells a map about the job: the pages, the page being
 // printed, whether it is a preview, and the texts that page headers and
 // footers show.
-#include "platform/gfxRect.h"
+#include "platform/gfx/Rect.h"
 
 #include <string>
 

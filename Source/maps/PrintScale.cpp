@@ -2,7 +2,7 @@
 
 #include "maps/PageSetup.h"
 #include "maps/PrintInfo.h"
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Turning a page setup into a printer mapping: the texts of header and
 // footer fields, the scale and the map's place on the sheet.
-#include "platform/gfxRect.h"
+#include "platform/gfx/Rect.h"
 
 #include <QSize>
 

@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "maps/MapKinds.h"
 #include "maps/MapThumbnails.h"
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"

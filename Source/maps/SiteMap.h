@@ -8,7 +8,7 @@
 #include "maps/MapStyle.h"
 #include "maps/PageSetup.h"
 #include "maps/PrintInfo.h"
-#include "platform/gfxRect.h"
+#include "platform/gfx/Rect.h"
 #include "site/ICurrentMap.h"
 #include "site/PersistentObj.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "maps/PrintInfo.h"
 #include "maps/PrintScale.h"
-#include "platform/gfxDc.h"
+#include "platform/gfx/Dc.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "support/GuiApplication.h"

@@ -1,7 +1,7 @@
 #include "shell/Globals.h"
 
 #include "foundation/Log.h"
-#include "site/PersistentClasses.h"
+#include "maps/RegisterPersistentClasses.h"
 
 CGlobals::CGlobals(const std::vector<std::string>& args)
     : m_registry(CPrefs::GetStoreFilePath()), m_installRegistry(g_theRegistry, m_registry),
@@ -11,8 +11,8 @@ CGlobals::CGlobals(const std::vector<std::string>& args)
       m_installMapIconLists(g_mapIconLists, m_mapIconLists),
       m_mapIcons([this] { m_mapIconLists.InitMapIconLists(); },
                  [this] { m_mapIconLists.FreeMapIconLists(); }),
-      m_registration([] { RegisterPersistentClasses(g_persistentClasses); }, [] {}),
-      m_installWeb(g_theWeb, m_web), m_installPictures(g_pagePictures, m_pictures),
+      m_registration([] { RegisterMapClasses(); }, [] {}), m_installWeb(g_theWeb, m_web),
+      m_installPictures(g_pagePictures, m_pictures),
       m_pagePictures([this] { m_pictures.LoadPagePictures(m_prefs.GetGraphicsFolder()); },
                      [this] { m_pictures.FreePagePictures(); }),
       m_installParser(g_thePageParser, m_parser), m_installChecker(g_thePageChecker, m_checker) {}

@@ -5,6 +5,7 @@
 #include "foundation/Error.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
+#include "site/PersistentClasses.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ constexpr uint32_t kType = FourCC("Site");
 
 CPersistentClasses CheckingRegistry() {
     CPersistentClasses classes;
-    RegisterPersistentClasses(classes);
+    RegisterModelClasses(classes);
     RegisterCheckingClasses(classes);
     return classes;
 }

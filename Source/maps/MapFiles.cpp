@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Prefs.h"
+#include "maps/SiteMaps.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -61,4 +62,17 @@ std::string GetSubMapPagePath(const std::string& rootMapPagePath, int number, bo
 
 std::string GetNewIconPath(const std::string& mapPagePath, bool withFolder) {
     return FolderPart(mapPagePath, withFolder) + Stem(mapPagePath) + "-new.png";
+}
+
+void RegisterTempFileOutsideTemp(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(path, error);
+    fs::path temp = fs::weakly_canonical(g_thePrefs->GetTempFolder(), error);
+    if (!temp.has_filename())
+        temp = temp.parent_path();
+    const fs::path relative = file.lexically_relative(temp);
+    if (!error && !temp.empty() && !relative.empty() && *relative.begin() != "..")
+        return;
+    RegisterTempFile(path);
 }

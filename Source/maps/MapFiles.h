@@ -31,3 +31,7 @@ std::string GetSubMapPagePath(const std::string& rootMapPagePath, int number, bo
 
 // The map page's name followed by "-new.png"; its folder only withFolder.
 std::string GetNewIconPath(const std::string& mapPagePath, bool withFolder);
+
+// A file a temporary copy wrote: registered for deletion at exit unless it
+// lies in the run's temporary folder, which goes as a whole.
+void RegisterTempFileOutsideTemp(const std::string& path);

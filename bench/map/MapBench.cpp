@@ -1,0 +1,229 @@
+// One map made with the program's real layers and no window: a crawl, the
+// map of a style made through the map factory, its site file, and its
+// pages (the map page, its picture and every sub-map) written into a
+// folder. Prints what was made and how long each step took.
+//   bench_map START --out DIR [--style N] [--site FILE] [--max-pages N]
+//   bench_map --open FILE --out DIR
+// START is an address or a local folder (its index.htm) or file; the style
+// is the grid map unless --style names another. --open reads a site file
+// instead of crawling and reports the time of the open and the memory its
+// model and map take. Any failing step ends the run with a line on stderr
+// and exit status 1.
+#include "BenchCrawl.h"
+#include "foundation/Error.h"
+#include "foundation/PagePictures.h"
+#include "maps/GridLayout.h"
+#include "maps/GridMap.h"
+#include "maps/MapBounds.h"
+#include "maps/MapFactories.h"
+#include "maps/MapIconLists.h"
+#include "maps/MapKinds.h"
+#include "maps/MapSaveFlags.h"
+#include "maps/MapStyleId.h"
+#include "maps/MapTreeWalk.h"
+#include "maps/RegisterPersistentClasses.h"
+#include "maps/SiteMap.h"
+#include "maps/SiteMaps.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point began) {
+    return std::chrono::duration<double>(Clock::now() - began).count();
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s START --out DIR [--style N] [--site FILE] [--max-pages N]\n"
+                 "       %s --open FILE --out DIR\n",
+                 program, program);
+    return 2;
+}
+
+struct Options {
+    std::string start;
+    std::string open;
+    std::string out;
+    std::string site;
+    int style = kStyleGridMap;
+    int maxPages = 0;
+};
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            if (!options.start.empty())
+                return std::nullopt;
+            options.start = arg;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return std::nullopt;
+        const char* value = argv[++i];
+        if (arg == "--out")
+            options.out = value;
+        else if (arg == "--open")
+            options.open = value;
+        else if (arg == "--site")
+            options.site = value;
+        else if (arg == "--style")
+            options.style = std::atoi(value);
+        else if (arg == "--max-pages")
+            options.maxPages = std::atoi(value);
+        else
+            return std::nullopt;
+    }
+    if (options.out.empty() || options.start.empty() == options.open.empty())
+        return std::nullopt;
+    return options;
+}
+
+int CountFiles(const fs::path& folder) {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files += entry.is_regular_file();
+    return files;
+}
+
+// The grid's layout on its own, as the map's Create runs it first.
+std::optional<double> TimeGridLayout(CSiteMap& map) {
+    auto* grid = dynamic_cast<CGridMap*>(&map);
+    if (!grid || !grid->GetHomePage())
+        return std::nullopt;
+    const auto began = Clock::now();
+    CMapBounds bounds;
+    int subMaps = 0;
+    const auto& style = dynamic_cast<const CGridMapStyle&>(*grid->GetStyle());
+    const GridLayoutSettings settings{style.GetColWidth(), 3 + HomeLevelBonus(grid->GetHomePage()),
+                                      2 + HomeLevelBonus(grid->GetHomePage()), false, 0};
+    CGridLayout layout(
+        settings, [&bounds](const gfx::Rect& r) { return bounds.Extend(r); },
+        [&subMaps] { return ++subMaps; });
+    layout.Run(*grid->GetHomePage());
+    return Since(began);
+}
+
+// The map's pages into the output folder, timed.
+void WritePages(CSiteMap& map, const Options& options) {
+    fs::create_directories(options.out);
+    const std::string page = (fs::path(options.out) / "map.site").string();
+    if (auto* drawn = dynamic_cast<CImageMap*>(&map)) {
+        const auto began = Clock::now();
+        drawn->SaveImage(page, 0);
+        std::printf("png seconds          %.3f\n", Since(began));
+    }
+    const auto began = Clock::now();
+    map.Save(page, kSavePages | kSavePictures, 0);
+    std::printf("pages seconds        %.3f (the map page, its picture and the sub-maps)\n",
+                Since(began));
+    if (auto* drawn = dynamic_cast<CImageMap*>(&map))
+        std::printf("map pixels           %d x %d\n", drawn->GetImageRect().Width(),
+                    drawn->GetImageRect().Height());
+    std::printf("files written        %d\n", CountFiles(options.out));
+}
+
+int CountPages(const CWeb& web) {
+    int links = 0;
+    return web.CountPagesAndLinks(links);
+}
+
+void Crawl(CBenchCrawler& crawler, const Options& options) {
+    if (options.maxPages > 0)
+        crawler.Prefs().MaxPageCount = options.maxPages;
+    const std::string start = StartUrl(options.start);
+    std::printf("start                %s\n", start.c_str());
+    std::printf("crawl seconds        %.3f\n", crawler.Crawl(start));
+    std::printf("pages                %d\n", CountPages(crawler.Web()));
+
+    std::unique_ptr<CSiteMap> map = CreateSiteMap(CreateMapStyle(options.style));
+    if (const std::optional<double> layout = TimeGridLayout(*map))
+        std::printf("layout seconds       %.3f\n", *layout);
+    auto began = Clock::now();
+    map->Create();
+    std::printf("layout and drawing   %.3f seconds\n", Since(began));
+    if (!options.site.empty()) {
+        began = Clock::now();
+        map->Save(options.site, kSaveSiteFile, 0);
+        std::printf("site file seconds    %.3f (%s)\n", Since(began), options.site.c_str());
+    }
+    CSiteMap* current = map.get();
+    SetCurrentSiteMap(std::move(map));
+    WritePages(*current, options);
+}
+
+void Open(CBenchCrawler& crawler, const Options& options) {
+    const long long before = ResidentBytes();
+    const auto began = Clock::now();
+    CSiteMap* map = CSiteMap::Open(options.open);
+    const double seconds = Since(began);
+    const long long after = ResidentBytes();
+    const int pages = CountPages(crawler.Web());
+    std::printf("open seconds         %.3f (reading, paths and the map's layout and drawing)\n",
+                seconds);
+    std::printf("pages                %d\n", pages);
+    long long bitmap = 0;
+    if (auto* drawn = dynamic_cast<CImageMap*>(map))
+        bitmap = static_cast<long long>(drawn->GetBitmap().sizeInBytes());
+    std::printf("resident after open  %lld bytes more, %lld of them the map's picture\n",
+                after - before, bitmap);
+    if (pages > 0)
+        std::printf("resident per page    %lld bytes (%lld without the picture)\n",
+                    (after - before) / pages, (after - before - bitmap) / pages);
+    WritePages(*map, options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = Parse(argc, argv);
+    if (!options)
+        return Usage(argv[0]);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
+
+    int result = 0;
+    {
+        CBenchCrawler crawler;
+        CMapIconLists icons;
+        icons.InitMapIconLists();
+        CGlobalInstall<CMapIconLists> installIcons(g_mapIconLists, icons);
+        CPagePictures pictures;
+        pictures.LoadPagePictures(crawler.Prefs().GetGraphicsFolder());
+        CGlobalInstall<CPagePictures> installPictures(g_pagePictures, pictures);
+        RegisterMapKinds(g_mapKinds);
+        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        CSiteMaps maps;
+        CGlobalInstall<CSiteMaps> installMaps(g_theSiteMaps, maps);
+        try {
+            crawler.Web().LoadBitmaps();
+            if (options->open.empty())
+                Crawl(crawler, *options);
+            else
+                Open(crawler, *options);
+        } catch (const CError& error) {
+            std::fprintf(stderr, "bench_map: %s\n", error.GetReportText().c_str());
+            result = 1;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_map: %s\n", error.what());
+            result = 1;
+        }
+        maps.Cleanup();
+    }
+    std::printf("peak resident MB     %.1f\n", PeakResidentMegabytes());
+    return result;
+}

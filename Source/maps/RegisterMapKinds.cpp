@@ -1,5 +1,7 @@
+#include "maps/GridMap.h"
 #include "maps/MapKinds.h"
 
-// Each kind of map is added here by the code that builds it, for example
-//   kinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
-void RegisterMapKinds(CMapKinds& /*kinds*/) {}
+// Each kind of map is added here by the code that builds it.
+void RegisterMapKinds(CMapKinds& kinds) {
+    kinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
+}

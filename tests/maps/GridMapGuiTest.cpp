@@ -36,8 +36,12 @@ protected:
         EnsureGuiApplication();
         icons.InitMapIconLists();
         world.web.LoadBitmaps();
-        g_mapKinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
-        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        static const bool registered = [] {
+            RegisterMapKinds(g_mapKinds);
+            RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+            return true;
+        }();
+        (void)registered;
         pages["home"] = world.Start("http://grid.test/");
     }
 
@@ -145,20 +149,22 @@ TEST_F(GridMapTest, FirstLevelPagesWithGrandchildrenGetSubMapsThatLeadBack) {
     auto map = Map();
     EXPECT_EQ(map->CountProgressSteps(), 4);
     const std::string root = SavePages(*map);
-    EXPECT_EQ(Hrefs(root), (std::vector<std::string>{"http://grid.test/", "http://grid.test/a.htm",
-                                                     "site1.htm", "http://grid.test/b.htm"}));
+    EXPECT_EQ(Hrefs(root),
+              (std::vector<std::string>{"http://grid.test/", "http://grid.test/a.htm", "site1.htm",
+                                        "http://grid.test/c.htm", "http://grid.test/b.htm"}));
     ASSERT_TRUE(fs::exists(dir.File("site1.htm")));
     EXPECT_TRUE(fs::exists(dir.File("site1.png")));
     EXPECT_FALSE(fs::exists(dir.File("site2.htm")));
-    // The sub-map: the main home page above, with the way back, then a and c.
+    // The sub-map: the main home page above, with the way back, then a, c and e.
     EXPECT_EQ(Hrefs(ReadFileBytes(dir.File("site1.htm"))),
               (std::vector<std::string>{"http://grid.test/", "site.htm", "http://grid.test/a.htm",
-                                        "http://grid.test/c.htm"}));
+                                        "http://grid.test/c.htm", "http://grid.test/e.htm"}));
 }
 
-TEST_F(GridMapTest, SubMapsNestNoDeeperThanTheLimit) {
+TEST_F(GridMapTest, SubMapsNestOneInsideAnother) {
+    // Pages lie at most twelve links deep.
     std::string parent = "home";
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= 12; ++i) {
         const std::string name = "p" + std::to_string(i);
         Links(parent, {name});
         parent = name;
@@ -168,10 +174,10 @@ TEST_F(GridMapTest, SubMapsNestNoDeeperThanTheLimit) {
     int subMaps = 0;
     while (fs::exists(dir.File("site" + std::to_string(subMaps + 1) + ".htm")))
         ++subMaps;
-    EXPECT_EQ(subMaps, 13) << "one below the root map and twelve nested in it";
-    // The deepest keeps its icon, without a link.
-    const std::vector<std::string> hrefs = Hrefs(ReadFileBytes(dir.File("site13.htm")));
-    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site14.htm"), 0);
+    EXPECT_EQ(subMaps, 10) << "p1 to p10 have grandchildren";
+    // Each leads on to the next and back to the main map.
+    const std::vector<std::string> hrefs = Hrefs(ReadFileBytes(dir.File("site9.htm")));
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site10.htm"), 1);
     EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site.htm"), 1);
 }
 

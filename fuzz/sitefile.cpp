@@ -4,9 +4,9 @@
 // Any input must end in success or a CError, with nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "harness/StreamTestClasses.h"
+#include "harness/TestModelRoot.h"
 #include "site/ModelInvariants.h"
-#include "support/StreamTestClasses.h"
-#include "support/TestModelRoot.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -55,7 +55,7 @@ struct CInternStringLess {
     }
 };
 
-// The pool's operations by their designed names.
+// The pool's operations as free functions, the names its callers use.
 CInternString AddInternString(std::string_view text);
 void ReleaseInternString(CInternString& handle) noexcept;
 

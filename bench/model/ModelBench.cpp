@@ -5,6 +5,7 @@
 //
 // Run from the release build: build/release/bin/bench_model [pages] [links per page]
 #include "foundation/Prefs.h"
+#include "harness/TestModelRoot.h"
 #include "site/InternString.h"
 #include "site/Link.h"
 #include "site/Page.h"
@@ -13,7 +14,6 @@
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 #include "site/WebWalk.h"
-#include "support/TestModelRoot.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,12 +3,12 @@
 // leaves the open model as it was.
 #include "support/ModelFile.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
+#include "harness/TestModelRoot.h"
 #include "site/ModelInvariants.h"
 #include "site/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
-#include "support/TempDir.h"
-#include "support/TestModelRoot.h"
 
 #include <gtest/gtest.h>
 

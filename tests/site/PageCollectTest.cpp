@@ -1,8 +1,8 @@
 #include "foundation/AppHost.h"
+#include "harness/TempDir.h"
 #include "site/ICurrentMap.h"
 #include "site/ModelInvariants.h"
 #include "support/CrawlWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

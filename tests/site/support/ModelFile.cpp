@@ -1,11 +1,11 @@
 #include "support/ModelFile.h"
 
+#include "harness/TempDir.h"
 #include "site/Issue.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
-#include "support/TempDir.h"
 
 #include <map>
 #include <sstream>

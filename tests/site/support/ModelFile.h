@@ -2,8 +2,8 @@
 // Site files of the model for tests: a stand-in for the rule class that
 // issues refer to, the classes a model file needs, and a canonical text of a
 // web. Files are written and opened through the test model root.
+#include "harness/TestModelRoot.h"
 #include "site/PersistentClasses.h"
-#include "support/TestModelRoot.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // A test root over the program's web, for tests and the fuzz target until
 // the site map exists.
+#include "harness/TestRoot.h"
 #include "site/Web.h"
-#include "support/TestRoot.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "support/TestModelRoot.h"
+#include "harness/TestModelRoot.h"
 
 void WriteModelFile(const std::string& path, const CWeb& web) {
     WriteRootFile<CTestModelRoot>(path, web);

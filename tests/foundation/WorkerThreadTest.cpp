@@ -111,8 +111,7 @@ TEST_F(WorkerThreadTest, AQuickWorkerIsWaitedForWithoutPumping) {
     EXPECT_EQ(worker.cancelCount, 0);
     // A loaded machine may start the thread late, so a pump may come; but
     // never before the first 100 ms check has passed.
-    if (firstPump)
-        EXPECT_GE(*firstPump, 90ms);
+    EXPECT_GE(firstPump.value_or(Clock::duration::max()), 90ms);
 }
 
 // Workers follow each other on the same parked threads, each destroyed as

@@ -32,6 +32,19 @@ TEST(InternString, EqualTextsShareOneCountedEntry) {
         EXPECT_EQ(InternStringUseCount(text), before + 2);
     }
     EXPECT_EQ(InternStringUseCount(text), before);
+    {
+        // A kept pooled text holds no use; handles made from it do.
+        const CInternString::Pooled kept = CInternString(text).GetPooled();
+        EXPECT_EQ(InternStringUseCount(text), before);
+        CInternString made(kept);
+        CInternString other("intern-test-other");
+        other.Assign(kept);
+        EXPECT_EQ(made, CInternString(text));
+        EXPECT_EQ(other.Str(), text);
+        EXPECT_EQ(InternStringUseCount(text), before + 2);
+        EXPECT_EQ(InternStringUseCount("intern-test-other"), 0u);
+    }
+    EXPECT_EQ(InternStringUseCount(text), before);
     // Entries are never erased: the text's handle stays valid.
     EXPECT_GE(InternStringPoolSize(), 1u);
 }

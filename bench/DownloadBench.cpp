@@ -3,12 +3,12 @@
 // pages and large bodies, and the bare HTTP client for comparison.
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
 #include "platform/HttpClient.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PanelessBrowserControl.h"
 #include "site/Web.h"
-#include "support/LoopbackServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // 15,000-page crawl: 15,000 page-like nodes owning 12 link-like nodes each,
 // links referring across the graph, a few embedded items and shared objects.
 // Run one benchmark per process (--benchmark_filter) to read its peak memory.
-#include "support/StreamTestClasses.h"
+#include "harness/StreamTestClasses.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 #include "checking/TextAnalysis.h"
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
-#include "support/StubBrowserControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // at any first line, languages. Every document must end closed and whole.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
-#include "support/StubBrowserControl.h"
 
 #include <libxml/tree.h>
 

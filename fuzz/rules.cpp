@@ -5,10 +5,10 @@
 #include "checking/RuleSet.h"
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
-#include "support/StubBrowserControl.h"
 
 #include <unistd.h>
 

@@ -5,11 +5,11 @@
 // nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "harness/StreamTestClasses.h"
+#include "harness/TestMapKind.h"
 #include "maps/SiteMap.h"
 #include "site/ModelInvariants.h"
 #include "site/Web.h"
-#include "support/StreamTestClasses.h"
-#include "support/TestMapKind.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "checking/PageChecker.h"
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
-#include "support/StubBrowserControl.h"
 
 #include <libxml/tree.h>
 

@@ -28,9 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The source the errors of this module name in the log.
-constexpr const char* kThreadSource = "Source/foundation/Thread";
-
 // How often the wait checks for cancel and time-out; on the user-interface
 // thread it pumps events at the finer step so that the window stays alive.
 constexpr milliseconds kCheckStep{100};
@@ -148,7 +145,7 @@ void CWorkerThread::RunThread(int timeoutMs) {
     // Reserve a slot first, so that the limit holds against concurrent starts.
     if (g_runningWorkerCount.fetch_add(1) >= kMaxRunningWorkers) {
         --g_runningWorkerCount;
-        throw CMemFullError::GetSafeError(kThreadSource, 101);
+        throw CMemFullError::GetSafeError(ERR_HERE);
     }
     m_ending = std::make_shared<Ending>();
     m_cancelled = false;
@@ -162,10 +159,9 @@ void CWorkerThread::RunThread(int timeoutMs) {
             }).detach();
     } catch (const std::system_error& e) {
         --g_runningWorkerCount;
-        g_theLog.Printf(LOG_ERROR,
-                        "CWorkerThread::RunThread AfxBeginThread failed GetLastError=%d\n",
+        g_theLog.Printf(LOG_ERROR, "CWorkerThread::RunThread cannot start a thread: error %d\n",
                         e.code().value());
-        throw CMemFullError::GetSafeError(kThreadSource, 137);
+        throw CMemFullError::GetSafeError(ERR_HERE);
     }
 
     IAppHost& host = AppHost();
@@ -179,7 +175,7 @@ void CWorkerThread::RunThread(int timeoutMs) {
             try {
                 host.PumpPending(static_cast<int>(kPumpStep.count()));
             } catch (...) {
-                waitError = CurrentExceptionAsError(kThreadSource, __LINE__);
+                waitError = CurrentExceptionAsError(ERR_HERE);
             }
         }
         const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
@@ -206,28 +202,28 @@ std::exception_ptr CWorkerThread::ThreadProc() {
         try {
             Run();
         } catch (const CError&) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc IN: caught error\n");
+            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught error\n");
             error = std::current_exception();
         } catch (const std::bad_alloc&) {
-            g_theLog.Printf(LOG_ERROR,
-                            "CWorkerThread::ThreadProc IN: caught unexpected CMemoryException\n");
-            error = CurrentExceptionAsError(kThreadSource, 217);
+            g_theLog.Printf(
+                LOG_ERROR,
+                "CWorkerThread::ThreadProc: caught unexpected out-of-memory exception\n");
+            error = CurrentExceptionAsError(ERR_HERE);
         } catch (int code) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc IN: caught unexpected err\n");
-            error =
-                std::make_exception_ptr(CError(static_cast<uint32_t>(code), kThreadSource, 233));
+            g_theLog.Printf(LOG_ERROR,
+                            "CWorkerThread::ThreadProc: caught unexpected error number\n");
+            error = std::make_exception_ptr(CError(static_cast<uint32_t>(code), ERR_HERE));
         } catch (unsigned code) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc IN: caught unexpected err\n");
-            error = std::make_exception_ptr(CError(code, kThreadSource, 233));
+            g_theLog.Printf(LOG_ERROR,
+                            "CWorkerThread::ThreadProc: caught unexpected error number\n");
+            error = std::make_exception_ptr(CError(code, ERR_HERE));
         } catch (const char* text) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc IN: caught unexpected err\n");
-            error = std::make_exception_ptr(
-                CMsgError(ERR_INTERNAL, text ? text : "", kThreadSource, 241));
+            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught unexpected error text\n");
+            error = std::make_exception_ptr(CMsgError(ERR_INTERNAL, text ? text : "", ERR_HERE));
         } catch (...) {
             // Any other type, standard exceptions included: the internal error.
-            g_theLog.Printf(LOG_ERROR,
-                            "CWorkerThread::ThreadProc IN: caught unexpected CException\n");
-            error = CurrentExceptionAsError(kThreadSource, 225);
+            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught unexpected exception\n");
+            error = CurrentExceptionAsError(ERR_HERE);
         }
     } catch (...) {
         // No memory even for the error: the pre-built one needs none.

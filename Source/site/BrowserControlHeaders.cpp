@@ -1,4 +1,4 @@
-// The headers record of a response, read as the designed header queries
+// The headers record of a response, read the way Windows header queries
 // read it: each value through a buffer of fixed size, a value that does
 // not fit counting as absent.
 #include "site/BrowserControl.h"

@@ -136,12 +136,21 @@ std::string CHtmlCompiler::ToUtf8(std::string_view text) const {
     return CharsetToUtf8(text, m_page.GetCharset().View());
 }
 
+// Most values hold no reference: they keep their converted text instead of
+// being copied once more.
+std::string CHtmlCompiler::DecodedText(std::string_view text, bool needSemicolon) const {
+    std::string utf8 = ToUtf8(text);
+    if (utf8.find('&') == std::string::npos)
+        return utf8;
+    return DecodeCharacterReferences(utf8, needSemicolon);
+}
+
 std::string CHtmlCompiler::ValueText(std::string_view text) const {
-    return DecodeCharacterReferences(ToUtf8(text), true);
+    return DecodedText(text, true);
 }
 
 std::string CHtmlCompiler::TitleText(std::string_view text) const {
-    return DecodeCharacterReferences(ToUtf8(text), false);
+    return DecodedText(text, false);
 }
 
 std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string value, int linkType) {

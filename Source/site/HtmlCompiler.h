@@ -63,6 +63,7 @@ private:
     std::string ToUtf8(std::string_view text) const;
     std::string ValueText(std::string_view text) const;
     std::string TitleText(std::string_view text) const;
+    std::string DecodedText(std::string_view text, bool needSemicolon) const;
     // value in UTF-8.
     std::unique_ptr<CLink> MakeLink(std::string value, int linkType);
     void AddLinkText(std::string value, int linkType, bool fromArea);

@@ -101,6 +101,15 @@ void CInternString::Assign(std::string_view text) {
     DropUse(old);
 }
 
+CInternString::CInternString(Pooled pooled) noexcept : m_entry(pooled.m_entry) { AddUse(m_entry); }
+
+void CInternString::Assign(Pooled pooled) noexcept {
+    Entry* const old = m_entry;
+    m_entry = pooled.m_entry;
+    AddUse(m_entry);
+    DropUse(old);
+}
+
 void CInternString::Release() noexcept {
     DropUse(m_entry);
     m_entry = SharedEmpty();

@@ -44,6 +44,21 @@ public:
 
     using Entry = std::pair<const std::string, std::size_t>;
 
+    // A pooled text that a cache keeps without holding a use: pooled texts
+    // are never erased, so a handle made from it later needs no lookup.
+    class Pooled {
+        friend class CInternString;
+        Pooled() = default;
+        Entry* m_entry = nullptr;
+    };
+    Pooled GetPooled() const noexcept {
+        Pooled pooled;
+        pooled.m_entry = m_entry;
+        return pooled;
+    }
+    explicit CInternString(Pooled pooled) noexcept;
+    void Assign(Pooled pooled) noexcept;
+
 private:
     Entry* m_entry;
 };
@@ -55,7 +70,7 @@ struct CInternStringLess {
     }
 };
 
-// The pool's operations by their designed names.
+// The pool's operations as free functions, the names its callers use.
 CInternString AddInternString(std::string_view text);
 void ReleaseInternString(CInternString& handle) noexcept;
 

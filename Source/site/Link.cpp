@@ -71,20 +71,24 @@ int SchemeOf(url::Scheme id) {
     }
 }
 
-// An address resolved against its base, and its scheme.
+// What a reference found on a page becomes: its address, pooled, and the
+// scheme when the address resolved.
 struct ResolvedUrl {
-    std::optional<std::string> absolute;
+    CInternString::Pooled url;
     int scheme = kSchemeOther;
+    bool absolute = false;
 };
 
 // Pages link the same addresses again and again (navigation bars, indexes
-// with a link per entry): each distinct reference is resolved against each
-// base once. Per thread, and emptied when it grows large.
+// with a link per entry): each distinct reference is converted, resolved
+// against each base and pooled once, so that a repeated one costs a single
+// lookup. Per thread, and emptied when it grows large.
 class CResolvedUrls {
 public:
-    // reference resolved against base, or canonicalised alone without one.
+    // reference (its fragment already cut) resolved against base, or
+    // canonicalised alone without one.
     const ResolvedUrl& Get(const std::optional<std::string_view>& base,
-                           const std::string& reference) {
+                           std::string_view reference) {
         m_key.assign(base ? "b" : "-");
         if (base)
             m_key.append(*base);
@@ -94,13 +98,22 @@ public:
             return it->second;
         if (m_resolved.size() >= kMaxEntries)
             m_resolved.clear();
-        ResolvedUrl resolved;
-        resolved.absolute = base ? url::combine(*base, reference) : url::canonicalize(reference);
-        if (resolved.absolute) {
-            const auto parts = url::crack(*resolved.absolute);
-            resolved.scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
+        std::string buffer = SortRepeatedQuery(Utf8ToAnsi(reference));
+        // Back slashes are path separators here, so that "..\" climbs a folder.
+        for (char& c : buffer)
+            if (c == '\\')
+                c = '/';
+        const std::optional<std::string> absolute =
+            base ? url::combine(*base, buffer) : url::canonicalize(buffer);
+        int scheme = kSchemeOther;
+        if (absolute) {
+            const auto parts = url::crack(*absolute);
+            scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
         }
-        return m_resolved.emplace(m_key, std::move(resolved)).first->second;
+        const CInternString pooled(absolute ? *absolute : buffer);
+        return m_resolved
+            .emplace(m_key, ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value()})
+            .first->second;
     }
 
 private:
@@ -165,24 +178,16 @@ void CLink::SetUrl(std::string_view text) {
         m_url.Assign(t);
         return;
     }
-    std::string buffer = SortRepeatedQuery(Utf8ToAnsi(t));
-    // Back slashes are path separators here, so that "..\" climbs a folder.
-    for (char& c : buffer)
-        if (c == '\\')
-            c = '/';
-
     std::optional<std::string_view> baseUrl;
     if (m_source) {
         const CLink* base =
             m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
         baseUrl = base ? base->GetUrl().View() : std::string_view();
     }
-    const ResolvedUrl& resolved = t_resolvedUrls.Get(baseUrl, buffer);
-    if (!resolved.absolute) {
-        m_url.Assign(buffer);
+    const ResolvedUrl& resolved = t_resolvedUrls.Get(baseUrl, t);
+    m_url.Assign(resolved.url);
+    if (!resolved.absolute)
         return;
-    }
-    m_url.Assign(*resolved.absolute);
     m_scheme = resolved.scheme;
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");

@@ -14,12 +14,12 @@
 #include "checking/PageChecker.h"
 #include "checking/RuleSet.h"
 #include "foundation/Error.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "site/WebListing.h"
-#include "support/LoopbackServer.h"
-#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>

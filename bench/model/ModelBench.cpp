@@ -5,6 +5,7 @@
 //
 // Run from the release build: build/release/bin/bench_model [pages] [links per page]
 #include "foundation/Prefs.h"
+#include "harness/ModelMapFile.h"
 #include "maps/MapKinds.h"
 #include "maps/RegisterPersistentClasses.h"
 #include "site/InternString.h"
@@ -15,7 +16,6 @@
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 #include "site/WebWalk.h"
-#include "support/ModelMapFile.h"
 
 #include <chrono>
 #include <cstdio>

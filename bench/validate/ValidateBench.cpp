@@ -6,11 +6,11 @@
 #include "checking/HtmlValidator.h"
 #include "checking/PageChecker.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/JavaScript.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
-#include "support/StubBrowserControl.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -3,9 +3,9 @@
 #include "checking/CheckingClasses.h"
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

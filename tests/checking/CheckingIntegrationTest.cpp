@@ -5,6 +5,7 @@
 #include "checking/RuleSet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "harness/TempDir.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PageParser.h"
@@ -13,7 +14,6 @@
 #include "site/Web.h"
 #include "site/Whois.h"
 #include "support/RecordingAppHost.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

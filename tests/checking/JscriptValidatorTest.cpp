@@ -2,8 +2,8 @@
 // elements of the page document, positioned in the page.
 #include "checking/JscriptValidator.h"
 #include "checking/PageChecker.h"
+#include "harness/TempDir.h"
 #include "support/CheckWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "checking/CheckingClasses.h"
 #include "checking/RuleSet.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/PersistentClasses.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

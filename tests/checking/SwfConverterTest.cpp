@@ -4,9 +4,9 @@
 #include "checking/PageChecker.h"
 #include "checking/Swf2HtmlConverter.h"
 #include "checking/SwfValidator.h"
+#include "harness/TempDir.h"
 #include "support/CheckWorld.h"
 #include "support/SwfBuilder.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

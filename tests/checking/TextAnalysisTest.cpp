@@ -1,6 +1,6 @@
 // Word, sentence and readability figures of page text.
 #include "checking/TextAnalysis.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
 

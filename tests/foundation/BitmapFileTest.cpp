@@ -1,8 +1,8 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "platform/SystemError.h"
 #include "platform/gfx/Palette.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/Utf8.h"
+#include "harness/TempDir.h"
 #include "support/RecordingAppHost.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/FolderUtil.h"
 
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "foundation/Log.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
 

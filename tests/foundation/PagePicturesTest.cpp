@@ -2,8 +2,8 @@
 #include "foundation/BitmapFile.h"
 #include "foundation/BuiltinPictures.h"
 #include "foundation/PictureUtil.h"
+#include "harness/TempDir.h"
 #include "platform/gfx/Palette.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

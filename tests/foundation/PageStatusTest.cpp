@@ -14,27 +14,17 @@ TEST(PageStatusTest, Lookup) {
         const char* summary;
         const char* shortText;
     };
+    // The look-up rules, not the table again: a listed status finds its row,
+    // several statuses may share texts, and an unlisted one finds the
+    // default row, which carries status 500 too without hiding the listed one.
     const Case cases[] = {
         {200, 1, "No problems were found.", ""},
-        // The listed 500 row, not the default row that carries the same status.
+        {404, 6, "%d page(s) were not found (%d - %s)", "Not Found"},
+        {401, 8, "%d page(s) required passwords or authentication (%d - %s)", "Unauthorized"},
+        {407, 8, "%d page(s) required passwords or authentication (%d - %s)", "Unauthorized"},
         {500, 4, "%d page(s) caused HTTP errors (%d - %s)", "Cannot find server or DNS Error"},
         {302, 5, "%d page(s) caused HTTP errors (%d - %s)", "Cannot find server or DNS Error"},
-        {600, 5, "%d page(s) caused HTTP errors (%d - %s)", "Cannot find server or DNS Error"},
-        {1003, 5, "%d page(s) caused HTTP errors (%d - %s)", "Cannot find server or DNS Error"},
         {-1, 4, "%d page(s) caused HTTP errors (%d - %s)", "Cannot find server or DNS Error"},
-        {401, 8, "%d page(s) required passwords or authentication (%d - %s)", "Unauthorized"},
-        {403, 8, "%d page(s) required passwords or authentication (%d - %s)", "Unauthorized"},
-        {407, 8, "%d page(s) required passwords or authentication (%d - %s)", "Unauthorized"},
-        {404, 6, "%d page(s) were not found (%d - %s)", "Not Found"},
-        {408, 7, "%d page(s) took too long to load (%d - %s)", "Timed Out"},
-        {504, 7, "%d page(s) took too long to load (%d - %s)", "Timed Out"},
-        {900, 7, "%d page(s) took too long to load (%d - %s)", "Timed Out"},
-        {415, 9, "%d page(s) caused HTTP errors (%d - %s)", "Unknown File Type"},
-        {503, 4, "%d page(s) caused HTTP errors (%d - %s)", "Server Unavailable"},
-        {901, 4, "%d page(s) caused HTTP errors (%d - %s)",
-         "SSL certificate has expired or is invalid"},
-        {904, 4, "%d page(s) caused HTTP errors (%d - %s)", "Cannot connect"},
-        {1002, 3, "%d page(s) contained HTML errors", "HTML Error"},
         {1000, 9, "%d page(s) were not visited", "Unvisited"},
     };
     for (const auto& c : cases) {

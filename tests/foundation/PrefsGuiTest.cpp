@@ -1,5 +1,5 @@
 #include "foundation/Prefs.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

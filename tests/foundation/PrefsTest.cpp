@@ -1,9 +1,9 @@
 #include "foundation/Prefs.h"
 
 #include "foundation/DateTime.h"
+#include "harness/TempDir.h"
 #include "platform/SystemError.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "foundation/PrefsColors.h"
 #include "foundation/PrefsStrList.h"
 #include "foundation/PrefsString.h"
+#include "harness/TempDir.h"
 #include "platform/RegistryStore.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

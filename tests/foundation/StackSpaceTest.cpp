@@ -1,7 +1,5 @@
 #include "foundation/StackSpace.h"
 
-#include "foundation/Color.h"
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -42,13 +40,6 @@ TEST(StackSpaceTest, DeepRecursionStopsOnASmallStack) {
     EXPECT_TRUE(result.shallow);
     EXPECT_GT(result.depth, 10);
     EXPECT_LT(result.depth, 256); // stopped well before 1 MB of 4 KB frames
-}
-
-TEST(ColorTest, LightenColorClampsEachChannel) {
-    EXPECT_EQ(LightenColor(0x00102030, 0x10), 0x00203040u);
-    EXPECT_EQ(LightenColor(0x00F0FF01, 0x20), 0x00FFFF21u);
-    EXPECT_EQ(LightenColor(0x00102030, -0x20), 0x00000010u);
-    EXPECT_EQ(LightenColor(0xFF999999, 0), 0x00999999u); // no stray high byte
 }
 
 } // namespace

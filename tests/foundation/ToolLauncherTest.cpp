@@ -2,8 +2,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "harness/TempDir.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 #include <chrono>
 #include <filesystem>

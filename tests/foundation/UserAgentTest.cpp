@@ -1,9 +1,9 @@
 #include "foundation/UserAgent.h"
 
 #include "foundation/Prefs.h"
+#include "harness/TempDir.h"
 #include "support/RecordingAppHost.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

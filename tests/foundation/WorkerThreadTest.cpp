@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -100,15 +101,17 @@ TEST_F(WorkerThreadTest, AQuickWorkerIsWaitedForWithoutPumping) {
     int result = 0;
     TestWorker worker([&](TestWorker&) { result = 42; });
     const auto start = Clock::now();
+    std::optional<Clock::duration> firstPump;
+    host.onPump = [&] {
+        if (!firstPump)
+            firstPump = Clock::now() - start;
+    };
     worker.RunThread(1000);
-    const auto elapsed = Clock::now() - start;
     EXPECT_EQ(result, 42);
     EXPECT_EQ(worker.cancelCount, 0);
-    // A loaded machine may start the thread late; only a prompt end must
-    // have come without a pump.
-    if (elapsed < 50ms) {
-        EXPECT_EQ(host.pumpCount, 0);
-    }
+    // A loaded machine may start the thread late, so a pump may come; but
+    // never before the first 100 ms check has passed.
+    EXPECT_GE(firstPump.value_or(Clock::duration::max()), 90ms);
 }
 
 // Workers follow each other on the same parked threads, each destroyed as

@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <climits>
 #include <gtest/gtest.h>

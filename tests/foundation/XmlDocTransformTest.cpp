@@ -1,6 +1,6 @@
 #include "foundation/Error.h"
 #include "foundation/XmlDoc.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "maps/CellGeometry.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapKinds.h"
@@ -13,7 +14,6 @@
 #include "support/GuiApplication.h"
 #include "support/HtmlElements.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "maps/ImageMapPage.h"
 
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "maps/MapHref.h"
 #include "platform/Url.h"
 #include "support/HtmlElements.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "foundation/EncodeUrlForHtml.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "maps/MapSaveFlags.h"
 #include "platform/Url.h"
 #include "platform/gfx/Palette.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

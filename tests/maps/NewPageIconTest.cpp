@@ -1,8 +1,8 @@
 #include "maps/NewPageIcon.h"
 
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "maps/MapIconLists.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "maps/PageSetup.h"
 
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "maps/PrintInfo.h"
 #include "maps/PrintScale.h"
 #include "platform/gfx/Dc.h"
@@ -8,7 +9,6 @@
 #include "site/ObjOStream.h"
 #include "support/GuiApplication.h"
 #include "support/SiteFileBuilder.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

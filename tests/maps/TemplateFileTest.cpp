@@ -4,8 +4,8 @@
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
+#include "harness/TempDir.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

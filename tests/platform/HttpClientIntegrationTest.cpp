@@ -1,7 +1,7 @@
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
+#include "harness/TestCertificates.h"
 #include "platform/HttpClient.h"
-#include "support/LoopbackServer.h"
-#include "support/TempDir.h"
-#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "harness/TempDir.h"
 #include "platform/SystemError.h"
-#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // page downloads, ends the walk with what was found.
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
 #include "shell/AppStateFunctions.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PageParser.h"
 #include "site/PanelessBrowserControl.h"
 #include "site/Web.h"
-#include "support/LoopbackServer.h"
 #include "support/ShellTestHost.h"
 
 #include <QTimer>

@@ -4,6 +4,8 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
 #include "shell/Crawler.h"
 #include "shell/ShellUi.h"
 #include "site/Link.h"
@@ -11,9 +13,7 @@
 #include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
-#include "support/LoopbackServer.h"
 #include "support/RecordingAppHost.h"
-#include "support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "harness/TempDir.h"
 #include "shell/SiteFileLock.h"
 #include "shell/StaleRunFolders.h"
 #include "shell/StopSignals.h"
-#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program itself, run as the scheduler runs it: no display, its own
 // settings and temporary folders, the exit status and stderr checked.
+#include "harness/TempDir.h"
 #include "shell/SiteFileLock.h"
-#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "site/BodyFile.h"
 
 #include "foundation/AppHost.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "foundation/DateTime.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
+#include "harness/TestCertificates.h"
 #include "platform/HttpClient.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
-#include "support/LoopbackServer.h"
 #include "support/RecordingAppHost.h"
-#include "support/TempDir.h"
-#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 // compared with the listings kept beside the fixture.
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
+#include "harness/TestCertificates.h"
 #include "site/Link.h"
 #include "site/ModelInvariants.h"
 #include "site/Page.h"
@@ -12,12 +15,9 @@
 #include "site/Site.h"
 #include "site/Web.h"
 #include "site/WebListing.h"
-#include "support/LoopbackServer.h"
 #include "support/ModelFile.h"
 #include "support/PageByUrl.h"
 #include "support/RecordingAppHost.h"
-#include "support/TempDir.h"
-#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "foundation/AppHost.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
+#include "harness/TempDir.h"
 #include "site/Clock.h"
 #include "site/HtmlCompiler.h"
 #include "site/Link.h"
@@ -10,7 +11,6 @@
 #include "site/Web.h"
 #include "support/BytesFile.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "foundation/Log.h"
+#include "harness/StubBrowserControl.h"
+#include "harness/TempDir.h"
 #include "site/AliasResolver.h"
 #include "site/Clock.h"
 #include "support/ModelWorld.h"
-#include "support/StubBrowserControl.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -3,11 +3,11 @@
 // leaves the open model as it was.
 #include "support/ModelFile.h"
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "site/ModelInvariants.h"
 #include "site/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

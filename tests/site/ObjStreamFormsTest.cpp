@@ -2,9 +2,9 @@
 // forms our writer never makes (format 1, the other byte order, older
 // class versions, the button-map retagging).
 #include "foundation/Error.h"
+#include "harness/TempDir.h"
 #include "support/StreamTestBodies.h"
 #include "support/StreamTestGraph.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "foundation/Error.h"
+#include "harness/StreamTestClasses.h"
+#include "harness/TempDir.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "support/RecordingAppHost.h"
 #include "support/SiteFileBuilder.h"
-#include "support/StreamTestClasses.h"
 #include "support/StreamTestGraph.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

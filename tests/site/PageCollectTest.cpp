@@ -1,12 +1,12 @@
 #include "foundation/AppHost.h"
+#include "harness/TempDir.h"
+#include "site/Clock.h"
 #include "site/ICurrentMap.h"
 #include "site/ModelInvariants.h"
 #include "support/CrawlWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -281,8 +281,20 @@ TEST(PageCollect, RequestFlagsFollowModeKindAndSettings) {
     EXPECT_EQ(world.browser.requests.back().flags, kRequestReload | kRequestKnownTypesOnly);
 }
 
+// Moves 25 ms on every reading, so that a delay passes in a few steps of
+// the wait instead of in real time.
+class SteppingClock : public IClock {
+public:
+    SteppingClock() { SetClock(this); }
+    ~SteppingClock() override { SetClock(nullptr); }
+    uint64_t NowMs() const override { return m_now += 25; }
+
+private:
+    mutable uint64_t m_now = 0;
+};
+
 TEST(PageCollect, ServerLoadDelayCountsFromTheLastDownloadButNotForFiles) {
-    using Clock = std::chrono::steady_clock;
+    SteppingClock clock;
     TempDir folder;
     const std::string local = "file://" + folder.Write("index.htm", "link a.htm\n");
     folder.Write("a.htm", "");
@@ -291,15 +303,15 @@ TEST(PageCollect, ServerLoadDelayCountsFromTheLastDownloadButNotForFiles) {
         world.prefs.PageDelay = 1500;
         world.Page(start, "link a.htm\n");
         world.Page(start.substr(0, start.rfind('/') + 1) + "a.htm", "");
-        std::vector<Clock::time_point> times;
-        world.browser.onDownload = [&](const std::string&) { times.push_back(Clock::now()); };
+        std::vector<uint64_t> times;
+        world.browser.onDownload = [&](const std::string&) { times.push_back(Clock().NowMs()); };
         world.Crawl(start);
         ASSERT_EQ(times.size(), 2u) << start;
         int delayTexts = 0;
         for (const auto& [pane, text] : world.host.Statuses())
             delayTexts += text.starts_with("Server load delay");
         if (start == kSite) {
-            EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(1400));
+            EXPECT_GE(times[1] - times[0], 1500u);
             EXPECT_GT(delayTexts, 0);
         } else {
             EXPECT_EQ(delayTexts, 0);
@@ -318,15 +330,15 @@ public:
 };
 
 TEST(PageCollect, StopDuringTheServerLoadDelayStillWaitsItOut) {
-    using Clock = std::chrono::steady_clock;
+    SteppingClock clock;
     CrawlWorld world;
     StopInDelayHost host;
     world.prefs.PageDelay = 1500;
     world.Page(kSite, "link a.htm\n");
-    const auto started = Clock::now();
+    const uint64_t started = Clock().NowMs();
     world.Crawl(kSite);
     EXPECT_EQ(g_appState, kAppStopping);
-    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(1400));
+    EXPECT_GE(Clock().NowMs() - started, 1500u);
     EXPECT_EQ(world.browser.requests.size(), 1u);
 }
 

@@ -1,9 +1,9 @@
 #include "site/PageTool.h"
 
 #include "foundation/Error.h"
+#include "harness/StubBrowserControl.h"
+#include "harness/TempDir.h"
 #include "support/ModelWorld.h"
-#include "support/StubBrowserControl.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "site/PersistentClasses.h"
 #include "foundation/Error.h"
-#include "support/StreamTestClasses.h"
+#include "harness/StreamTestClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
+#include "harness/TempDir.h"
 #include "site/Link.h"
 #include "site/PageParser.h"
 #include "site/RepCompiler.h"
@@ -6,8 +8,6 @@
 #include "site/Web.h"
 #include "support/BytesFile.h"
 #include "support/ModelWorld.h"
-#include "support/StubBrowserControl.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "site/ScannerInput.h"
 #include "foundation/Error.h"
-#include "site/TokenStrings.h"
 #include "support/BytesFile.h"
 
 #include <gtest/gtest.h>
@@ -69,26 +68,6 @@ TEST(ScannerInputTest, BytesBeforeAFailedReadArriveThenItThrows) {
     ASSERT_EQ(RefillScannerBuffer(input, buffer, sizeof buffer), 4u);
     EXPECT_EQ(std::string(buffer, 3), "abc");
     EXPECT_THROW(RefillScannerBuffer(input, buffer, sizeof buffer), CError);
-}
-
-TEST(TokenStringsTest, ReusedSlotReadsEmpty) {
-    CTokenStrings strings(2);
-    strings.Open() = "first";
-    const TokenValue first = strings.Current();
-    strings.Open() = "second";
-    EXPECT_EQ(strings.Text(first), "first");
-    strings.Open() = "third"; // takes the first one's slot
-    EXPECT_EQ(strings.Text(first), "");
-    EXPECT_EQ(strings.Text(strings.Current()), "third");
-    EXPECT_EQ(strings.Text(TokenValue{}), "");
-}
-
-TEST(TokenStringsTest, AppendLimitedStopsAtTheLimit) {
-    std::string text = "abc";
-    AppendLimited(text, "defgh", 5);
-    EXPECT_EQ(text, "abcde");
-    AppendLimited(text, "x", 5);
-    EXPECT_EQ(text, "abcde");
 }
 
 } // namespace

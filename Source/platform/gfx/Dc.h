@@ -1,6 +1,6 @@
 #pragma once
-// A drawing context shaped like the one the map, print and picture code was
-// designed against: mapping modes, a current pen, brush and font, text and
+// A drawing context in the shape of the Windows device context that the
+// map, print and picture code draws on: mapping modes, a current pen, brush and font, text and
 // background colours, a clip region in device units and a stack of saved
 // states, over a QPainter on a picture or a printer.
 //

@@ -15,7 +15,7 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// Colours written in the design as COLORREF values (0x00BBGGRR).
+// Colours given as Windows COLORREF values (0x00BBGGRR).
 constexpr Rgb FromColorRef(uint32_t colorRef) {
     return {static_cast<uint8_t>(colorRef & 0xFF), static_cast<uint8_t>((colorRef >> 8) & 0xFF),
             static_cast<uint8_t>((colorRef >> 16) & 0xFF)};

@@ -8,7 +8,7 @@
 
 namespace gfx {
 
-// DrawText format bits, with the values the design's texts use.
+// DrawText format bits, with the numbers of the Windows API.
 enum : unsigned {
     DT_TOP = 0x0,
     DT_LEFT = 0x0,

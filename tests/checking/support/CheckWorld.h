@@ -4,12 +4,12 @@
 // documents through a stand-in markup checker whose parse runs a script.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
+#include "harness/StubBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
-#include "support/StubBrowserControl.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // Rule files and update files written for a test, and a rule set installed
 // as the program's.
 #include "checking/RuleSet.h"
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #pragma once
 // A small model with the run's folders, a browser pane that records what it
 // is asked to show, the run's maps, and the test map kinds registered.
+#include "harness/StubBrowserControl.h"
+#include "harness/TempDir.h"
+#include "harness/TestMapKind.h"
 #include "maps/MapFactories.h"
 #include "maps/SiteMaps.h"
 #include "support/ModelWorld.h"
-#include "support/StubBrowserControl.h"
-#include "support/TempDir.h"
-#include "support/TestMapKind.h"
 
 #include <memory>
 #include <string>

@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(DcTest, ShapesKeepTheirDesignedEdges) {
+TEST_F(DcTest, ShapesKeepHalfOpenEdges) {
     struct Case {
         const char* name;
         std::function<void(gfx::Dc&)> draw;
@@ -145,7 +145,7 @@ TEST_F(DcTest, ShapesKeepTheirDesignedEdges) {
         EXPECT_EQ(Draw(c.expected, c.draw), c.expected) << c.name;
 }
 
-TEST_F(DcTest, MappingModesScaleAsDesigned) {
+TEST_F(DcTest, MappingModesScaleLogicalUnitsToDevicePixels) {
     QImage canvas = gfx::NewCanvas(100, 100, kWhite);
     gfx::Dc dc(canvas, 600);
 

@@ -1,8 +1,8 @@
 #include "platform/gfx/PictureReader.h"
+#include "harness/TempDir.h"
 #include "platform/SystemError.h"
 #include "platform/gfx/Encode.h"
 #include "platform/gfx/Palette.h"
-#include "support/TempDir.h"
 
 #include <QBuffer>
 

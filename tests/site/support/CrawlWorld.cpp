@@ -1,10 +1,10 @@
 #include "support/CrawlWorld.h"
 
 #include "foundation/AppHost.h"
+#include "harness/TempDir.h"
 #include "site/Clock.h"
 #include "site/WebWalk.h"
 #include "support/PageByUrl.h"
-#include "support/TempDir.h"
 
 #include <cstdio>
 #include <fstream>

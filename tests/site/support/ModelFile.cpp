@@ -1,5 +1,6 @@
 #include "support/ModelFile.h"
 
+#include "harness/TempDir.h"
 #include "maps/RegisterPersistentClasses.h"
 #include "site/Issue.h"
 #include "site/Link.h"
@@ -7,7 +8,6 @@
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
 #include "support/SiteFileBuilder.h"
-#include "support/TempDir.h"
 
 #include <map>
 #include <sstream>

@@ -2,11 +2,11 @@
 // Site files of the model for tests: a stand-in for the rule class that
 // issues refer to, the classes a model file needs, and a canonical text of a
 // web. Files are rooted in a map of the tests' map kind.
+#include "harness/ModelMapFile.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/PersistentClasses.h"
 #include "site/Web.h"
-#include "support/ModelMapFile.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Hand-built bodies of the stream test classes, for files our writer never
 // makes (older versions, other forms, damaged graphs).
+#include "harness/StreamTestClasses.h"
 #include "support/SiteFileBuilder.h"
-#include "support/StreamTestClasses.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small web for the stream tests: shared, cyclic, null and embedded
 // references and every primitive.
-#include "support/StreamTestClasses.h"
+#include "harness/StreamTestClasses.h"
 
 // web "example": home #0
 //   #0 'home' status -1, shared 'S', items 'first'>#3 and ''>-

@@ -1,4 +1,4 @@
-#include "support/TestCertificates.h"
+#include "harness/TestCertificates.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -1,4 +1,4 @@
-#include "support/TempDir.h"
+#include "harness/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

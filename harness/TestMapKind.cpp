@@ -1,4 +1,4 @@
-#include "support/TestMapKind.h"
+#include "harness/TestMapKind.h"
 
 #include "foundation/Error.h"
 #include "maps/MapSaveFlags.h"

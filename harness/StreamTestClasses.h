@@ -3,10 +3,10 @@
 // target and the stream benchmark: a root that reads its web into a staging
 // instance, a web owning nodes, nodes with owned, plain, shared and embedded
 // references, and one class holding every primitive.
+#include "harness/TestRoot.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/PersistentClasses.h"
-#include "support/TestRoot.h"
 
 #include <map>
 #include <memory>

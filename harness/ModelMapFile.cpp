@@ -1,4 +1,4 @@
-#include "support/ModelMapFile.h"
+#include "harness/ModelMapFile.h"
 
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"

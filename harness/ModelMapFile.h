@@ -1,8 +1,8 @@
 #pragma once
 // Site files of a model alone, rooted in a map of the tests' map kind A, for
 // tests and benchmarks of the model's persistence.
+#include "harness/TestMapKind.h"
 #include "site/PersistentClasses.h"
-#include "support/TestMapKind.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "support/StreamTestClasses.h"
+#include "harness/StreamTestClasses.h"
 
 #include "foundation/Error.h"
 

@@ -1,6 +1,6 @@
-#include "support/LoopbackServer.h"
+#include "harness/LoopbackServer.h"
 
-#include "support/TestCertificates.h"
+#include "harness/TestCertificates.h"
 
 #include <httplib.h>
 

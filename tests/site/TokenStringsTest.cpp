@@ -1,0 +1,28 @@
+#include "site/TokenStrings.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(TokenStringsTest, ReusedSlotReadsEmpty) {
+    CTokenStrings strings(2);
+    strings.Open() = "first";
+    const TokenValue first = strings.Current();
+    strings.Open() = "second";
+    EXPECT_EQ(strings.Text(first), "first");
+    strings.Open() = "third"; // takes the first one's slot
+    EXPECT_EQ(strings.Text(first), "");
+    EXPECT_EQ(strings.Text(strings.Current()), "third");
+    EXPECT_EQ(strings.Text(TokenValue{}), "");
+}
+
+TEST(TokenStringsTest, AppendLimitedStopsAtTheLimit) {
+    std::string text = "abc";
+    AppendLimited(text, "defgh", 5);
+    EXPECT_EQ(text, "abcde");
+    AppendLimited(text, "x", 5);
+    EXPECT_EQ(text, "abcde");
+}
+
+} // namespace

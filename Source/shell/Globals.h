@@ -1,8 +1,9 @@
 #pragma once
 // The program's long-lived objects, built by main() after the application
-// object in this order and destroyed in reverse: the settings exist before
-// the log (which writes into the folders they make), every stored class is
-// registered before a site file can be opened, and at exit the model is
+// object in this order and destroyed in reverse: the map kinds and every
+// stored class are registered first (the settings build the current map
+// style through them), the settings exist before the log (which writes into
+// the folders they make), and at exit the model is
 // gone before the settings write themselves back and remove the run's
 // temporary folder.
 #include "checking/PageChecker.h"
@@ -46,6 +47,7 @@ private:
         std::function<void()> m_end;
     };
 
+    Step m_registration;
     RegistryStore m_registry;
     CGlobalInstall<RegistryStore> m_installRegistry;
     CPrefs m_prefs;
@@ -56,7 +58,6 @@ private:
     CMapIconLists m_mapIconLists;
     CGlobalInstall<CMapIconLists> m_installMapIconLists;
     Step m_mapIcons;
-    Step m_registration;
     CWeb m_web;
     CGlobalInstall<CWeb> m_installWeb;
     CPagePictures m_pictures;

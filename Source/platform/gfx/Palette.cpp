@@ -129,9 +129,12 @@ QImage ToOpaque32(const QImage& image) {
 QImage KeyOutColor(const QImage& image, Rgb key) {
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb opaqueKey = ToQRgb(key);
-    for (int y = 0; y < keyed.height(); ++y) {
+    // QImage's size getters are calls into Qt, too dear once per pixel.
+    const int width = keyed.width();
+    const int height = keyed.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb opaque = line[x] | 0xFF000000u;
             line[x] = opaque == opaqueKey ? 0 : opaque;
         }
@@ -153,6 +156,9 @@ QImage ToIndexed8(const QImage& image) {
     out.setColorTable(t.colorTable);
     out.setDotsPerMeterX(image.dotsPerMeterX());
     out.setDotsPerMeterY(image.dotsPerMeterY());
+    // QImage's size getters are calls into Qt, too dear once per pixel.
+    const int width = image.width();
+    const int height = image.height();
 
     if (image.format() == QImage::Format_Indexed8) {
         // Map each entry of the picture's own table once.
@@ -162,10 +168,10 @@ QImage ToIndexed8(const QImage& image) {
             const QRgb c = qAlpha(table[i]) == 255 ? table[i] : qRgb(255, 255, 255);
             map[i] = Nearest(t, qRed(c), qGreen(c), qBlue(c));
         }
-        for (int y = 0; y < image.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             const uchar* src = image.constScanLine(y);
             uchar* dst = out.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 dst[x] = map[src[x]];
         }
         return out;
@@ -174,12 +180,12 @@ QImage ToIndexed8(const QImage& image) {
     const QImage src32 = ToOpaque32(image);
     if (src32.isNull())
         return src32;
-    for (int y = 0; y < src32.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(src32.constScanLine(y));
         uchar* dst = out.scanLine(y);
         QRgb last = 0xFFFFFFFF; // no masked colour equals it
         uint8_t lastIndex = 0;
-        for (int x = 0; x < src32.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = src[x] & 0xFFFFFF;
             if (c != last) {
                 last = c;

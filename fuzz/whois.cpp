@@ -2,16 +2,16 @@
 // does: lower-cased, creation and expiry keywords. Any reply gives a date
 // or the default, never a crash.
 #include "site/Whois.h"
+#include "platform/AsciiNoCase.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string reply(reinterpret_cast<const char*>(data), size);
-    std::transform(reply.begin(), reply.end(), reply.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string reply =
+        LowerAscii(std::string_view(reinterpret_cast<const char*>(data), size));
     const int64_t fallback = -7;
     for (const auto* keywords : {&kWhoisCreationKeywords, &kWhoisExpiryKeywords}) {
         const int64_t date = FindWhoisDate(*keywords, reply, fallback);

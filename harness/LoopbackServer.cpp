@@ -1,6 +1,7 @@
 #include "harness/LoopbackServer.h"
 
 #include "harness/TestCertificates.h"
+#include "platform/AsciiNoCase.h"
 
 #include <httplib.h>
 
@@ -11,20 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 
 namespace {
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 int BindLoopback(int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -73,7 +66,7 @@ LoopbackReply LoopbackReply::Generated(size_t size, std::string contentType) {
 
 std::string LoopbackRequest::Header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
-        if (EqualsNoCase(key, name))
+        if (EqualNoCase(key, name))
             return value;
     }
     return {};

@@ -15,6 +15,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/Utf8.h"
 #include "foundation/XmlParse.h"
+#include "platform/AsciiNoCase.h"
 #include "platform/FileDescriptor.h"
 #include "platform/NetworkSandbox.h"
 #include "site/Page.h"
@@ -42,14 +43,8 @@ std::string Utf8(const SGMLApplication::Char* text, std::size_t length) {
 
 std::string Utf8(const SGMLApplication::CharString& text) { return Utf8(text.ptr, text.len); }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view part) {
-    return Lower(std::string(text)).find(Lower(std::string(part))) != std::string::npos;
+    return FindNoCase(text, part) != std::string_view::npos;
 }
 
 int Clamp(unsigned long value) {
@@ -126,9 +121,9 @@ struct CHtmlValidator::Application : public SGMLApplication {
         CheckStop();
         std::string name;
         for (std::size_t i = 0; i < event.gi.len; ++i) {
-            const auto c = static_cast<unsigned char>(event.gi.ptr[i] & 0xFF);
+            const auto c = static_cast<char>(event.gi.ptr[i] & 0xFF);
             if (c != ':')
-                name += static_cast<char>(std::tolower(c));
+                name += FoldAsciiCase(c);
         }
         const Place at = At(event.pos);
         lastDataLine = at.line;
@@ -150,9 +145,9 @@ struct CHtmlValidator::Application : public SGMLApplication {
                 for (std::size_t chunk = 0; chunk < attribute.nCdataChunks; ++chunk)
                     value += Utf8(attribute.cdataChunks[chunk].data);
             } else {
-                value = Lower(Utf8(attribute.tokens));
+                value = LowerAscii(Utf8(attribute.tokens));
             }
-            const std::string attributeName = Lower(Utf8(attribute.name));
+            const std::string attributeName = LowerAscii(Utf8(attribute.name));
             // The checker's own names are not the page's to set: a page
             // could move its positions or its issues.
             if (attributeName.starts_with("zvx-") || attributeName == "referrer-pageid")
@@ -171,7 +166,7 @@ struct CHtmlValidator::Application : public SGMLApplication {
     void endElement(const EndElementEvent& event) override {
         CheckStop();
         lastDataLine = At(event.pos).line;
-        const std::string name = Lower(Utf8(event.gi));
+        const std::string name = LowerAscii(Utf8(event.gi));
         if (inScript && (name == "script" || name == "style")) {
             inScript = false;
             const std::string& text = scriptComment.empty() ? scriptText : scriptComment;
@@ -201,7 +196,7 @@ struct CHtmlValidator::Application : public SGMLApplication {
         const std::string text = Utf8(event.data);
         const std::size_t blank = text.find(' ');
         const std::string target = text.substr(0, blank);
-        if (Lower(target) == "xml")
+        if (LowerAscii(target) == "xml")
             dom::AddProcessingInstruction(v.GetCurrentNode(), "zvx-xml",
                                           blank == std::string::npos ? "" : text.substr(blank + 1));
     }
@@ -309,7 +304,7 @@ std::string CHtmlValidator::SafeCharset(std::string_view charset) {
             c != '-')
             return {};
     // The parser knows no Windows code pages; Latin-1 is the nearest.
-    if (Lower(name) == "windows-1252")
+    if (LowerAscii(name) == "windows-1252")
         return "iso-8859-1";
     return name;
 }

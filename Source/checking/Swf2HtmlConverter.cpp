@@ -1,11 +1,11 @@
 #include "checking/Swf2HtmlConverter.h"
 
 #include "foundation/Utf8.h"
+#include "platform/AsciiNoCase.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -14,21 +14,6 @@ namespace {
 
 constexpr std::string_view kStandardExtensions = "htm|html|swf|jpg|jpeg|gif|mp3|wav|cfm";
 constexpr uint64_t kHeaderSize = 8;
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-    if (start.empty() || text.size() < start.size())
-        return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(start[i])))
-            return false;
-    return true;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           StartsWithNoCase(text.substr(text.size() - end.size()), end);
-}
 
 } // namespace
 
@@ -561,7 +546,9 @@ bool Swf2HtmlConverter::EndsWithExtension(std::string_view text,
 
 bool Swf2HtmlConverter::IsLink(std::string_view text) const {
     if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
-        if (!StartsWithNoCase(text, "http") && !StartsWithNoCase(text, m_schemePrefix))
+        // A movie without a scheme prefix of its own accepts "http" only.
+        const bool ownScheme = !m_schemePrefix.empty() && StartsWithNoCase(text, m_schemePrefix);
+        if (!StartsWithNoCase(text, "http") && !ownScheme)
             return false;
         std::string_view rest = text.substr(colon + 1);
         while (rest.starts_with('/'))

@@ -2,6 +2,7 @@
 
 #include "checking/Latin1.h"
 #include "foundation/Log.h"
+#include "platform/AsciiNoCase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,10 +19,8 @@ bool IsPunctuation(unsigned char c) {
            (c >= '{' && c <= '~');
 }
 bool IsSeparator(unsigned char c) { return IsBlank(c) || IsPunctuation(c); }
-bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLetter(unsigned char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
-unsigned char ToLower(unsigned char c) {
-    return IsUpper(c) ? static_cast<unsigned char>(c + 32) : c;
+bool IsLetter(unsigned char c) {
+    return IsAsciiUpper(static_cast<char>(c)) || (c >= 'a' && c <= 'z');
 }
 
 // Upper-case letters are no vowels; the three bytes are Latin-1 a, o and u
@@ -134,9 +133,7 @@ void CTextAnalysis::AppendText(std::string_view latin1) {
 }
 
 void CTextAnalysis::SetLanguage(std::string_view lang) {
-    std::string lower(lang);
-    for (char& c : lower)
-        c = static_cast<char>(ToLower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(lang);
     if (lower.empty() || lower.find("en") != std::string::npos || m_states.empty())
         return;
     if (m_states.back() != kTextOtherLanguage) {
@@ -185,7 +182,7 @@ CTextCounts CTextAnalysis::AnalyseText(std::string_view text) {
                 sentence.syllables += syllables;
                 sentence.longestWord =
                     std::max(sentence.longestWord, static_cast<int>(word.size()));
-                if (i != sentenceStart && IsUpper(At(word, 0)))
+                if (i != sentenceStart && IsAsciiUpper(static_cast<char>(At(word, 0))))
                     ++sentence.properNouns;
                 else if (syllables > 2)
                     ++sentence.complexWords;
@@ -216,9 +213,7 @@ CTextCounts CTextAnalysis::AnalyseText(std::string_view text) {
 }
 
 void CTextAnalysis::CountWord(std::string_view word) {
-    std::string lower(word);
-    for (char& c : lower)
-        c = static_cast<char>(ToLower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(word);
     if (g_noiseWords && g_noiseWords->contains(lower))
         return;
     ++m_wordCounts[std::move(lower)];

@@ -5,6 +5,7 @@
 #include "checking/Validator.h"
 #include "foundation/Log.h"
 #include "foundation/XmlEscape.h"
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Web.h"
@@ -19,10 +20,7 @@ namespace {
 // cannot run code.
 bool IsSafeLinkScheme(std::string_view url) {
     for (std::string_view scheme : {"http:", "https:", "ftp:", "file:"})
-        if (url.size() >= scheme.size() &&
-            std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
-                return a == std::tolower(static_cast<unsigned char>(b));
-            }))
+        if (StartsWithNoCase(url, scheme))
             return true;
     return false;
 }

@@ -7,6 +7,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Prefs.h"
 #include "foundation/Utf8.h"
+#include "platform/AsciiNoCase.h"
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
 #include "site/Page.h"
@@ -30,13 +31,6 @@ constexpr std::size_t kMaxCookieNameLength = 30;
 constexpr std::size_t kMaxHostNameLength = 256;
 constexpr int kMaxWeightDepth = 4;
 constexpr int kNotLookedUp = 10000;
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // Blanks for line ends and tabs, one blank for a run of them.
 std::string OneLine(std::string_view text) {
@@ -96,7 +90,7 @@ struct AnchorTargets {
                         continue;
                     const std::string value = GetAttributeText(node, name);
                     if (name == "id")
-                        ids.insert(AsciiLower(value));
+                        ids.insert(LowerAscii(value));
                     else
                         names.insert(value);
                 }
@@ -111,7 +105,7 @@ struct AnchorTargets {
         }
     }
     bool Has(std::string_view fragment) const {
-        return ids.count(AsciiLower(fragment)) > 0 || names.count(fragment) > 0;
+        return ids.count(LowerAscii(fragment)) > 0 || names.count(fragment) > 0;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/TextConvert.h"
 #include "foundation/Utf8.h"
+#include "platform/AsciiNoCase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,8 +28,7 @@ std::string NormaliseCharset(std::string_view name) {
         return {};
     std::string out;
     for (char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+        c = FoldAsciiCase(c);
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
               c == '.' || c == ':'))
             return {};

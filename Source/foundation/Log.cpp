@@ -1,9 +1,9 @@
 #include "foundation/Log.h"
 
 #include "foundation/UserFolders.h"
+#include "platform/AsciiNoCase.h"
 
 #include <cstdarg>
-#include <strings.h>
 
 CLog g_theLog;
 
@@ -50,7 +50,7 @@ bool CLog::IsLogSwitch(const std::string& arg) {
     // Only a whole argument counts: paths such as /var/log or URLs with
     // /login must not switch logging on.
     for (const char* name : {"/log", "-log", "--log"})
-        if (strcasecmp(arg.c_str(), name) == 0)
+        if (EqualNoCase(arg, name))
             return true;
     return false;
 }

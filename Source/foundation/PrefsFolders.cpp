@@ -1,9 +1,8 @@
 #include "foundation/PrefsFolders.h"
 
 #include "foundation/FolderUtil.h"
-#include "foundation/TextConvert.h"
 #include "foundation/UserFolders.h"
-#include "platform/RegistryNode.h"
+#include "platform/AsciiNoCase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,7 +113,7 @@ std::vector<std::string> ListXslFiles(const std::string& folder, bool dropBeta) 
             continue;
         names.push_back(std::move(name));
     }
-    const RegNoCaseLess less;
+    const LessNoCase less;
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
         return less(a, b) || (!less(b, a) && a < b);
     });

@@ -1,7 +1,5 @@
 #include "foundation/TextConvert.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
@@ -44,8 +42,6 @@ std::size_t ValidSequenceLength(const unsigned char* p, const unsigned char* end
     return 0;
 }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 } // namespace
 
 std::string SanitizeUtf8(std::string_view text) {
@@ -71,12 +67,4 @@ std::string SanitizeUtf8(std::string_view text) {
         }
     }
     return out;
-}
-
-std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
-    const auto it = std::search(text.begin(), text.end(), pattern.begin(), pattern.end(),
-                                [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
-    if (it == text.end() && !pattern.empty())
-        return std::string::npos;
-    return static_cast<std::size_t>(it - text.begin());
 }

@@ -2,7 +2,6 @@
 // Text conversions between the program's UTF-8 and the "ANSI" texts of file
 // names, settings and system calls. ANSI is UTF-8 on this platform, so the
 // conversions only make the text valid.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,7 +11,3 @@ std::string SanitizeUtf8(std::string_view text);
 
 inline std::string AnsiToUtf8(std::string_view text) { return SanitizeUtf8(text); }
 inline std::string Utf8ToAnsi(std::string_view text) { return SanitizeUtf8(text); }
-
-// The first position of pattern in text, ASCII letters compared without
-// regard to case; std::string::npos when there is none.
-std::size_t FindNoCase(std::string_view text, std::string_view pattern);

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/AsciiNoCase.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -18,21 +20,6 @@ namespace {
 constexpr size_t kMaxRawHeaders = 64 * 1024;
 
 std::once_flag g_curlInitialised;
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -207,8 +194,7 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
             continue;
         }
         const size_t colon = line.find(':');
-        if (colon != std::string_view::npos &&
-            EqualsNoCase(TrimBlanks(line.substr(0, colon)), name))
+        if (colon != std::string_view::npos && EqualNoCase(TrimBlanks(line.substr(0, colon)), name))
             return std::string(TrimBlanks(line.substr(colon + 1)));
     }
     return std::nullopt;

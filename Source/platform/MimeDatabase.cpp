@@ -1,8 +1,9 @@
 #include "platform/MimeDatabase.h"
 
+#include "platform/AsciiNoCase.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -57,9 +58,7 @@ constexpr std::array kTypes = {
 } // namespace
 
 std::string ContentTypeForExtension(std::string_view extension) {
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = LowerAscii(extension);
     const auto row = std::lower_bound(
         kTypes.begin(), kTypes.end(), lower,
         [](const ExtensionRow& r, const std::string& key) { return r.extension < key; });

@@ -7,8 +7,6 @@
 
 namespace {
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -149,18 +147,6 @@ void WriteNode(std::string& out, const RegistryNode& node, std::vector<std::stri
 }
 
 } // namespace
-
-bool RegNoCaseLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-    });
-}
-
-bool RegEqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldCase(x) == FoldCase(y);
-           });
-}
 
 std::optional<std::vector<std::string>> SplitRegKeyPath(std::string_view path) {
     std::vector<std::string> components;

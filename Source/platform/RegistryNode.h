@@ -2,6 +2,8 @@
 // The in-memory tree of the settings store: keys holding typed values and
 // sub-keys. Names compare without regard to ASCII letter case and keep the
 // case they were first made with, as the Windows registry does.
+#include "platform/AsciiNoCase.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,12 +30,6 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
-struct RegNoCaseLess {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-};
-bool RegEqualNoCase(std::string_view a, std::string_view b);
-
 // Limits of the Windows registry; longer names and deeper paths are refused,
 // which also bounds every walk over a tree read from a file.
 constexpr std::size_t kRegMaxKeyName = 255;
@@ -48,8 +44,8 @@ std::string JoinRegKeyPath(const std::vector<std::string>& components);
 
 class RegistryNode {
 public:
-    std::map<std::string, RegValue, RegNoCaseLess> values;
-    std::map<std::string, std::unique_ptr<RegistryNode>, RegNoCaseLess> subKeys;
+    std::map<std::string, RegValue, LessNoCase> values;
+    std::map<std::string, std::unique_ptr<RegistryNode>, LessNoCase> subKeys;
 
     // The node at path below this one, or nullptr.
     RegistryNode* Find(const std::vector<std::string>& path);

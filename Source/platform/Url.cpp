@@ -1,5 +1,6 @@
 #include "platform/Url.h"
 
+#include "platform/AsciiNoCase.h"
 #include "platform/HexDigit.h"
 
 #include <QByteArray>
@@ -36,15 +37,6 @@ bool IsEscapeAt(std::string_view s, std::size_t i) {
 
 unsigned char EscapeValue(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = Lower(c);
-    return out;
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {

@@ -1,5 +1,7 @@
 #include "shell/MapCmdLine.h"
 
+#include "platform/AsciiNoCase.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -9,14 +11,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSwitchNames[] = {"automap",   "publish", "unittest",
                                         "testsuite", "restart", "log"};
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // "http:", "file:", "mailto:" ...: an address, kept as typed.
 bool HasScheme(const std::string& text) {
@@ -48,7 +42,7 @@ bool IsSiteFileExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.')
         return false;
-    const std::string extension = Lower(std::string_view(path).substr(dot));
+    const std::string extension = LowerAscii(std::string_view(path).substr(dot));
     return extension == ".site" || extension == ".sit";
 }
 
@@ -60,7 +54,7 @@ std::string CMapCmdLine::SwitchName(const std::string& arg) {
         name.remove_prefix(1);
     else
         return {};
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     for (const char* known : kSwitchNames)
         if (lower == known)
             return lower;

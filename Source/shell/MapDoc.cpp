@@ -6,6 +6,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
 #include "foundation/StringTable.h"
+#include "platform/AsciiNoCase.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/Crawler.h"
 #include "shell/DialogEx.h"
@@ -31,14 +32,6 @@ constexpr unsigned kIdsSaving = 40033;
 constexpr unsigned kIdsSaveChanges = 61699;
 constexpr int kNavigateNoHistory = 2;
 constexpr std::size_t kLoggedTextSize = 256;
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return lower;
-}
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
@@ -158,7 +151,7 @@ bool CMapDoc::Build(const std::string* address, CrawlKind kind) {
         m_title = LoadStringResource(kIdsUntitled);
         std::string start = ShellUi().GetCurrentUrl();
         if (address) {
-            const std::string lower = Lower(*address);
+            const std::string lower = LowerAscii(*address);
             if (!lower.starts_with("javascript:") && !lower.starts_with("jscript:"))
                 start = *address;
         } else if ((IsMapShownInBrowser() || IsViewPageUrl(start)) && m_maps.HasCurrentMap()) {
@@ -347,7 +340,7 @@ bool CMapDoc::IsMapShownInBrowser() const {
     const std::string extension = g_thePrefs->MapExtension.Get();
     for (std::size_t at; !extension.empty() && (at = map.find(extension)) != std::string::npos;)
         map.erase(at, extension.size());
-    return !map.empty() && Lower(shown).find(Lower(map)) != std::string::npos;
+    return !map.empty() && FindNoCase(shown, map) != std::string::npos;
 }
 
 void CMapDoc::NavigateToAddress() {

@@ -1,9 +1,9 @@
 #include "site/AliasResolver.h"
 
 #include "foundation/Log.h"
+#include "platform/AsciiNoCase.h"
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
-#include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/WaitBetweenPages.h"

@@ -6,6 +6,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Log.h"
 #include "foundation/TextConvert.h"
+#include "platform/AsciiNoCase.h"
 #include "platform/HttpClient.h"
 #include "platform/MimeDatabase.h"
 #include "platform/Url.h"

@@ -1,10 +1,9 @@
 // How links compare: equal addresses, the site a link lies in, registered
 // domains and wildcard patterns.
 #include "foundation/Prefs.h"
-#include "foundation/TextConvert.h"
+#include "platform/AsciiNoCase.h"
 #include "platform/Url.h"
 #include "site/Link.h"
-#include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
 

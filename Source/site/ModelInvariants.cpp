@@ -1,7 +1,7 @@
 #include "site/ModelInvariants.h"
 
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
-#include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"

@@ -7,8 +7,8 @@
 #include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
-#include "site/NoCase.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
-#include "foundation/TextConvert.h"
+#include "platform/AsciiNoCase.h"
 #include "site/ContentKind.h"
 #include "site/IBrowserControl.h"
 #include "site/ICurrentMap.h"

@@ -1,7 +1,7 @@
 // Page titles and the short display titles that maps print beside pages.
 #include "foundation/Prefs.h"
-#include "foundation/TextConvert.h"
 #include "foundation/Utf8.h"
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"

@@ -1,14 +1,13 @@
 #include "site/PageHeaders.h"
 
+#include "platform/AsciiNoCase.h"
+
 int GetEffectiveStatus(int status) {
     return status >= 300 && status <= 399 && status != kStatusNotModified ? kStatusOk : status;
 }
 
 void CPageHeaders::SetContentType(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = LowerAscii(text);
     std::size_t separator = lower.find(';');
     if (separator == std::string::npos)
         separator = lower.find(',');
@@ -30,7 +29,7 @@ void CPageHeaders::SetCharset(std::string_view value) {
     std::string name;
     for (char c : value)
         if (c != '"' && c != '\'')
-            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            name += FoldAsciiCase(c);
     const std::size_t first = name.find_first_not_of(" \t");
     const std::size_t last = name.find_last_not_of(" \t");
     charset.Assign(first == std::string::npos

@@ -1,13 +1,15 @@
 #include "site/Web.h"
 
 #include "foundation/Prefs.h"
-#include "foundation/TextConvert.h"
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"
 #include "site/TreeSiteStruct.h"
 #include "site/TreeWebStruct.h"
+
+#include <algorithm>
 
 CGlobal<CWeb> g_theWeb;
 
@@ -28,23 +30,15 @@ static_assert(std::size(kBuiltInBlocked) == 64);
 CInternString LinkKey(const CInternString& text, bool lowerCase) {
     if (!lowerCase)
         return text;
-    std::string lower = text.Str();
-    bool changed = false;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-            changed = true;
-        }
-    return changed ? CInternString(lower) : text;
+    // Most addresses are lower case already and keep their pooled text.
+    const std::string_view view = text.View();
+    if (std::none_of(view.begin(), view.end(), IsAsciiUpper))
+        return text;
+    return CInternString(LowerAscii(view));
 }
 
 std::string LowerKey(std::string_view text, bool lowerCase) {
-    std::string key(text);
-    if (lowerCase)
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return lowerCase ? LowerAscii(text) : std::string(text);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "foundation/BuiltinPictures.h"
 #include "foundation/Error.h"
-#include "foundation/TextConvert.h"
+#include "platform/AsciiNoCase.h"
 #include "site/Page.h"
 #include "site/Web.h"
 

@@ -2,8 +2,8 @@
 // first page, breadth first from the home page, that links to them, unless
 // their URL places them under a folder page that links to them too; pages no
 // link placed hang under the page their own link came from.
+#include "platform/AsciiNoCase.h"
 #include "site/Link.h"
-#include "site/NoCase.h"
 #include "site/Page.h"
 #include "site/Site.h"
 #include "site/TreePageStruct.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/AppHost.h"
 #include "foundation/Log.h"
+#include "platform/AsciiNoCase.h"
 #include "platform/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -177,16 +178,12 @@ std::string CWhois::Ask(const std::string& server, const std::string& request) {
 }
 
 int64_t CWhois::GetDomainCreationDate(std::string_view host) {
-    std::string reply = QueryWhois(host);
-    std::transform(reply.begin(), reply.end(), reply.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string reply = LowerAscii(QueryWhois(host));
     return FindWhoisDate(kWhoisCreationKeywords, reply, LocalMidnight(1995, 1, 1));
 }
 
 int64_t CWhois::GetDomainExpiryDate(std::string_view host) {
-    std::string reply = QueryWhois(host);
-    std::transform(reply.begin(), reply.end(), reply.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string reply = LowerAscii(QueryWhois(host));
     return FindWhoisDate(kWhoisExpiryKeywords, reply, LocalMidnight(2200, 1, 1));
 }
 

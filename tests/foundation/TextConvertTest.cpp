@@ -31,14 +31,6 @@ TEST(TextConvertTest, SanitizeReplacesEachInvalidPart) {
     }
 }
 
-TEST(TextConvertTest, FindNoCase) {
-    EXPECT_EQ(FindNoCase("zelvaro /Log x", "/LOG"), 8u);
-    EXPECT_EQ(FindNoCase("abc", ""), 0u);
-    EXPECT_EQ(FindNoCase("", "a"), std::string::npos);
-    EXPECT_EQ(FindNoCase("abc", "abcd"), std::string::npos);
-    EXPECT_EQ(FindNoCase("\xC3\xA9", "\xC3\x89"), std::string::npos); // ASCII folding only
-}
-
 TEST(TextConvertTest, CharsetToUtf8) {
     struct Case {
         std::string bytes;

@@ -91,16 +91,41 @@ std::string CXslTransformError::GetErrorText() const {
     return FormatResource(50069, static_cast<unsigned>(GetCode()));
 }
 
-std::exception_ptr CurrentExceptionAsError(const char* file, int line) {
+namespace {
+
+void LogUnexpected(const char* what, const char* file, int line) {
+    g_theLog.Printf(LOG_ERROR, "caught unexpected %s at %s line %d\n", what, file, line);
+}
+
+} // namespace
+
+std::exception_ptr CurrentExceptionAsError(const char* file, int line) noexcept {
     try {
-        throw;
-    } catch (const CError&) {
-        return std::current_exception();
-    } catch (const std::bad_alloc&) {
-        return std::make_exception_ptr(CMemFullError::GetSafeError(file, line));
-    } catch (const std::exception& e) {
-        return std::make_exception_ptr(CMsgError(e, file, line));
+        try {
+            throw;
+        } catch (const CError&) {
+            return std::current_exception();
+        } catch (const std::bad_alloc&) {
+            LogUnexpected("out-of-memory exception", file, line);
+            return std::make_exception_ptr(CMemFullError::GetSafeError(file, line));
+        } catch (const std::exception& e) {
+            LogUnexpected("exception", file, line);
+            return std::make_exception_ptr(CMsgError(e, file, line));
+        } catch (int code) {
+            LogUnexpected("error number", file, line);
+            return std::make_exception_ptr(CError(static_cast<uint32_t>(code), file, line));
+        } catch (unsigned code) {
+            LogUnexpected("error number", file, line);
+            return std::make_exception_ptr(CError(code, file, line));
+        } catch (const char* text) {
+            LogUnexpected("error text", file, line);
+            return std::make_exception_ptr(CMsgError(ERR_INTERNAL, text ? text : "", file, line));
+        } catch (...) {
+            LogUnexpected("exception of unknown type", file, line);
+            return std::make_exception_ptr(CInternalError(file, line));
+        }
     } catch (...) {
-        return std::make_exception_ptr(CInternalError(file, line));
+        // No memory even for the error: the pre-built one needs none.
+        return std::make_exception_ptr(CMemFullError::GetSafeErrorQuietly());
     }
 }

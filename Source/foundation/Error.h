@@ -146,6 +146,10 @@ public:
 };
 
 // Inside a catch block: the exception being handled as a CError, so that a
-// worker or an event handler can carry or report it (a CError as it is,
-// out of memory as g_memFullError, anything else as an internal error).
-std::exception_ptr CurrentExceptionAsError(const char* file, int line);
+// worker, the walk or an event handler can carry or report it. A CError
+// stays as it is; out of memory becomes g_memFullError; an error number
+// thrown bare becomes a CError with that code; an error text or a standard
+// exception the internal error with that text; anything else the internal
+// error. Every exception but a CError is logged as unexpected. Never throws:
+// without memory even for the error, the result is g_memFullError.
+std::exception_ptr CurrentExceptionAsError(const char* file, int line) noexcept;

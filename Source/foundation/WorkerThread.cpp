@@ -199,35 +199,10 @@ std::exception_ptr CWorkerThread::ThreadProc() {
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::ThreadProc IN\n");
     std::exception_ptr error;
     try {
-        try {
-            Run();
-        } catch (const CError&) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught error\n");
-            error = std::current_exception();
-        } catch (const std::bad_alloc&) {
-            g_theLog.Printf(
-                LOG_ERROR,
-                "CWorkerThread::ThreadProc: caught unexpected out-of-memory exception\n");
-            error = CurrentExceptionAsError(ERR_HERE);
-        } catch (int code) {
-            g_theLog.Printf(LOG_ERROR,
-                            "CWorkerThread::ThreadProc: caught unexpected error number\n");
-            error = std::make_exception_ptr(CError(static_cast<uint32_t>(code), ERR_HERE));
-        } catch (unsigned code) {
-            g_theLog.Printf(LOG_ERROR,
-                            "CWorkerThread::ThreadProc: caught unexpected error number\n");
-            error = std::make_exception_ptr(CError(code, ERR_HERE));
-        } catch (const char* text) {
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught unexpected error text\n");
-            error = std::make_exception_ptr(CMsgError(ERR_INTERNAL, text ? text : "", ERR_HERE));
-        } catch (...) {
-            // Any other type, standard exceptions included: the internal error.
-            g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught unexpected exception\n");
-            error = CurrentExceptionAsError(ERR_HERE);
-        }
+        Run();
     } catch (...) {
-        // No memory even for the error: the pre-built one needs none.
-        error = std::make_exception_ptr(CMemFullError::GetSafeErrorQuietly());
+        g_theLog.Printf(LOG_ERROR, "CWorkerThread::ThreadProc: caught error\n");
+        error = CurrentExceptionAsError(ERR_HERE);
     }
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::ThreadProc OUT\n");
     return error;

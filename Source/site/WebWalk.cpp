@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <new>
 #include <utility>
 
 namespace {
@@ -103,12 +102,10 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
             if (error.GetSeverity() != 1)
                 throw;
             held = std::current_exception();
-        } catch (const std::bad_alloc&) {
-            g_theLog.Printf(LOG_ERROR, "CWeb::Traverse IN: caught unexpected CMemoryException\n");
-            held = std::make_exception_ptr(CMemFullError::GetSafeError(ERR_HERE));
-        } catch (const std::exception& e) {
-            g_theLog.Printf(LOG_ERROR, "CWeb::Traverse: caught unexpected CException\n");
-            held = std::make_exception_ptr(CMsgError(e, ERR_HERE));
+        } catch (const std::exception&) {
+            // Out of memory and the library's exceptions: what was found is
+            // kept and drawn before the error is reported.
+            held = CurrentExceptionAsError(ERR_HERE);
         }
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
         for (const auto& site : m_web.m_model.sites)

@@ -107,7 +107,9 @@ TEST_F(ErrorTest, CodesFromSystemErrorsAndOtherExceptions) {
     EXPECT_EQ(codeOf([] { throw CReadError(38, "x", ERR_HERE); }), 38u);
     EXPECT_EQ(codeOf([] { throw std::bad_alloc(); }), unsigned(ERR_NO_MEMORY));
     EXPECT_EQ(codeOf([] { throw std::out_of_range("idx"); }), unsigned(ERR_INTERNAL));
-    EXPECT_EQ(codeOf([] { throw 42; }), unsigned(ERR_INTERNAL));
+    EXPECT_EQ(codeOf([] { throw 42; }), 42u);
+    EXPECT_EQ(codeOf([] { throw "text"; }), unsigned(ERR_INTERNAL));
+    EXPECT_EQ(codeOf([] { throw 1.5; }), unsigned(ERR_INTERNAL));
 
     try {
         throw CMemFullError::GetSafeError(ERR_HERE);

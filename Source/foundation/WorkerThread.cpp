@@ -3,6 +3,7 @@
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "foundation/WaitPumping.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -28,10 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How often the wait checks for cancel and time-out; on the user-interface
-// thread it pumps events at the finer step so that the window stays alive.
-constexpr milliseconds kCheckStep{100};
-constexpr milliseconds kPumpStep{10};
 // How long a thread that ended a worker waits for the next one. A crawl runs
 // two workers a page; starting a thread for each costs more than the parse
 // of a small page.
@@ -164,26 +161,17 @@ void CWorkerThread::RunThread(int timeoutMs) {
         throw CMemFullError::GetSafeError(ERR_HERE);
     }
 
-    IAppHost& host = AppHost();
-    const bool onUiThread = host.IsUiThread();
     // A failure of the pump must not unwind past a running worker: cancel
     // it, wait for its end and pass the failure on afterwards.
-    std::exception_ptr waitError;
-    bool ended = WaitForEnd(kCheckStep);
-    while (!ended) {
-        if (onUiThread && !waitError) {
-            try {
-                host.PumpPending(static_cast<int>(kPumpStep.count()));
-            } catch (...) {
-                waitError = CurrentExceptionAsError(ERR_HERE);
-            }
-        }
-        const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-        if (waitError || IsAppStopping() ||
-            (timeoutMs != kNoTimeout && elapsed.count() > timeoutMs))
-            CancelOnce();
-        ended = WaitForEnd(onUiThread && !waitError ? kPumpStep : kCheckStep);
-    }
+    const std::exception_ptr waitError =
+        WaitPumping([this](milliseconds step) { return WaitForEnd(step); },
+                    [&](bool pumpFailed) {
+                        const auto elapsed =
+                            std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+                        if (pumpFailed || IsAppStopping() ||
+                            (timeoutMs != kNoTimeout && elapsed.count() > timeoutMs))
+                            CancelOnce();
+                    });
     --g_runningWorkerCount;
 
     if (waitError)

@@ -1,6 +1,7 @@
 #include "shell/MessagePump.h"
 
 #include "foundation/AppHost.h"
+#include "foundation/WaitPumping.h"
 #include "shell/StatusFrame.h"
 
 #include <QCoreApplication>
@@ -45,16 +46,22 @@ void WaitWithMessages(int timeoutMs) {
     if (IsAppStopping())
         return;
     if (!OnAppThread()) {
-        // No window to keep alive here: sleep in short steps.
+        // No window to keep alive here: the wait only looks at the state and
+        // the time.
         using Clock = std::chrono::steady_clock;
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!IsAppStopping() && (timeoutMs < 0 || Clock::now() < end)) {
-            auto step = std::chrono::milliseconds(kStateCheckMs);
+        const auto over = [&] {
+            return IsAppStopping() || (timeoutMs >= 0 && Clock::now() >= end);
+        };
+        WaitPumping([&](std::chrono::milliseconds step) {
+            if (over())
+                return true;
             if (timeoutMs >= 0)
                 step = std::min(step, std::chrono::duration_cast<std::chrono::milliseconds>(
                                           end - Clock::now()));
-            std::this_thread::sleep_for(std::max(step, std::chrono::milliseconds(0)));
-        }
+            std::this_thread::sleep_for(step);
+            return over();
+        });
         return;
     }
     QEventLoop loop;

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
+#include "foundation/WaitPumping.h"
 #include "site/Clock.h"
 #include "site/IBrowserControl.h"
 #include "site/Link.h"
@@ -13,10 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-
-namespace {
-constexpr uint64_t kPumpStepMs = 10;
-}
 
 void WaitBetweenPages(const CPage& page, const IBrowserControl& browser, CPerfTimer& timer) {
     CPerfTimerScope scope(timer);
@@ -29,19 +26,22 @@ void WaitBetweenPages(const CPage& page, const IBrowserControl& browser, CPerfTi
                         static_cast<unsigned long long>(Clock().NowMs()),
                         static_cast<unsigned long long>(until));
         int shown = -1;
-        for (uint64_t now = Clock().NowMs(); now < until; now = Clock().NowMs()) {
+        // Only the time ends the delay, neither Stop nor closing the window.
+        const std::exception_ptr pumpError = WaitPumping([&](std::chrono::milliseconds step) {
+            const uint64_t now = Clock().NowMs();
+            if (now >= until)
+                return true;
             const int seconds = static_cast<int>((until - now) / 1000);
             if (seconds != shown && seconds >= 1 && seconds <= 10000) {
                 AppHost().SetStatusText(0, FormatResource(50006, seconds));
                 shown = seconds;
             }
-            // The pump only handles what is waiting; the sleep keeps the
-            // processor free in between.
-            const int step = static_cast<int>(std::min<uint64_t>(until - now, kPumpStepMs));
-            if (AppHost().IsUiThread())
-                AppHost().PumpPending(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(step));
-        }
+            std::this_thread::sleep_for(
+                std::min(step, std::chrono::milliseconds(static_cast<int64_t>(until - now))));
+            return false;
+        });
+        if (pumpError)
+            std::rethrow_exception(pumpError);
     }
     g_theLog.Printf(LOG_TRACE, "WaitBetweenPages: OUT\n");
 }

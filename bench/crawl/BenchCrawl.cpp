@@ -35,14 +35,11 @@ long long ResidentBytes() {
 }
 
 CBenchCrawler::CBenchCrawler(int delayMs, const std::string& caFile) {
-    m_prefs.SetWriteBack(false);
-    m_prefs.PageDelay = delayMs;
+    m_layers.prefs.PageDelay = delayMs;
     if (!caFile.empty())
-        m_control.SetExtraCaFile(caFile);
-    m_control.Init();
+        m_layers.control.SetExtraCaFile(caFile);
+    m_layers.control.Init();
 }
-
-CBenchCrawler::~CBenchCrawler() { m_web.Clear(); }
 
 double CBenchCrawler::Crawl(const std::string& startUrl) {
     struct Crawling {
@@ -50,7 +47,7 @@ double CBenchCrawler::Crawl(const std::string& startUrl) {
         ~Crawling() { g_appState = kAppIdle; }
     } crawling;
     const auto began = std::chrono::steady_clock::now();
-    m_web.Traverse(std::make_unique<CLink>(kLinkAnchor, startUrl, nullptr), kModeMainSite,
-                   kKindNew);
+    m_layers.web.Traverse(std::make_unique<CLink>(kLinkAnchor, startUrl, nullptr), kModeMainSite,
+                          kKindNew);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }

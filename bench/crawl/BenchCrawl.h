@@ -1,11 +1,7 @@
 #pragma once
 // What the whole-run benchmarks share: the start address as typed, a crawl
 // with the program's real layers and no window, and the process's memory.
-#include "foundation/Global.h"
-#include "foundation/Prefs.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
-#include "site/Web.h"
+#include "harness/CrawlLayers.h"
 
 #include <string>
 
@@ -17,29 +13,19 @@ double PeakResidentMegabytes();
 // Resident memory now, in bytes.
 long long ResidentBytes();
 
-// Settings that are not written back, a web, the download layer and the
-// link parser, installed as the program's for the object's lifetime.
+// The crawl layers with the given server-load delay, the download layer
+// trusting caFile too (when given) and ready.
 class CBenchCrawler {
 public:
     explicit CBenchCrawler(int delayMs = 0, const std::string& caFile = {});
-    ~CBenchCrawler();
-    CBenchCrawler(const CBenchCrawler&) = delete;
-    CBenchCrawler& operator=(const CBenchCrawler&) = delete;
 
-    CPrefs& Prefs() { return m_prefs; }
-    CWeb& Web() { return m_web; }
+    CPrefs& Prefs() { return m_layers.prefs; }
+    CWeb& Web() { return m_layers.web; }
 
     // Crawls the main site from startUrl as a new map; the crawl's error
     // passes on. Returns the seconds it took.
     double Crawl(const std::string& startUrl);
 
 private:
-    CPrefs m_prefs;
-    CGlobalInstall<CPrefs> m_installPrefs{g_thePrefs, m_prefs};
-    CWeb m_web;
-    CGlobalInstall<CWeb> m_installWeb{g_theWeb, m_web};
-    CPanelessBrowserControl m_control;
-    CGlobalInstall<IBrowserControl> m_installControl{g_theBrowserControl, m_control};
-    CPageParser m_parser;
-    CGlobalInstall<IPageParser> m_installParser{g_thePageParser, m_parser};
+    CrawlLayers m_layers;
 };

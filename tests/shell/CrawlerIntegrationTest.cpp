@@ -4,13 +4,12 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
+#include "harness/CrawlLayers.h"
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
 #include "shell/Crawler.h"
 #include "shell/ShellUi.h"
 #include "site/Link.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
@@ -87,35 +86,22 @@ int UnusedPort() {
     return ntohs(address.sin_port);
 }
 
-class CrawlerTest : public testing::Test {
+class CrawlerTest : public testing::Test, protected CrawlLayers {
 protected:
     void SetUp() override {
-        prefs.SetWriteBack(false);
-        prefs.PageDelay = 0;
         ASSERT_TRUE(control.Init());
         server.On(
             "/", LoopbackReply{200, "text/html", {}, "<title>Home</title><a href=\"a.htm\">A</a>"});
         server.On("/a.htm", LoopbackReply{200, "text/html", {}, "<title>A</title>"});
         g_appState = kAppCrawling;
     }
-    void TearDown() override {
-        web.Clear();
-        g_appState = kAppIdle;
-    }
+    void TearDown() override { g_appState = kAppIdle; }
 
     bool Crawl(const std::string& url, CrawlKind kind) {
         return CCrawler(url, maps, traverse).Crawl(kind);
     }
 
     RecordingAppHost host;
-    CPrefs prefs;
-    CWeb web;
-    CPanelessBrowserControl control;
-    CPageParser parser;
-    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
-    CGlobalInstall<CWeb> installWeb{g_theWeb, web};
-    CGlobalInstall<IBrowserControl> installControl{g_theBrowserControl, control};
-    CGlobalInstall<IPageParser> installParser{g_thePageParser, parser};
     LoopbackServer server;
     FakeDocumentMaps maps;
     RecordingShellUi ui;

@@ -3,14 +3,13 @@
 // compared with the listings kept beside the fixture.
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "harness/CrawlLayers.h"
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
 #include "harness/TestCertificates.h"
 #include "site/Link.h"
 #include "site/ModelInvariants.h"
 #include "site/Page.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
 #include "site/PersistentClasses.h"
 #include "site/Site.h"
 #include "site/Web.h"
@@ -90,19 +89,15 @@ std::string Listing(const CWeb& web, const Addresses& at) {
 
 std::string ExpectedListing(const std::string& name) { return ReadFileBytes(kFixture / name); }
 
-// The program's layers for a crawl without a window.
-class CrawlIntegrationTest : public testing::Test {
+// The crawl layers, a window that records, and the other host that links
+// leave the site for.
+class CrawlIntegrationTest : public testing::Test, protected CrawlLayers {
 protected:
     void SetUp() override {
-        prefs.SetWriteBack(false);
-        prefs.PageDelay = 0;
         g_appState = kAppCrawling;
         other.On("/landing.htm", LoopbackReply{200, "text/html", {}, "<title>Landing</title>"});
     }
-    void TearDown() override {
-        web.Clear();
-        g_appState = kAppIdle;
-    }
+    void TearDown() override { g_appState = kAppIdle; }
 
     void Crawl(const std::string& url, TraverseMode mode = kModeMainSite,
                TraverseKind kind = kKindNew) {
@@ -122,15 +117,7 @@ protected:
     CPage* Find(const std::string& url) const { return FindPageByUrl(web, url); }
 
     RecordingAppHost host;
-    CPrefs prefs;
-    CWeb web;
-    CPanelessBrowserControl control;
-    CPageParser parser;
     LoopbackServer other;
-    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
-    CGlobalInstall<CWeb> installWeb{g_theWeb, web};
-    CGlobalInstall<IBrowserControl> installControl{g_theBrowserControl, control};
-    CGlobalInstall<IPageParser> installParser{g_thePageParser, parser};
 };
 
 TEST_F(CrawlIntegrationTest, HttpCrawlFindsTheExpectedModel) {

@@ -2,13 +2,11 @@
 // event loop running, and Stop, given through the state functions while a
 // page downloads, ends the walk with what was found.
 #include "foundation/AppHost.h"
-#include "foundation/Prefs.h"
+#include "harness/CrawlLayers.h"
 #include "harness/LoopbackServer.h"
 #include "shell/AppStateFunctions.h"
 #include "site/Link.h"
 #include "site/Page.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
 #include "site/Web.h"
 #include "support/ShellTestHost.h"
 
@@ -21,17 +19,9 @@ namespace {
 
 TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAlive) {
     ShellTestHost host;
-    CPrefs prefs;
-    prefs.SetWriteBack(false);
-    prefs.PageDelay = 0;
-    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
-    CWeb web;
-    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    CPanelessBrowserControl control;
-    control.Init();
-    CGlobalInstall<IBrowserControl> installControl(g_theBrowserControl, control);
-    CPageParser parser;
-    CGlobalInstall<IPageParser> installParser(g_thePageParser, parser);
+    CrawlLayers layers;
+    CWeb& web = layers.web;
+    layers.control.Init();
 
     // Twenty pages that each take a second to arrive.
     LoopbackServer server;
@@ -70,7 +60,6 @@ TEST(CrawlStopIntegrationTest, StopDuringADownloadEndsTheWalkAndKeepsTheWindowAl
     // The bar moved and the tree got the pages as they were done.
     EXPECT_FALSE(host.frame.progress.empty());
     EXPECT_FALSE(host.frame.pageItems.empty());
-    web.Clear();
 }
 
 } // namespace

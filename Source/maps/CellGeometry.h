@@ -2,7 +2,8 @@
 // Where the parts of a page's cell lie on the grid and isometric maps: the
 // page picture centred in a column of the cell's width at its top, the
 // sub-map icon at the picture's top right, the new-page marker over its
-// top-left corner, and the count of pages below beside or above the icon.
+// top-left corner, and the count of pages below beside or above the icon
+// (which the page cloud shares).
 #include "platform/gfx/Rect.h"
 
 #include <string>
@@ -22,8 +23,8 @@ constexpr gfx::Rect CellNewMarkerRect(const gfx::Rect& picture) {
     return {picture.left - 12, picture.top - 8, picture.left + 13, picture.top + 8};
 }
 
-// The box of the count text "count" beside a sub-map icon of a picture:
-// centred above the icon when aboveIcon, else right of it. digitWidth and
+// The box of the count text "count" beside the sub-map icon at a picture's
+// top right: centred above the icon when aboveIcon, else right of it. digitWidth and
 // digitHeight measure "9" in the map font.
 gfx::Rect CellCountRect(const gfx::Rect& picture, int count, bool aboveIcon, int digitWidth,
                         int digitHeight);

@@ -1,12 +1,13 @@
 #include "maps/GridMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/Progress.h"
+#include "foundation/Traced.h"
 #include "maps/CellGeometry.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintInfo.h"
+#include "maps/PrintPages.h"
 #include "platform/gfx/Text.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -23,17 +24,6 @@ constexpr int kLevelLimit = 3;
 constexpr int kCompactLevel = 2;
 // Where labels start below the cell's top, before the shadow.
 constexpr int kLabelTop = 48;
-
-// Logs the operation's failure line and passes the error on.
-template <class F>
-void Traced(const char* failure, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "%s", failure);
-        throw;
-    }
-}
 
 } // namespace
 
@@ -56,11 +46,6 @@ void CGridMap::Write(CObjOStream& out) const {
     CImageMap::Write(out);
     out.WriteLong(m_levelLimit);
     out.WriteLong(m_compactLevel);
-}
-
-bool CGridMap::IsMainHome(const CPage* page) const {
-    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return page && main && page == main->GetHomePage();
 }
 
 void CGridMap::Redraw() {
@@ -88,7 +73,7 @@ void CGridMap::Layout() {
     CPage* home = GetHomePage();
     if (!home || !g_theWeb || !g_theWeb->GetMainSite())
         return;
-    if (IsMainHome(home)) {
+    if (IsMainHomePage(home)) {
         const int bonus = HomeLevelBonus(home);
         m_levelLimit += bonus;
         m_compactLevel += bonus;
@@ -138,7 +123,7 @@ void CGridMap::DrawCell(gfx::Dc& dc, const GridMapCell& cell) {
         DrawImageListIcon(subMapIcons, 0, dc, icon.left, icon.top);
         DrawSubMapCount(dc, cell, picture);
     }
-    if (cell.level == -1 && IsMainHome(cell.page))
+    if (cell.level == -1 && IsMainHomePage(cell.page))
         DrawImageListIcon(subMapIcons, 1, dc, icon.left, icon.top);
     const int whatsNew = style.GetWhatsNewIcon();
     if (whatsNew != 0 && IsNewPage(*cell.page, NewPageCutoff())) {
@@ -197,8 +182,13 @@ void CGridMap::Save(const std::string& path, int flags, int depth) {
             if (!cell.page || !cell.drawn)
                 continue;
             const gfx::Rect picture = PictureOf(cell);
-            items.push_back({cell.page, picture, cell.subMap, CellSubMapIconRect(picture),
-                             cell.level == -1 && IsMainHome(cell.page)});
+            items.push_back({cell.page,
+                             picture,
+                             cell.subMap,
+                             CellSubMapIconRect(picture),
+                             cell.level == -1 && IsMainHomePage(cell.page),
+                             {},
+                             {}});
         }
         SaveItems(path, flags, depth, items);
     });
@@ -230,18 +220,8 @@ gfx::Rect CGridMap::GetPageRect(const CPage& page) const {
 }
 
 void CGridMap::PreparePrinting(CPrintInfo& info) {
-    m_printPages.clear();
-    if (CPage* home = GetHomePage())
-        m_printPages.push_back(home);
-    const DescentLimits limits{m_levelLimit, false};
-    for (std::size_t i = 0; i < m_printPages.size(); ++i) {
-        const CTreePageStruct* node = m_printPages[i]->GetNode();
-        if (!node || !limits.Allow(1, 0))
-            continue;
-        ForEachVisibleChild(*node, [this](const CTreePageStruct& child) {
-            if (CountSubtree(child).HasGrandchildren())
-                m_printPages.push_back(child.GetPage());
-        });
-    }
+    m_printPages = CollectPrintPages(GetHomePage(), m_levelLimit, [](const CTreePageStruct& child) {
+        return CountSubtree(child).HasGrandchildren();
+    });
     info.maxPage = static_cast<int>(m_printPages.size());
 }

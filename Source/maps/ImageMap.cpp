@@ -5,6 +5,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
+#include "foundation/Traced.h"
 #include "maps/MapFactories.h"
 #include "maps/MapFiles.h"
 #include "maps/MapHref.h"
@@ -72,6 +73,16 @@ void CImageMap::AddLink(const CPage* page, const gfx::Rect& r) {
                    page->GetTitle().View());
 }
 
+void CImageMap::AddLink(const CPage* page, std::span<const QPoint> polygon,
+                        std::string_view attributes) {
+    if (!page || !page->GetOwnLink())
+        return;
+    Traced("CImageMap::AddLink failed\n", [&] {
+        m_page.AddPolygonArea(polygon, EncodeMapHref(GetPageUrlText(page, GetStyle()->urlStyle)),
+                              page->GetTitle().View(), attributes);
+    });
+}
+
 void CImageMap::AddSubMapLink(int number, const gfx::Rect& r) {
     const std::string file = GetSubMapPagePath(GetRootMap()->GetMapPagePath(), number, false);
     m_page.AddArea(r, EncodeFileNameHref(file), {});
@@ -123,7 +134,10 @@ void CImageMap::SaveItems(const std::string& path, int flags, int depth,
     for (const PageItem& item : items) {
         if (!item.page)
             continue;
-        AddLink(item.page, item.picture);
+        if (item.polygon.empty())
+            AddLink(item.page, item.picture);
+        else
+            AddLink(item.page, item.polygon, item.polygonAttributes);
         if (item.subMap != 0) {
             const bool saved =
                 SaveSubMap(GetRootMap()->GetMapPagePath(), item.subMap, depth,

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QImage>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // An area over r leading to the page; nothing for a page without its
     // own link or an empty r.
     void AddLink(const CPage* page, const gfx::Rect& r);
+    // An area through the polygon's corners leading to the page, with
+    // attributes written before the tag's end.
+    void AddLink(const CPage* page, std::span<const QPoint> polygon, std::string_view attributes);
     // An area over r leading to the sub-map page numbered number (-1: the
     // root map's page).
     void AddSubMapLink(int number, const gfx::Rect& r);
@@ -115,6 +119,10 @@ protected:
         int subMap = 0;
         gfx::Rect subMapIcon;
         bool backLink = false;
+        // When not empty, the page's area is this polygon instead of the
+        // picture, with these attributes written before the tag's end.
+        std::vector<QPoint> polygon;
+        std::string polygonAttributes;
     };
     // The save of a drawn map: the base (site file and paths), the picture
     // (a sub-map then frees its bitmap), and the page with an area per item

@@ -54,6 +54,22 @@ void CImageMapPage::AddArea(const gfx::Rect& r, const std::string& href, std::st
     Write(line);
 }
 
+void CImageMapPage::AddPolygonArea(std::span<const QPoint> corners, const std::string& href,
+                                   std::string_view alt, std::string_view attributes) {
+    if (!m_file || corners.empty())
+        return;
+    std::string line = "<area shape=\"poly\" coords=\"";
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (i != 0)
+            line += ',';
+        line += std::to_string(corners[i].x()) + ',' + std::to_string(corners[i].y());
+    }
+    line += "\" href=\"" + href + "\" alt=\"" + XmlEscapeText(alt) + '"';
+    line += attributes;
+    line += ">\n";
+    Write(line);
+}
+
 void CImageMapPage::Close(std::string_view imageFile, std::string_view alt, int width, int height,
                           std::string_view extra) {
     if (!m_file)

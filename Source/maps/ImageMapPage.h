@@ -4,8 +4,11 @@
 #include "maps/TemplateFile.h"
 #include "platform/gfx/Rect.h"
 
+#include <QPoint>
+
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,10 @@ public:
     // One area over r. href is ready for an attribute (MapHref.h); alt is
     // plain text. Nothing when the page is not open or r is empty.
     void AddArea(const gfx::Rect& r, const std::string& href, std::string_view alt);
+    // One polygon area through corners, in double-quoted attributes;
+    // attributes is markup of the map's own written before the tag's end.
+    void AddPolygonArea(std::span<const QPoint> corners, const std::string& href,
+                        std::string_view alt, std::string_view attributes);
 
     // Closes the image map, shows the picture imageFile (a file name beside
     // the page) of width x height with alt, writes extra (markup of the

@@ -11,9 +11,13 @@ bool IsNewPage(const CPage& page, uint64_t newPageCutoff) {
     return modified != 0 && modified >= newPageCutoff;
 }
 
-int HomeLevelBonus(const CPage* home) {
+bool IsMainHomePage(const CPage* page) {
     const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return home && main && home == main->GetHomePage() && main->HomeLinksToOnePage() ? 1 : 0;
+    return page && main && page == main->GetHomePage();
+}
+
+int HomeLevelBonus(const CPage* home) {
+    return IsMainHomePage(home) && g_theWeb->GetMainSite()->HomeLinksToOnePage() ? 1 : 0;
 }
 
 SubtreeCounts CountSubtree(const CTreePageStruct& node) {

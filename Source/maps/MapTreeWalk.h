@@ -15,6 +15,9 @@ inline constexpr std::size_t kPreviewItemCap = 200;
 // gives it), as its Last-Modified time says; a page without one is not new.
 bool IsNewPage(const CPage& page, uint64_t newPageCutoff);
 
+// Whether page is the main site's home page.
+bool IsMainHomePage(const CPage* page);
+
 // 1 when home is the main site's home page and every link on it leads to
 // one page (that page then stands in for the home page's level), else 0.
 int HomeLevelBonus(const CPage* home);

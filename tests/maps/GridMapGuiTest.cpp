@@ -2,90 +2,33 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
-#include "harness/TempDir.h"
 #include "maps/CellGeometry.h"
-#include "maps/MapIconLists.h"
-#include "maps/MapKinds.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/PrintInfo.h"
-#include "maps/RegisterPersistentClasses.h"
-#include "maps/SiteMaps.h"
-#include "site/TreeWebStruct.h"
-#include "support/GuiApplication.h"
+#include "support/DrawnMapFixture.h"
 #include "support/HtmlElements.h"
-#include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <filesystem>
-#include <map>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTemplate = "<html><head><title><!--ZELVARO TITLE--></title></head>\n"
-                                  "<body><!--ZELVARO MAP--></body></html>\n";
-
-// A site built link by link, the program's map globals, and grid maps of it.
-class GridMapTest : public ::testing::Test {
+class GridMapTest : public DrawnMapFixture {
 protected:
-    void SetUp() override {
-        EnsureGuiApplication();
-        icons.InitMapIconLists();
-        world.web.LoadBitmaps();
-        static const bool registered = [] {
-            RegisterMapKinds(g_mapKinds);
-            RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-            return true;
-        }();
-        (void)registered;
-        pages["home"] = world.Start("http://grid.test/");
-    }
+    GridMapTest() : DrawnMapFixture("http://grid.test/") {}
 
-    void Links(const std::string& parent, std::initializer_list<std::string> children) {
-        for (const std::string& child : children)
-            pages[child] = world.Link(pages.at(parent), child + ".htm");
-    }
-
-    std::unique_ptr<CGridMapStyle> Style() {
-        auto style = std::make_unique<CGridMapStyle>();
-        style->SetTemplatePath(templatePath);
-        return style;
-    }
+    std::unique_ptr<CGridMapStyle> Style() { return NewStyle<CGridMapStyle>(); }
 
     // The map of the site as it is now, laid out and drawn.
     std::unique_ptr<CGridMap> Map(std::unique_ptr<CGridMapStyle> style = nullptr) {
-        world.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&world.web));
-        auto map = std::make_unique<CGridMap>(style ? std::move(style) : Style());
-        map->Create();
-        return map;
+        return NewMap<CGridMap>(style ? std::move(style) : Style());
     }
-
-    // Saves the map's page and pictures as dir/site.htm and its sub-maps.
-    std::string SavePages(CGridMap& map) {
-        map.Save(dir.File("site.site"), kSavePages | kSavePictures, 0);
-        return ReadFileBytes(dir.File("site.htm"));
-    }
-
-    ModelWorld world;
-    CMapIconLists icons;
-    CGlobalInstall<CMapIconLists> installIcons{g_mapIconLists, icons};
-    CSiteMaps maps;
-    CGlobalInstall<CSiteMaps> installMaps{g_theSiteMaps, maps};
-    TempDir dir;
-    std::string templatePath = dir.Write("template.htm", kTemplate);
-    std::map<std::string, CPage*> pages;
 };
-
-std::vector<std::string> Hrefs(const std::string& page) {
-    std::vector<std::string> hrefs;
-    for (const HtmlAttributes& area : HtmlElements(page, "area"))
-        hrefs.push_back(area.at("href"));
-    return hrefs;
-}
 
 } // namespace
 
@@ -171,10 +114,7 @@ TEST_F(GridMapTest, SubMapsNestOneInsideAnother) {
     }
     auto map = Map();
     SavePages(*map);
-    int subMaps = 0;
-    while (fs::exists(dir.File("site" + std::to_string(subMaps + 1) + ".htm")))
-        ++subMaps;
-    EXPECT_EQ(subMaps, 10) << "p1 to p10 have grandchildren";
+    EXPECT_EQ(CountSubMapPages(), 10) << "p1 to p10 have grandchildren";
     // Each leads on to the next and back to the main map.
     const std::vector<std::string> hrefs = Hrefs(ReadFileBytes(dir.File("site9.htm")));
     EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site10.htm"), 1);

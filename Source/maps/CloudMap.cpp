@@ -112,15 +112,10 @@ void CCloudMap::Redraw() {
     Traced("CCloudMap::Redraw failed\n", [this] {
         MakeLevelFonts();
         Layout();
-        if (m_cells.empty()) {
-            FreeBitmap();
-            return;
-        }
-        const gfx::Rect bounds = GetBounds();
-        CreateBitmap(bounds.Width(), bounds.Height());
-        for (CloudMapCell& cell : m_cells)
-            cell.cell = cell.cell.Offset(-bounds.left, -bounds.top);
-        DrawIntoBitmap();
+        DrawLayout(m_cells.empty(), [this](int dx, int dy) {
+            for (CloudMapCell& cell : m_cells)
+                cell.cell = cell.cell.Offset(dx, dy);
+        });
     });
 }
 

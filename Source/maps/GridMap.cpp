@@ -51,15 +51,10 @@ void CGridMap::Write(CObjOStream& out) const {
 void CGridMap::Redraw() {
     Traced("CGridMap::Redraw failed\n", [this] {
         Layout();
-        if (m_cells.empty()) {
-            FreeBitmap();
-            return;
-        }
-        const gfx::Rect bounds = GetBounds();
-        CreateBitmap(bounds.Width(), bounds.Height());
-        for (GridMapCell& cell : m_cells)
-            cell.cell = cell.cell.Offset(-bounds.left, -bounds.top);
-        DrawIntoBitmap();
+        DrawLayout(m_cells.empty(), [this](int dx, int dy) {
+            for (GridMapCell& cell : m_cells)
+                cell.cell = cell.cell.Offset(dx, dy);
+        });
     });
 }
 

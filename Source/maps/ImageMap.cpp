@@ -45,6 +45,17 @@ void CImageMap::DrawIntoBitmap() {
     Draw(dc);
 }
 
+void CImageMap::DrawLayout(bool noItems, const std::function<void(int dx, int dy)>& moveItems) {
+    if (noItems) {
+        FreeBitmap();
+        return;
+    }
+    const gfx::Rect bounds = GetBounds();
+    CreateBitmap(bounds.Width(), bounds.Height());
+    moveItems(-bounds.left, -bounds.top);
+    DrawIntoBitmap();
+}
+
 uint64_t CImageMap::NewPageCutoff() { return g_thePrefs->GetNewPageCutoff(); }
 
 bool CImageMap::ExtendBounds(const gfx::Rect& r) {

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QImage>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ public:
 protected:
     // Draws the laid-out map into the bitmap.
     void DrawIntoBitmap();
+    // After a layout: no items, no bitmap; otherwise a bitmap the size of
+    // the bounds, moveItems(dx, dy) to bring the items into it, and the
+    // drawing.
+    void DrawLayout(bool noItems, const std::function<void(int dx, int dy)>& moveItems);
     // The FILETIME from which pages count as new.
     static uint64_t NewPageCutoff();
 

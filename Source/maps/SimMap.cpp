@@ -55,6 +55,11 @@ std::unordered_map<const CTreePageStruct*, int> CountDescendants(const CTreePage
 
 } // namespace
 
+const CSimMap::Cursor CSimMap::kCursor1{&CSimCell::a1, &CSimCell::b1, &CSimCell::b2,
+                                        &CSimCell::a2, &CSimCell::a,  &CSimCell::b};
+const CSimMap::Cursor CSimMap::kCursor2{&CSimCell::b2, &CSimCell::a2, &CSimCell::a1,
+                                        &CSimCell::b1, &CSimCell::b,  &CSimCell::a};
+
 void CSimMap::Create() {
     Traced("CSimMap::Create failed\n", [this] { Redraw(); });
 }
@@ -62,14 +67,7 @@ void CSimMap::Create() {
 void CSimMap::Redraw() {
     Traced("CSimMap::Redraw failed\n", [this] {
         Layout();
-        if (m_cells.empty()) {
-            FreeBitmap();
-            return;
-        }
-        const gfx::Rect bounds = GetBounds();
-        CreateBitmap(bounds.Width(), bounds.Height());
-        m_shift = -bounds.left;
-        DrawIntoBitmap();
+        DrawLayout(m_cells.empty(), [this](int dx, int) { m_shift = dx; });
     });
 }
 
@@ -184,7 +182,7 @@ void CSimMap::Place(int index, int a, int b, int side, int plot, int level) {
             }
             childA = cell.a1;
             childB = cell.b1;
-            AdvanceCursor1(cell);
+            AdvanceCursor(cell, kCursor1);
             childSide = 1;
             row = placedBy1++;
         } else {
@@ -194,7 +192,7 @@ void CSimMap::Place(int index, int a, int b, int side, int plot, int level) {
             }
             childA = cell.a2;
             childB = cell.b2;
-            AdvanceCursor2(cell);
+            AdvanceCursor(cell, kCursor2);
             row = placedBy2++;
         }
         // Below the depth the cursors still move, since they push the
@@ -222,46 +220,27 @@ int CSimMap::ChooseChild(const CSimCell& cell) const {
 }
 
 // Children fill their parent's block in rows; a block that grows pushes
-// its ancestors' cursors past it.
-void CSimMap::AdvanceCursor1(CSimCell& x) {
+// its ancestors' cursors past it. A cursor moves its walking coordinate a
+// step at a time and, at the end of a row, its far coordinate; cursor 2 is
+// cursor 1 with the ground axes swapped.
+void CSimMap::AdvanceCursor(CSimCell& x, const Cursor& c) {
     for (int up = x.parent; up >= 0; up = m_cells[static_cast<std::size_t>(up)].parent) {
         CSimCell& n = m_cells[static_cast<std::size_t>(up)];
-        if (x.a1 >= n.a1) {
-            n.b1 = n.b;
-            while (n.a1 <= x.a1)
-                n.a1 += n.step;
+        if (x.*c.far >= n.*c.far) {
+            n.*c.walk = n.*c.walkBase;
+            while (n.*c.far <= x.*c.far)
+                n.*c.far += n.step;
         }
-        if (x.b1 >= n.b2) {
-            n.a2 = n.a;
-            while (n.b2 <= x.b1)
-                n.b2 += n.step;
-        }
-    }
-    x.b1 += x.step;
-    if (x.b1 >= x.b2) {
-        x.a1 += x.step;
-        x.b1 = x.b;
-    }
-}
-
-void CSimMap::AdvanceCursor2(CSimCell& x) {
-    for (int up = x.parent; up >= 0; up = m_cells[static_cast<std::size_t>(up)].parent) {
-        CSimCell& n = m_cells[static_cast<std::size_t>(up)];
-        if (x.b2 >= n.b2) {
-            n.a2 = n.a;
-            while (n.b2 <= x.b2)
-                n.b2 += n.step;
-        }
-        if (x.a2 >= n.a1) {
-            n.b1 = n.b;
-            while (n.a1 <= x.a2)
-                n.a1 += n.step;
+        if (x.*c.walk >= n.*c.otherFar) {
+            n.*c.otherWalk = n.*c.farBase;
+            while (n.*c.otherFar <= x.*c.walk)
+                n.*c.otherFar += n.step;
         }
     }
-    x.a2 += x.step;
-    if (x.a2 >= x.a1) {
-        x.b2 += x.step;
-        x.a2 = x.a;
+    x.*c.walk += x.step;
+    if (x.*c.walk >= x.*c.otherFar) {
+        x.*c.far += x.step;
+        x.*c.walk = x.*c.walkBase;
     }
 }
 

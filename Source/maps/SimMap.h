@@ -60,8 +60,18 @@ private:
     void Place(int cell, int a, int b, int side, int plot, int level);
     bool PlaceCell(CSimCell& cell, int a, int b, int side, int plot, int level);
     int ChooseChild(const CSimCell& cell) const;
-    void AdvanceCursor1(CSimCell& x);
-    void AdvanceCursor2(CSimCell& x);
+    // The fields one of a tower's two cursors works on.
+    struct Cursor {
+        int CSimCell::*far;       // moves at the end of a row
+        int CSimCell::*walk;      // moves along the row
+        int CSimCell::*otherFar;  // where the row ends: the other cursor's far coordinate
+        int CSimCell::*otherWalk; // the other cursor's walking coordinate
+        int CSimCell::*farBase;   // the plot's corner on far's axis
+        int CSimCell::*walkBase;  // and on walk's axis
+    };
+    static const Cursor kCursor1;
+    static const Cursor kCursor2;
+    void AdvanceCursor(CSimCell& x, const Cursor& cursor);
     void ExtendByLabels();
 
     void DrawTower(gfx::Dc& dc, const CSimCell& cell);

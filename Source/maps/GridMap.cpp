@@ -1,12 +1,14 @@
 #include "maps/GridMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/Progress.h"
 #include "maps/CellGeometry.h"
+#include "maps/ItemPageRect.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintInfo.h"
+#include "maps/PrintPages.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Text.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -23,17 +25,6 @@ constexpr int kLevelLimit = 3;
 constexpr int kCompactLevel = 2;
 // Where labels start below the cell's top, before the shadow.
 constexpr int kLabelTop = 48;
-
-// Logs the operation's failure line and passes the error on.
-template <class F>
-void Traced(const char* failure, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "%s", failure);
-        throw;
-    }
-}
 
 } // namespace
 
@@ -205,43 +196,12 @@ void CGridMap::Save(const std::string& path, int flags, int depth) {
 }
 
 gfx::Rect CGridMap::GetPageRect(const CPage& page) const {
-    // Pages below the second level of the tree stand under the first-level
-    // page whose sub-map holds them.
-    const CTreePageStruct* node = page.GetNode();
-    int level = 0;
-    for (const CTreePageStruct* up = node ? node->GetParent() : nullptr; up; up = up->GetParent())
-        ++level;
-    const CPage* shown = &page;
-    for (; node && level > 2; --level) {
-        node = node->GetParent();
-        shown = node ? node->GetPage() : nullptr;
-    }
-    if (!shown)
-        return {};
-    const bool replaced = shown != &page;
-    for (const GridMapCell& cell : m_cells) {
-        if (cell.page != shown)
-            continue;
-        if (replaced && cell.parent != -1)
-            return CellSubMapIconRect(PictureOf(cell));
-        return PictureOf(cell);
-    }
-    return {};
+    return ItemPageRect(m_cells, page, [this](const GridMapCell& cell) { return PictureOf(cell); });
 }
 
 void CGridMap::PreparePrinting(CPrintInfo& info) {
-    m_printPages.clear();
-    if (CPage* home = GetHomePage())
-        m_printPages.push_back(home);
-    const DescentLimits limits{m_levelLimit, false};
-    for (std::size_t i = 0; i < m_printPages.size(); ++i) {
-        const CTreePageStruct* node = m_printPages[i]->GetNode();
-        if (!node || !limits.Allow(1, 0))
-            continue;
-        ForEachVisibleChild(*node, [this](const CTreePageStruct& child) {
-            if (CountSubtree(child).HasGrandchildren())
-                m_printPages.push_back(child.GetPage());
-        });
-    }
+    m_printPages = CollectPrintPages(GetHomePage(), m_levelLimit, [](const CTreePageStruct& child) {
+        return CountSubtree(child).HasGrandchildren();
+    });
     info.maxPage = static_cast<int>(m_printPages.size());
 }

@@ -26,3 +26,24 @@ SubtreeCounts CountSubtree(const CTreePageStruct& node) {
 bool DescentLimits::Allow(int level, std::size_t itemCount) const {
     return level < levelLimit && HasStackSpace() && (!preview || itemCount < kPreviewItemCap);
 }
+
+std::vector<CPage*> AncestorPages(const CPage& home) {
+    std::vector<CPage*> ancestors;
+    for (const CTreePageStruct* node = home.GetNode() ? home.GetNode()->GetParent() : nullptr;
+         node && node->GetPage(); node = node->GetParent())
+        ancestors.push_back(node->GetPage());
+    return ancestors;
+}
+
+const CPage* PageShownAtTopLevels(const CPage& page) {
+    const CTreePageStruct* node = page.GetNode();
+    int level = 0;
+    for (const CTreePageStruct* up = node ? node->GetParent() : nullptr; up; up = up->GetParent())
+        ++level;
+    const CPage* shown = &page;
+    for (; node && level > 2; --level) {
+        node = node->GetParent();
+        shown = node ? node->GetPage() : nullptr;
+    }
+    return shown;
+}

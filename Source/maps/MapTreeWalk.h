@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CPage;
 
@@ -27,6 +28,14 @@ struct SubtreeCounts {
     bool HasGrandchildren() const { return descendants >= 2 && children < descendants; }
 };
 SubtreeCounts CountSubtree(const CTreePageStruct& node);
+
+// The pages above home in the tree, the nearest first.
+std::vector<CPage*> AncestorPages(const CPage& home);
+
+// The page whose item shows page on a map of three levels whose home is
+// the site's top page: page itself down to the second level below the top,
+// else its ancestor there (whose sub-map holds it); null for none.
+const CPage* PageShownAtTopLevels(const CPage& page);
 
 // When a layout may go down to a level: below the level limit, with stack
 // left for the recursion, and in a preview only while it holds fewer

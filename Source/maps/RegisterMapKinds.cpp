@@ -1,4 +1,5 @@
 #include "maps/GridMap.h"
+#include "maps/IsoMap.h"
 #include "maps/MapKinds.h"
 #include "maps/NetMap.h"
 
@@ -6,4 +7,5 @@
 void RegisterMapKinds(CMapKinds& kinds) {
     kinds.Add(MakeMapKind<CNetMapStyle, CNetMap>(kStyleNetMap));
     kinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
+    kinds.Add(MakeMapKind<CIsoMapStyle, CIsoMap>(kStyleIsoMap));
 }

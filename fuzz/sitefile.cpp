@@ -1,12 +1,13 @@
 // Opens a site file from arbitrary bytes as the program opens one: read the
 // root map and its web aside, then move the web into the live one. Map roots
-// are the tests' small map kinds; the object-stream tests' root covers the
-// stream's own shapes. Any input must end in success or a CError, with
+// are the program's map kinds and the tests' small ones; the object-stream
+// tests' root covers the stream's own shapes. Any input must end in success or a CError, with
 // nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
 #include "harness/StreamTestClasses.h"
 #include "harness/TestMapKind.h"
+#include "maps/MapKinds.h"
 #include "maps/SiteMap.h"
 #include "site/ModelInvariants.h"
 #include "site/Web.h"
@@ -18,6 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
+        RegisterMapKinds(g_mapKinds);
         RegisterTestMapKinds();
         RegisterStreamTestClasses(g_persistentClasses);
         return true;

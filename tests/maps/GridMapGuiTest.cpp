@@ -11,6 +11,7 @@
 #include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMaps.h"
 #include "site/TreeWebStruct.h"
+#include "support/DrawnMapFixture.h"
 #include "support/GuiApplication.h"
 #include "support/HtmlElements.h"
 #include "support/ModelWorld.h"
@@ -36,12 +37,7 @@ protected:
         EnsureGuiApplication();
         icons.InitMapIconLists();
         world.web.LoadBitmaps();
-        static const bool registered = [] {
-            RegisterMapKinds(g_mapKinds);
-            RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-            return true;
-        }();
-        (void)registered;
+        RegisterProgramMapKinds();
         pages["home"] = world.Start("http://grid.test/");
     }
 

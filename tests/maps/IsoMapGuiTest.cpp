@@ -256,3 +256,24 @@ TEST_F(IsoMapTest, AMapWithoutAHomePageWritesAOnePixelPicture) {
     EXPECT_TRUE(HtmlElements(SavePages(*map), "area").empty());
     EXPECT_EQ(QImage(QString::fromStdString(dir.File("site.png"))).size(), QSize(1, 1));
 }
+
+TEST_F(IsoMapTest, DeepTreesNestSubMapsAndWideRowsStopAtTheSizeLimit) {
+    Chain("home", "p", 12); // as deep as links are followed
+    auto map = Map();
+    EXPECT_EQ(map->GetTiles().size(), 4u) << "the home page links to one page: four levels";
+    SavePages(*map);
+    EXPECT_TRUE(fs::exists(dir.File("site10.htm"))) << "p1 to p10 have two pages below";
+    EXPECT_FALSE(fs::exists(dir.File("site11.htm")));
+    // Each leads on to the next and back to the main map.
+    const std::vector<std::string> hrefs =
+        Attributes(ReadFileBytes(dir.File("site9.htm")), "area", "href");
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site10.htm"), 1);
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "site.htm"), 1);
+
+    for (int i = 0; i < 2000; ++i)
+        Links("home", {"w" + std::to_string(i)});
+    map = Map();
+    EXPECT_EQ(map->GetTiles().size(), 2001u + 2u) << "the home, its children and p2";
+    EXPECT_TRUE(map->ArePagesDropped());
+    EXPECT_LE(map->GetBitmap().width(), kMaxMapSide);
+}

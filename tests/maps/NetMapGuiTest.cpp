@@ -148,14 +148,15 @@ TEST_F(NetMapTest, TheLogoAndIconComeFromTheStylesPictures) {
         for (int x = logo.button.left; x < logo.button.right; ++x)
             marked += Rgb(bitmap, x, y) != 0xFFFFFF;
     EXPECT_GT(marked, 100) << "the logo is drawn";
-    // The icon stands 8 pixels below the top of the large button, centred.
+    // The icon (40 x 28) stands 8 pixels below the top of the large button,
+    // centred, over the label.
     const gfx::Rect& b = Node(*map, "a").button;
-    const int face = Rgb(bitmap, b.left + 2, b.top + 2);
+    const uint32_t face = Rgb(bitmap, b.left + 2, b.top + 2);
     int icon = 0;
-    for (int x = b.left + 15; x < b.right - 15; ++x)
-        icon += Rgb(bitmap, x, b.top + 8 + 14) != static_cast<uint32_t>(face);
-    EXPECT_GT(icon, 5);
-
+    for (int y = b.top + 8; y < b.top + 36; ++y)
+        for (int x = b.left + 15; x < b.right - 15; ++x)
+            icon += Rgb(bitmap, x, y) != face;
+    EXPECT_GT(icon, 40);
     // A file that is no picture, a folder or a missing file: no logo, no failure.
     for (const std::string& bad :
          {dir.Write("bad.bmp", "BM not a picture"), dir.Path().string(), dir.File("missing.bmp")}) {
@@ -220,20 +221,6 @@ TEST_F(NetMapTest, AHomePageLinkingToOnePageCentresThatPageOverItsChildren) {
     EXPECT_EQ(Node(*map, "x").cell, (gfx::Rect{0, 160, 100, 230}));
     EXPECT_EQ(Node(*map, "y").cell, (gfx::Rect{100, 160, 200, 230}));
     EXPECT_EQ(Node(*map, "z").kind, kNetColumnButton);
-}
-
-TEST_F(NetMapTest, PagesBelowTheLevelLimitGetNoRecordAndNoArea) {
-    world.Link(pages["home"], "c1.htm");
-    pages["c1"] = world.Find("http://map.test/c1.htm");
-    Chain("c1", "d", 20);
-    Links("home", {"side"}); // two pages below home: no bonus level
-    auto map = Map();
-    ASSERT_EQ(map->GetLevelLimit(), 13);
-    EXPECT_EQ(map->GetNodes().size(), 1u + 13u + 1u) << "levels 0 to 12, and side";
-    EXPECT_EQ(Node(*map, "d11").level, 12);
-    const std::vector<std::string> hrefs = Attributes(SavePages(*map), "area", "href");
-    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://map.test/d12.htm"), 0);
-    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://map.test/d11.htm"), 1);
 }
 
 TEST_F(NetMapTest, ButtonsBeyondTheSizeLimitAreNotDrawnButStillLinked) {
@@ -409,4 +396,23 @@ TEST_F(NetMapTest, OlderStylesKeepTheDefaultsOfLaterFields) {
     EXPECT_EQ(v3->colorRow2.Get(), 5);
     EXPECT_EQ(v3->colWidth.Get(), 100);
     EXPECT_EQ(v3->colSpacing.Get(), 0);
+}
+
+TEST_F(NetMapTest, TheDeepestPagesAreSmallButtonsAndWideRowsStopAtTheSizeLimit) {
+    Chain("home", "p", 12); // as deep as links are followed
+    Links("home", {"side"});
+    auto map = Map();
+    ASSERT_EQ(map->GetLevelLimit(), 13);
+    EXPECT_EQ(map->GetNodes().size(), 14u) << "levels 0 to 12, and side";
+    EXPECT_EQ(Node(*map, "p12").level, 12);
+    EXPECT_EQ(Node(*map, "p12").kind, kNetSmallButton);
+    const std::vector<std::string> hrefs = Attributes(SavePages(*map), "area", "href");
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://map.test/p12.htm"), 1);
+
+    for (int i = 0; i < 2000; ++i)
+        Links("home", {"w" + std::to_string(i)});
+    map = Map();
+    EXPECT_EQ(map->GetNodes().size(), 14u + 2000u);
+    EXPECT_TRUE(map->ArePagesDropped());
+    EXPECT_LE(map->GetBitmap().width(), kMaxMapSide);
 }

@@ -21,6 +21,17 @@
 #include <string>
 #include <vector>
 
+// Registers the program's map kinds and every stored class once per run,
+// whichever test comes first.
+inline void RegisterProgramMapKinds() {
+    static const bool registered = [] {
+        RegisterMapKinds(g_mapKinds);
+        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        return true;
+    }();
+    (void)registered;
+}
+
 class DrawnMapFixture : public ::testing::Test {
 protected:
     static constexpr const char* kTemplate =
@@ -31,12 +42,7 @@ protected:
         EnsureGuiApplication();
         icons.InitMapIconLists();
         world.web.LoadBitmaps();
-        static const bool registered = [] {
-            RegisterMapKinds(g_mapKinds);
-            RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-            return true;
-        }();
-        (void)registered;
+        RegisterProgramMapKinds();
         pages["home"] = world.Start(std::string(kSite));
     }
 

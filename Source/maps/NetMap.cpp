@@ -1,6 +1,5 @@
 #include "maps/NetMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/Progress.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"

@@ -96,7 +96,7 @@ public:
     // Text word-broken into r with an end ellipsis and no prefix characters.
     static int DrawPageText(std::string_view text, unsigned format, gfx::Dc& dc, gfx::Rect r,
                             unsigned extraFormat = 0);
-    // Text outlined in the background colour.
+    // Text outlined in the background colour, one map pixel wide.
     static void DrawTextHalo(const gfx::Rect& r, gfx::Dc& dc, std::string_view text,
                              unsigned format);
 

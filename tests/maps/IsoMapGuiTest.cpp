@@ -2,6 +2,9 @@
 
 #include "maps/CellGeometry.h"
 #include "maps/PrintInfo.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Palette.h"
+#include "platform/gfx/Text.h"
 #include "site/ObjIStream.h"
 #include "support/DrawnMapFixture.h"
 #include "support/SiteFileBuilder.h"
@@ -276,4 +279,37 @@ TEST_F(IsoMapTest, DeepTreesNestSubMapsAndWideRowsStopAtTheSizeLimit) {
     EXPECT_EQ(map->GetTiles().size(), 2001u + 2u) << "the home, its children and p2";
     EXPECT_TRUE(map->ArePagesDropped());
     EXPECT_LE(map->GetBitmap().width(), kMaxMapSide);
+}
+
+TEST(ImageMapHalo, TheOutlineIsOneMapPixelWideOnEveryDevice) {
+    EnsureGuiApplication();
+    // Screen pixels, then a printer's 4 dots a map pixel.
+    for (const int scale : {1, 4}) {
+        QImage canvas = gfx::NewCanvas(200, 100, {0xFF, 0xFF, 0xFF});
+        QRect text;
+        QRect outline;
+        {
+            gfx::Dc dc(canvas);
+            if (scale != 1) {
+                dc.SetMapMode(gfx::MapMode::Isotropic);
+                dc.SetWindowExt({1, 1});
+                dc.SetViewportExt({scale, scale});
+            }
+            dc.SelectFont(gfx::MakeFont(gfx::LogFont{-12}));
+            dc.SetBkColor({0xFF, 0, 0});
+            dc.SetTextColor({0, 0, 0});
+            dc.SetBkTransparent(true);
+            CImageMap::DrawTextHalo({5, 5, 45, 20}, dc, "I", gfx::DT_CENTER);
+        }
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const uint32_t rgb = canvas.pixel(x, y) & 0xFFFFFF;
+                if (rgb == 0)
+                    text |= QRect(x, y, 1, 1);
+                else if (rgb != 0xFFFFFF)
+                    outline |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(outline.united(text), text.adjusted(-scale, -scale, scale, scale)) << scale;
+    }
 }

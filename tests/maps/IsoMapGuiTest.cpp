@@ -295,7 +295,9 @@ TEST(ImageMapHalo, TheOutlineIsOneMapPixelWideOnEveryDevice) {
                 dc.SetWindowExt({1, 1});
                 dc.SetViewportExt({scale, scale});
             }
-            dc.SelectFont(gfx::MakeFont(gfx::LogFont{-12}));
+            gfx::LogFont font;
+            font.height = -12;
+            dc.SelectFont(gfx::MakeFont(font));
             dc.SetBkColor({0xFF, 0, 0});
             dc.SetTextColor({0, 0, 0});
             dc.SetBkTransparent(true);

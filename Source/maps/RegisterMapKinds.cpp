@@ -1,11 +1,20 @@
 #include "maps/GridMap.h"
 #include "maps/IsoMap.h"
 #include "maps/MapKinds.h"
+#include "maps/McfMap.h"
+#include "maps/McfMapStyle.h"
 #include "maps/NetMap.h"
+#include "maps/TableMap.h"
+#include "maps/TableMapStyle.h"
+#include "maps/TocMap.h"
+#include "maps/TocMapStyle.h"
 
 // Each kind of map is added here by the code that builds it.
 void RegisterMapKinds(CMapKinds& kinds) {
     kinds.Add(MakeMapKind<CNetMapStyle, CNetMap>(kStyleNetMap));
     kinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
     kinds.Add(MakeMapKind<CIsoMapStyle, CIsoMap>(kStyleIsoMap));
+    kinds.Add(MakeMapKind<CTocMapStyle, CTocMap>(kStyleTocMap));
+    kinds.Add(MakeMapKind<CTableMapStyle, CTableMap>(kStyleTableMap));
+    kinds.Add(MakeMapKind<CMcfMapStyle, CMcfMap>(kStyleMcfMap));
 }

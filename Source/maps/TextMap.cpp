@@ -1,0 +1,203 @@
+#include "maps/TextMap.h"
+
+#include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/StackSpace.h"
+#include "foundation/XmlEscape.h"
+#include "maps/MapFiles.h"
+#include "maps/MapPageStream.h"
+#include "maps/MapSaveFlags.h"
+#include "maps/NewPageIcon.h"
+#include "maps/PageLabels.h"
+#include "maps/SiteMaps.h"
+#include "maps/TemplateFile.h"
+#include "platform/Url.h"
+#include "platform/gfx/Font.h"
+#include "site/ObjIStream.h"
+#include "site/ObjOStream.h"
+#include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/Web.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr int kBaseLevelLimit = 13;
+
+void AppendPercent(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+}
+
+} // namespace
+
+std::string CTextMap::EncodeFileName(std::string_view name) {
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~')
+            out += ch;
+        else
+            AppendPercent(out, c);
+    }
+    return out;
+}
+
+namespace {
+
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+    if (part.empty())
+        return false;
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           }) != text.end();
+}
+
+} // namespace
+
+CTextMap::CTextMap(std::unique_ptr<CMapStyle> style)
+    : CSiteMap(std::move(style)),
+      m_levelLimit(GetStyle() ? kBaseLevelLimit + HomeLevelBonus(GetHomePage()) : 0) {}
+
+void CTextMap::Read(CObjIStream& in) {
+    CSiteMap::Read(in);
+    m_levelLimit = in.ReadLong();
+}
+
+void CTextMap::Write(CObjOStream& out) const {
+    CSiteMap::Write(out);
+    out.WriteLong(m_levelLimit);
+}
+
+void CTextMap::Save(const std::string& path, int flags, int depth) {
+    try {
+        CSiteMap::Save(path, flags, depth);
+        if (!(flags & kSavePages))
+            return;
+        RegisterDisplayFile(GetMapPagePath(), flags);
+        WritePages(flags);
+    } catch (...) {
+        g_theLog.Printf(LOG_ERROR, "%s::Save failed\n", TraceName());
+        throw;
+    }
+}
+
+void CTextMap::RegisterDisplayFile(const std::string& path, int flags) {
+    // Files in the run's folder go with it; others would outlive the run.
+    if ((flags & kSaveTemporary) && g_thePrefs &&
+        !ContainsNoCase(path, g_thePrefs->GetTempFolder()))
+        RegisterTempFile(path);
+}
+
+int CTextMap::HomeLevelBonus(const CPage* home) {
+    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
+    return home && main && home == main->GetHomePage() && main->HomeLinksToOnePage() ? 1 : 0;
+}
+
+bool CTextMap::MayDescend(int level) const { return level + 1 < m_levelLimit && HasStackSpace(); }
+
+void CTextMap::Collect(CPage* page, int level, std::vector<TocMapEntry>& entries) const {
+    const CTreePageStruct* node = page ? page->GetNode() : nullptr;
+    if (!node)
+        return;
+    entries.push_back({page, level});
+    for (const CTreePageStruct* child = node->GetFirstVisibleChild(); child && child->GetPage();
+         child = child->GetNextVisibleSibling())
+        if (MayDescend(level))
+            Collect(child->GetPage(), level + 1, entries);
+}
+
+CTemplateFile CTextMap::OpenTemplate() const {
+    CTemplateFile page(GetStyle()->GetTemplatePath());
+    page.RequireValid();
+    return page;
+}
+
+void CTextMap::WriteHeader(const CTemplateFile& page, CMapPageStream& out) {
+    std::ostringstream text;
+    page.OutputHeader(text);
+    out << text.str();
+}
+
+void CTextMap::WriteFooter(const CTemplateFile& page, CMapPageStream& out) {
+    std::ostringstream text;
+    page.OutputFooter(text);
+    out << text.str();
+}
+
+std::string CTextMap::PageHref(const CPage* page) const {
+    // Addresses are crawled text: whatever canonicalisation left, no quote,
+    // "<", ">" or bare "&" may end the attribute or the XML around it.
+    const std::string address = GetPageUrlText(page, GetStyle()->urlStyle);
+    const std::string text = url::escapeUnsafe(url::canonicalize(address).value_or(address));
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += '/'; break;
+        case '"':
+        case '\'':
+        case '<':
+        case '>': AppendPercent(out, static_cast<unsigned char>(c)); break;
+        default: out += c;
+        }
+    }
+    return EscapeHtmlAttribute(out);
+}
+
+std::string CTextMap::PageLabel(const CPage* page) const {
+    return XmlEscapeText(GetPageLabel(page, GetStyle()->titleStyle));
+}
+
+bool CTextMap::ShowsAsNew(const CPage& page) const {
+    if (GetStyle()->showWhatsNew == 0 || !g_thePrefs)
+        return false;
+    // A page whose server gave no time is not known to be new.
+    const uint64_t modified = page.GetHeaders().lastModified;
+    return modified != 0 && modified >= g_thePrefs->GetNewPageCutoff();
+}
+
+std::string CTextMap::NewIconSource() const {
+    return EncodeFileName(GetNewIconPath(GetMapPagePath(), false));
+}
+
+std::string CTextMap::NewIconTag() const {
+    return "<img width=25 height=16 src=\"" + NewIconSource() + "\">";
+}
+
+void CTextMap::SaveNewIconFile() const {
+    SaveNewIcon(GetNewIconPath(GetMapPagePath(), true), GetStyle()->GetWhatsNewIcon());
+}
+
+std::string CTextMap::FontStyleAttribute(int pointSize) const {
+    const CMapStyle& style = *GetStyle();
+    // Font names come from site files: none of them may end the attribute
+    // or add a declaration.
+    std::string font;
+    for (const char c : style.mapFontName.Get())
+        if (static_cast<unsigned char>(c) >= 0x20 && !std::strchr("'\"<>;&\\{}", c))
+            font += c;
+    std::string attr = "style='font-size:" + std::to_string(pointSize) + "pt; ";
+    if (style.mapFontStyle & 1)
+        attr += "font-weight: bold; ";
+    if (style.mapFontStyle & 2)
+        attr += "font-style: italic; ";
+    return attr + "font-family: " + font + ";'";
+}
+
+QFont CTextMap::UnderlinedPreviewFont() {
+    gfx::LogFont font;
+    font.height = 10; // the cell height
+    font.underline = true;
+    font.pitchAndFamily = gfx::kFamilySwiss;
+    return gfx::MakeFont(font);
+}

@@ -8,6 +8,8 @@
 #include "maps/TableMapStyle.h"
 #include "maps/TocMap.h"
 #include "maps/TocMapStyle.h"
+#include "maps/TreeMap.h"
+#include "maps/TreeMapStyle.h"
 
 // Each kind of map is added here by the code that builds it.
 void RegisterMapKinds(CMapKinds& kinds) {
@@ -15,6 +17,7 @@ void RegisterMapKinds(CMapKinds& kinds) {
     kinds.Add(MakeMapKind<CGridMapStyle, CGridMap>(kStyleGridMap));
     kinds.Add(MakeMapKind<CIsoMapStyle, CIsoMap>(kStyleIsoMap));
     kinds.Add(MakeMapKind<CTocMapStyle, CTocMap>(kStyleTocMap));
+    kinds.Add(MakeMapKind<CTreeMapStyle, CTreeMap>(kStyleTreeMap));
     kinds.Add(MakeMapKind<CTableMapStyle, CTableMap>(kStyleTableMap));
     kinds.Add(MakeMapKind<CMcfMapStyle, CMcfMap>(kStyleMcfMap));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "maps/MapPageStream.h"
+#include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateFile.h"
 #include "platform/gfx/Dc.h"

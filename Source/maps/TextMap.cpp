@@ -5,20 +5,19 @@
 #include "foundation/StackSpace.h"
 #include "foundation/XmlEscape.h"
 #include "maps/MapFiles.h"
+#include "maps/MapHref.h"
 #include "maps/MapPageStream.h"
 #include "maps/MapSaveFlags.h"
+#include "maps/MapTreeWalk.h"
 #include "maps/NewPageIcon.h"
 #include "maps/PageLabels.h"
 #include "maps/SiteMaps.h"
 #include "maps/TemplateFile.h"
-#include "platform/Url.h"
 #include "platform/gfx/Font.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"
-#include "site/Site.h"
 #include "site/TreePageStruct.h"
-#include "site/Web.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,30 +27,6 @@
 namespace {
 
 constexpr int kBaseLevelLimit = 13;
-
-void AppendPercent(std::string& out, unsigned char c) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
-}
-
-} // namespace
-
-std::string CTextMap::EncodeFileName(std::string_view name) {
-    std::string out;
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~')
-            out += ch;
-        else
-            AppendPercent(out, c);
-    }
-    return out;
-}
-
-namespace {
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
     if (part.empty())
@@ -98,11 +73,6 @@ void CTextMap::RegisterDisplayFile(const std::string& path, int flags) {
         RegisterTempFile(path);
 }
 
-int CTextMap::HomeLevelBonus(const CPage* home) {
-    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return home && main && home == main->GetHomePage() && main->HomeLinksToOnePage() ? 1 : 0;
-}
-
 bool CTextMap::MayDescend(int level) const { return level + 1 < m_levelLimit && HasStackSpace(); }
 
 void CTextMap::Collect(CPage* page, int level, std::vector<TocMapEntry>& entries) const {
@@ -135,23 +105,7 @@ void CTextMap::WriteFooter(const CTemplateFile& page, CMapPageStream& out) {
 }
 
 std::string CTextMap::PageHref(const CPage* page) const {
-    // Addresses are crawled text: whatever canonicalisation left, no quote,
-    // "<", ">" or bare "&" may end the attribute or the XML around it.
-    const std::string address = GetPageUrlText(page, GetStyle()->urlStyle);
-    const std::string text = url::escapeUnsafe(url::canonicalize(address).value_or(address));
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += '/'; break;
-        case '"':
-        case '\'':
-        case '<':
-        case '>': AppendPercent(out, static_cast<unsigned char>(c)); break;
-        default: out += c;
-        }
-    }
-    return EscapeHtmlAttribute(out);
+    return EncodeMapHref(GetPageUrlText(page, GetStyle()->urlStyle));
 }
 
 std::string CTextMap::PageLabel(const CPage* page) const {
@@ -159,15 +113,12 @@ std::string CTextMap::PageLabel(const CPage* page) const {
 }
 
 bool CTextMap::ShowsAsNew(const CPage& page) const {
-    if (GetStyle()->showWhatsNew == 0 || !g_thePrefs)
-        return false;
-    // A page whose server gave no time is not known to be new.
-    const uint64_t modified = page.GetHeaders().lastModified;
-    return modified != 0 && modified >= g_thePrefs->GetNewPageCutoff();
+    return GetStyle()->showWhatsNew != 0 && g_thePrefs &&
+           IsNewPage(page, g_thePrefs->GetNewPageCutoff());
 }
 
 std::string CTextMap::NewIconSource() const {
-    return EncodeFileName(GetNewIconPath(GetMapPagePath(), false));
+    return EncodeFileNameHref(GetNewIconPath(GetMapPagePath(), false));
 }
 
 std::string CTextMap::NewIconTag() const {

@@ -77,13 +77,5 @@ protected:
     // The underlined 10-pixel sans-serif font of the table and MCF previews.
     static QFont UnderlinedPreviewFont();
 
-    // A file name beside the map page as a relative URL: every byte but
-    // letters, digits and "-._~" percent-encoded.
-    static std::string EncodeFileName(std::string_view name);
-
-    // 1 when the home page is the main site's and links to one page only:
-    // that page then stands in for the home page's level.
-    static int HomeLevelBonus(const CPage* home);
-
     int m_levelLimit = 0;
 };

@@ -7,6 +7,7 @@
 #include "foundation/ProductInfo.h"
 #include "foundation/XmlEscape.h"
 #include "maps/MapFiles.h"
+#include "maps/MapHref.h"
 #include "maps/MapPageStream.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/PageLabels.h"
@@ -89,7 +90,7 @@ void CTreeMap::WriteFrameset() {
         << EscapeJsString(NewIconSource()) << "';\n";
     out << "//-->\n</script>\n</head>\n<frameset id='sitemap' title='Site Map' cols='100%,*' "
            "rows='100%,*'>\n<frame title='Site Map' name='tree' src='"
-        << EncodeFileName(GetFileNameOfPath(GetTreePagePath()))
+        << EncodeFileNameHref(GetFileNameOfPath(GetTreePagePath()))
         << "'>\n<noframes>\nThis map requires a browser that supports frames.<noscript>\n"
            "This map requires a browser that supports JavaScript.</noscript>\n</noframes>\n"
            "</frameset>\n</html>";

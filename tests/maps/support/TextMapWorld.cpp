@@ -19,6 +19,11 @@ TextMapWorld::TextMapWorld() : templatePath(dir.Write("t.htm", "A<!--ZELVARO MAP
     }
 }
 
+TextMapWorld::~TextMapWorld() {
+    g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-11));
+    g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-10));
+}
+
 void TextMapWorld::RebuildTree() {
     model.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&model.web));
     model.web.BuildTree();

@@ -1,5 +1,6 @@
 #include "maps/TreeMap.h"
 
+#include "foundation/BuiltinPictures.h"
 #include "foundation/JsEscape.h"
 #include "foundation/Log.h"
 #include "foundation/PathUtil.h"
@@ -11,10 +12,15 @@
 #include "maps/MapPageStream.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/PageLabels.h"
+#include "maps/PrintInfo.h"
 #include "maps/TemplateFile.h"
 #include "maps/TreeMapScript.h"
 #include "maps/TreeMapStyle.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Palette.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -23,12 +29,38 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPictureFolders[] = {"win", "mac"};
 
+// Printed and previewed rows: 10 units high, icons 10 units wide.
+constexpr int kRow = 10;
+constexpr int kPreviewInset = 10;
+constexpr gfx::Rgb kBlue{0, 0, 255};
+constexpr gfx::Rgb kIconMask{0xFF, 0x00, 0xFF};
+
 } // namespace
+
+std::vector<int> GetTreeRowIcons(const std::vector<TocMapEntry>& entries, std::size_t index) {
+    std::vector<int> icons;
+    if (index >= entries.size())
+        return icons;
+    const int level = entries[index].level;
+    for (int i = 1; i < level; ++i)
+        icons.push_back(kTreeLine);
+    if (index > 0) {
+        // The last row has no row after it: it ends its branch.
+        const int next = index + 1 < entries.size() ? entries[index + 1].level : -1;
+        if (next == level + 1)
+            icons.push_back(level <= 1 ? kTreeOpenNear : kTreeOpenDeep);
+        else
+            icons.push_back(next == level ? kTreeSibling : kTreeLast);
+    }
+    icons.push_back(kTreePage);
+    return icons;
+}
 
 CTreeMap::CTreeMap(std::unique_ptr<CMapStyle> style) : CTextMap(std::move(style)) {}
 
 void CTreeMap::Create() {
     try {
+        m_rowIcons = gfx::IconList(LoadBitmapResource(IDB_TREE_ICONS), kRow, kIconMask);
         m_entries.clear();
         Collect(GetHomePage(), 0, m_entries);
     } catch (...) {
@@ -119,5 +151,79 @@ void CTreeMap::CopyPictures() const {
             if (fileError)
                 g_theLog.Printf(LOG_ERROR, "CTreeMap picture %s not copied\n", it->path().c_str());
         }
+    }
+}
+
+void CTreeMap::DrawRow(gfx::Dc& dc, std::size_t index, int x, int y) const {
+    for (const int icon : GetTreeRowIcons(m_entries, index)) {
+        m_rowIcons.Draw(dc, icon, {x, y});
+        x += kRow;
+    }
+    dc.TextOut({x, y}, GetPageLabel(m_entries[index].page, GetStyle()->titleStyle));
+}
+
+void CTreeMap::PreparePages(CPrintInfo& info, gfx::Dc& dc, const gfx::Rect& printable) {
+    // One unit is a point; a printer under 72 dpi or a sheet shorter than a
+    // row still gets one row a page.
+    const int unit = std::max(1, dc.LogPixelsY() / 72);
+    m_linesPerPage = std::max(1, printable.Height() / (unit * kRow));
+    const int count = static_cast<int>(m_entries.size());
+    info.maxPage = std::max(1, (count + m_linesPerPage - 1) / m_linesPerPage);
+}
+
+void CTreeMap::PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) {
+    try {
+        PrintRows(page, dc, rect);
+    } catch (...) {
+        g_theLog.Printf(LOG_ERROR, "CTreeMap:DrawPreview failed\n");
+        throw;
+    }
+}
+
+void CTreeMap::PrintRows(int page, gfx::Dc& dc, const gfx::Rect& rect) {
+    const QPoint origin = dc.LpToDp(QPoint(rect.left, rect.top));
+    const int unit = std::max(1, dc.LogPixelsY() / 72);
+    dc.Save();
+    dc.SetMapMode(gfx::MapMode::Anisotropic);
+    dc.SetWindowExt({1, 1});
+    dc.SetViewportExt({unit, unit});
+    dc.SetWindowOrg({0, 0});
+    dc.SetViewportOrg(origin);
+    dc.SetTextColor(kBlue);
+    gfx::LogFont font = GetStyle()->GetLogFont();
+    font.height = kRow;
+    dc.SelectFont(gfx::MakeFont(font));
+    const std::size_t first =
+        static_cast<std::size_t>(std::max(page - 1, 0)) * static_cast<std::size_t>(m_linesPerPage);
+    const std::size_t end =
+        std::min(m_entries.size(), first + static_cast<std::size_t>(m_linesPerPage));
+    for (std::size_t i = first; i < end; ++i)
+        DrawRow(dc, i, 0, static_cast<int>(i - first) * kRow);
+    dc.Restore();
+}
+
+void CTreeMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
+    try {
+        const gfx::SysColors& colors = gfx::GetSysColors();
+        dc.FillRect(rect, colors.window);
+        dc.Save();
+        dc.SetBkColor(colors.window);
+        dc.SetTextColor(colors.windowText);
+        gfx::LogFont font = GetStyle()->GetLogFont();
+        font.height = kRow;
+        dc.SelectFont(gfx::MakeFont(font));
+        const int depth = StyleAs<CTreeMapStyle>().expansionDepth;
+        int y = rect.top + kPreviewInset;
+        // Rows below the rectangle would not be seen.
+        for (std::size_t i = 0; i < m_entries.size() && y < rect.bottom; ++i) {
+            if (m_entries[i].level > depth)
+                continue;
+            DrawRow(dc, i, rect.left + kPreviewInset, y);
+            y += kRow;
+        }
+        dc.Restore();
+    } catch (...) {
+        g_theLog.Printf(LOG_ERROR, "CTreeMap:DrawPreview failed\n");
+        throw;
     }
 }

@@ -3,13 +3,17 @@
 #include "foundation/ProductInfo.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
+#include "maps/PrintInfo.h"
 #include "maps/TreeMapScript.h"
 #include "maps/TreeMapStyle.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Palette.h"
 #include "support/GuiApplication.h"
 #include "support/TextMapWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJSEngine>
 
 #include <filesystem>
@@ -149,6 +153,16 @@ TEST_F(TreeMapTest, LabelsWithBackslashesAndQuotesRenderLiterally) {
         << rows;
 }
 
+TEST_F(TreeMapTest, AWideTreeHasARowForEveryPage) {
+    world.GrowTo(3000);
+    world.RebuildTree();
+    std::unique_ptr<CSiteMap> map = NewTree(2);
+    const std::string frameset = world.SavePage(*map);
+    EXPECT_NE(frameset.find("var g_numRows = 3000\n"), std::string::npos);
+    EXPECT_NE(frameset.find("g_rows[2999] = new TreeRow(\"http://x.test/p"), std::string::npos);
+    EXPECT_NE(frameset.find("g_rows[3000] = new TreeRow( null, null, 0, 0 );"), std::string::npos);
+}
+
 TEST_F(TreeMapTest, PicturesAreCopiedOnlyWhenAsked) {
     std::unique_ptr<CSiteMap> map = NewTree(2);
     map->Save(world.dir.File("bare.site"), kSavePages, 0);
@@ -172,6 +186,104 @@ TEST_F(TreeMapTest, TheExpansionDepthIsStoredFromVersionFive) {
     EXPECT_EQ(static_cast<CTreeMapStyle*>(opened->GetStyle())->expansionDepth, 7);
     const std::unique_ptr<CMapStyle> clone = opened->GetStyle()->Clone();
     EXPECT_EQ(static_cast<CTreeMapStyle&>(*clone).expansionDepth, 7);
+}
+
+// The tree style as stored before it kept its expansion depth.
+class CTreeMapStyleV4 : public CTreeMapStyle {
+public:
+    uint16_t GetVersion() const override { return 4; }
+    void Write(CObjOStream& out) const override { CMapStyle::Write(out); }
+};
+
+TEST_F(TreeMapTest, AStyleStoredBeforeVersionFiveOpensWithTheDefaultDepth) {
+    auto style = std::make_unique<CTreeMapStyleV4>();
+    style->SetTemplatePath(world.templatePath);
+    style->expansionDepth = 9;
+    CTreeMap map(std::move(style));
+    map.Create();
+    const std::string path = world.dir.File("old.site");
+    map.Save(path, kSaveSiteFile, 0);
+    CSiteMap* opened = CSiteMap::Open(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(static_cast<CTreeMapStyle*>(opened->GetStyle())->expansionDepth, 2);
+}
+
+TEST(TreeRowIcons, ABranchOpensWhenTheNextRowIsDeeperAndEndsWhenItIsNot) {
+    std::vector<TocMapEntry> entries;
+    for (const int level : {0, 1, 2, 3, 2, 1, 1})
+        entries.push_back({nullptr, level});
+    const std::vector<std::vector<int>> expected = {
+        {kTreePage},
+        {kTreeOpenNear, kTreePage},
+        {kTreeLine, kTreeOpenDeep, kTreePage},
+        {kTreeLine, kTreeLine, kTreeLast, kTreePage},
+        {kTreeLine, kTreeLast, kTreePage},
+        {kTreeSibling, kTreePage},
+        {kTreeLast, kTreePage}, // no row after the last one
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(GetTreeRowIcons(entries, i), expected[i]) << i;
+    EXPECT_TRUE(GetTreeRowIcons(entries, entries.size()).empty());
+}
+
+// Whether any pixel of rows top..bottom differs from the background.
+bool HasInk(const QImage& image, int top, int bottom, QRgb background) {
+    for (int y = top; y < bottom && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST_F(TreeMapTest, PrintedPagesHoldWholeTenPointRowsAtAnyResolution) {
+    EnsureGuiApplication();
+    std::unique_ptr<CSiteMap> map = NewTree(2);
+    const struct {
+        int dpi, height, lines, pages;
+    } cases[] = {
+        {72, 600, 60, 1}, {300, 600, 15, 1}, {600, 100, 1, 4}, {50, 35, 3, 2}, {72, 0, 1, 4},
+    };
+    for (const auto& c : cases) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        gfx::Dc dc(image, c.dpi);
+        CPrintInfo info;
+        map->PreparePages(info, dc, {0, 0, 500, c.height});
+        EXPECT_EQ(static_cast<CTreeMap&>(*map).GetLinesPerPage(), c.lines)
+            << c.dpi << " " << c.height;
+        EXPECT_EQ(info.maxPage, c.pages) << c.dpi << " " << c.height;
+    }
+}
+
+TEST_F(TreeMapTest, PrintingDrawsThePageRowsInBlueAndThePreviewOnlyTheOpenLevels) {
+    EnsureGuiApplication();
+    std::unique_ptr<CSiteMap> map = NewTree(1);
+    QImage sheet(300, 100, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        gfx::Dc dc(sheet, 144); // two dots a point
+        CPrintInfo info;
+        map->PreparePages(info, dc, {0, 0, 300, 60});
+        map->PrintPage(2, dc, {0, 0, 300, 60});
+    }
+    // Page 2 holds the last row only, 20 dots high.
+    EXPECT_TRUE(HasInk(sheet, 0, 20, 0xFFFFFF));
+    EXPECT_FALSE(HasInk(sheet, 20, 100, 0xFFFFFF));
+    bool blue = false;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 300; ++x)
+            blue = blue || sheet.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_TRUE(blue);
+
+    QImage preview(300, 100, QImage::Format_RGB32);
+    {
+        gfx::Dc dc(preview);
+        map->DrawPreview(dc, {0, 0, 300, 100});
+    }
+    const gfx::Rgb window = gfx::GetSysColors().window;
+    const QRgb background = qRgb(window.r, window.g, window.b);
+    // Home page and its two children; the grandchild stays closed.
+    EXPECT_TRUE(HasInk(preview, 30, 40, background));
+    EXPECT_FALSE(HasInk(preview, 40, 100, background));
 }
 
 } // namespace

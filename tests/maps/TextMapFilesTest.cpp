@@ -10,7 +10,7 @@
 namespace {
 
 TEST(TextMapFilesTest, EachTextStyleOpensAsItsOwnKindWithItsLimits) {
-    for (int styleId : {kStyleTocMap, kStyleTableMap, kStyleMcfMap}) {
+    for (int styleId : {kStyleTocMap, kStyleTreeMap, kStyleTableMap, kStyleMcfMap}) {
         TextMapWorld world;
         std::unique_ptr<CSiteMap> map = world.NewTextMap(styleId);
         map->GetStyle()->mapFontStyle = 3;

@@ -3,7 +3,11 @@
 #include "foundation/Error.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
+#include "maps/PrintInfo.h"
 #include "maps/TocMapStyle.h"
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Font.h"
+#include "support/GuiApplication.h"
 #include "support/TextMapWorld.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -142,11 +147,55 @@ TEST_F(TocMapTest, ListsEveryVisiblePageBelowTheLevelLimit) {
     EXPECT_EQ(toc.GetEntries().size(), 5u);
 }
 
+TEST_F(TocMapTest, ADeepChainIsListedToItsDeepestPage) {
+    // Links stop at depth 12, below the level limit of 13.
+    CPage* page = world.model.Find("http://x.test/a.htm");
+    std::string last;
+    for (int i = 0; i < 30; ++i) {
+        const std::string url = "http://x.test/deep" + std::to_string(i) + ".htm";
+        CPage* next = world.model.Link(page, url);
+        if (!next)
+            break;
+        page = next;
+        last = url;
+    }
+    world.RebuildTree();
+    std::unique_ptr<CSiteMap> map = world.NewTextMap(kStyleTocMap);
+    int deepest = 0;
+    for (const TocMapEntry& entry : static_cast<CTocMap&>(*map).GetEntries())
+        deepest = std::max(deepest, entry.level);
+    EXPECT_EQ(deepest, 12);
+    EXPECT_NE(world.SavePage(*map).find(">" + last + "</a>"), std::string::npos) << last;
+}
+
 TEST_F(TocMapTest, NoMainSiteGivesAnEmptyList) {
     world.model.web.Clear();
     CTocMap map(std::make_unique<CTocMapStyle>());
     map.Create();
     EXPECT_TRUE(map.GetEntries().empty());
+}
+
+TEST_F(TocMapTest, PrintedPagesHoldAsManyLinesAsTheMapFontFits) {
+    EnsureGuiApplication();
+    world.GrowTo(250);
+    world.RebuildTree();
+    std::unique_ptr<CSiteMap> map = world.NewTextMap(kStyleTocMap);
+    ASSERT_EQ(static_cast<CTocMap&>(*map).GetEntries().size(), 250u);
+    QImage image(10, 10, QImage::Format_RGB32);
+    gfx::Dc dc(image, 300);
+    dc.SelectFont(gfx::MakeFont(map->GetStyle()->GetLogFont(300)));
+    const int line = dc.TextExtent("M").height();
+    ASSERT_GT(line, 0);
+
+    const struct {
+        int height, lines, pages;
+    } cases[] = {{60 * line + line / 2, 60, 5}, {line - 1, 1, 250}, {0, 1, 250}};
+    for (const auto& c : cases) {
+        CPrintInfo info;
+        map->PreparePages(info, dc, {0, 0, 1000, c.height});
+        EXPECT_EQ(static_cast<CTocMap&>(*map).GetLinesPerPage(), c.lines) << c.height;
+        EXPECT_EQ(info.maxPage, c.pages) << c.height;
+    }
 }
 
 } // namespace

@@ -20,22 +20,12 @@
 #include "site/TreePageStruct.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <sstream>
 
 namespace {
 
 constexpr int kBaseLevelLimit = 13;
-
-bool ContainsNoCase(const std::string& text, const std::string& part) {
-    if (part.empty())
-        return false;
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           }) != text.end();
-}
 
 } // namespace
 
@@ -67,10 +57,8 @@ void CTextMap::Save(const std::string& path, int flags, int depth) {
 }
 
 void CTextMap::RegisterDisplayFile(const std::string& path, int flags) {
-    // Files in the run's folder go with it; others would outlive the run.
-    if ((flags & kSaveTemporary) && g_thePrefs &&
-        !ContainsNoCase(path, g_thePrefs->GetTempFolder()))
-        RegisterTempFile(path);
+    if ((flags & kSaveTemporary) && g_thePrefs)
+        RegisterTempFileOutsideTemp(path);
 }
 
 bool CTextMap::MayDescend(int level) const { return level + 1 < m_levelLimit && HasStackSpace(); }

@@ -7,6 +7,8 @@
 #include "maps/MapStyle.h"
 #include "maps/PageSetup.h"
 
+#include <mutex>
+
 namespace {
 
 // The settings keep no style of a kind this build lacks.
@@ -30,7 +32,12 @@ void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kin
 }
 
 void RegisterMapClasses() {
-    RegisterMapKinds(g_mapKinds);
-    RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-    CPrefs::SetStyleFactory(&MakeCurrentStyle);
+    // The registries belong to the process: a later set of the program's
+    // globals (in tests) finds them made.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        RegisterMapKinds(g_mapKinds);
+        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        CPrefs::SetStyleFactory(&MakeCurrentStyle);
+    });
 }

@@ -12,6 +12,7 @@
 #include "foundation/PagePictures.h"
 #include "foundation/Prefs.h"
 #include "maps/MapIconLists.h"
+#include "maps/SiteMaps.h"
 #include "platform/RegistryStore.h"
 #include "site/PageParser.h"
 #include "site/Web.h"
@@ -25,6 +26,7 @@ class CGlobals {
 public:
     // args: the command line, for the log switch.
     explicit CGlobals(const std::vector<std::string>& args);
+    ~CGlobals();
     CGlobals(const CGlobals&) = delete;
     CGlobals& operator=(const CGlobals&) = delete;
 
@@ -58,6 +60,10 @@ private:
     CMapIconLists m_mapIconLists;
     CGlobalInstall<CMapIconLists> m_installMapIconLists;
     Step m_mapIcons;
+    // Before the web: at exit the model is gone first, then the current map
+    // (which never touches its pages on the way) and the run's map files.
+    CSiteMaps m_siteMaps;
+    CGlobalInstall<CSiteMaps> m_installSiteMaps;
     CWeb m_web;
     CGlobalInstall<CWeb> m_installWeb;
     CPagePictures m_pictures;

@@ -15,6 +15,7 @@ CSite::~CSite() {
     // Pages first: their nodes and links refer to what the site holds.
     m_titles.Clear();
     m_homePage = nullptr;
+    m_reachedAgain = {};
     m_pages.clear();
 }
 
@@ -100,8 +101,12 @@ bool CSite::HomeLinksToOnePage() const {
 }
 
 void CSite::ClearVisited() {
-    for (const auto& page : m_pages)
+    m_reachedAgain = {};
+    for (const auto& page : m_pages) {
         page->SetFlag(kPageVisited, false);
+        if (page->HasFlag(kPageReachedAgain))
+            m_reachedAgain.emplace(page->GetPageId(), page.get());
+    }
     m_walkCursor = 0;
 }
 

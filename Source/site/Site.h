@@ -6,7 +6,10 @@
 #include "site/PersistentObj.h"
 #include "site/WebScope.h"
 
+#include <functional>
 #include <memory>
+#include <queue>
+#include <utility>
 #include <vector>
 
 class CLink;
@@ -74,8 +77,12 @@ public:
     // The walk's next page, marked visited, or null; scans on from where
     // the last call stopped, and drops check texts 60 s old on the way.
     CPage* GetNextUnvisitedPage();
+    // Marks a visited page of this site reached again through a fragment;
+    // the second pass hands such pages out in the order they were found.
+    void MarkReachedAgain(CPage& page);
     // The next page reached again through a fragment, or null.
     CPage* GetNextAnchorPage();
+    // Also queues again the pages still marked reached-again (a read file).
     void ClearVisited();
     std::size_t EstimateMemory() const;
 
@@ -88,6 +95,9 @@ public:
     void FinishRead();
 
 private:
+    // Drops the old check texts of the visited pages every few seconds.
+    void SweepOldCheckTexts(uint64_t now);
+
     std::unique_ptr<CTreeSiteStruct> m_siteStruct;
     const WebScope* m_scope = nullptr;
     std::unique_ptr<CLink> m_startLink;
@@ -99,6 +109,10 @@ private:
     int m_pageIdCounter = 0;
     // Pages before this index are visited by the running walk.
     std::size_t m_walkCursor = 0;
+    // Pages marked reached again, not yet handed out, the first found (the
+    // lowest page id) on top.
+    using PageById = std::pair<int, CPage*>;
+    std::priority_queue<PageById, std::vector<PageById>, std::greater<>> m_reachedAgain;
     uint64_t m_lastExpirySweepMs = 0;
     bool m_caseInsensitive = true;
     bool m_aliasesConfirmed = false;

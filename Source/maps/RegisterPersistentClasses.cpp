@@ -1,5 +1,6 @@
 #include "maps/RegisterPersistentClasses.h"
 
+#include "checking/CheckingClasses.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "maps/MapFactories.h"
@@ -22,6 +23,7 @@ std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
 
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
     RegisterModelClasses(classes);
+    RegisterCheckingClasses(classes);
     classes.Register<CPageSetup>();
     for (const MapKind& kind : kinds.Kinds()) {
         classes.Add(kind.style);
@@ -33,4 +35,5 @@ void RegisterMapClasses() {
     RegisterMapKinds(g_mapKinds);
     RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
     CPrefs::SetStyleFactory(&MakeCurrentStyle);
+    CPrefs::SetHistoryFactory(&NewBenchmarkHistory);
 }

@@ -1,7 +1,6 @@
 #include "shell/QuorbApp.h"
 
 #include "checking/RuleSet.h"
-
 #include "checking/TextAnalysis.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"

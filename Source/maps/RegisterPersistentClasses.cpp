@@ -23,7 +23,6 @@ std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
 
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
     RegisterModelClasses(classes);
-    RegisterCheckingClasses(classes);
     classes.Register<CPageSetup>();
     for (const MapKind& kind : kinds.Kinds()) {
         classes.Add(kind.style);
@@ -34,6 +33,7 @@ void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kin
 void RegisterMapClasses() {
     RegisterMapKinds(g_mapKinds);
     RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+    RegisterCheckingClasses(g_persistentClasses);
     CPrefs::SetStyleFactory(&MakeCurrentStyle);
     CPrefs::SetHistoryFactory(&NewBenchmarkHistory);
 }

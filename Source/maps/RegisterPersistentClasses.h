@@ -5,11 +5,12 @@
 
 class CMapKinds;
 
-// The model's classes, the rules and benchmark history of page checking,
-// the page setup, and the style and map classes of every kind in kinds.
+// The model's classes, the page setup, and the style and map classes of
+// every kind in kinds.
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds);
 
 // At start-up, before the settings are made: the program's map kinds into
-// g_mapKinds, its stored classes into g_persistentClasses, and the factories
-// the settings make their current style and benchmark history with.
+// g_mapKinds, its stored classes (with the rules and benchmark history of
+// page checking) into g_persistentClasses, and the factories the settings
+// make their current style and benchmark history with.
 void RegisterMapClasses();

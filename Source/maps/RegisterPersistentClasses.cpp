@@ -1,5 +1,6 @@
 #include "maps/RegisterPersistentClasses.h"
 
+#include "checking/CheckingClasses.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "maps/MapFactories.h"
@@ -38,6 +39,8 @@ void RegisterMapClasses() {
     std::call_once(registered, [] {
         RegisterMapKinds(g_mapKinds);
         RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        RegisterCheckingClasses(g_persistentClasses);
         CPrefs::SetStyleFactory(&MakeCurrentStyle);
+        CPrefs::SetHistoryFactory(&NewBenchmarkHistory);
     });
 }

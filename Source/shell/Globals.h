@@ -2,11 +2,12 @@
 // The program's long-lived objects, built by main() after the application
 // object in this order and destroyed in reverse: the map kinds and every
 // stored class are registered first (the settings build the current map
-// style through them), the settings exist before the log (which writes into
-// the folders they make), and at exit the model is
-// gone before the settings write themselves back and remove the run's
-// temporary folder.
+// style and the benchmark history through them), the settings exist before
+// the log (which writes into the folders they make), and at exit the model
+// is gone before the settings write themselves back and remove the run's
+// temporary folder. The rule set is filled later, by the start-up.
 #include "checking/PageChecker.h"
+#include "checking/RuleSet.h"
 #include "checking/TextAnalysis.h"
 #include "foundation/Global.h"
 #include "foundation/PagePictures.h"
@@ -16,6 +17,7 @@
 #include "platform/RegistryStore.h"
 #include "site/PageParser.h"
 #include "site/Web.h"
+#include "site/Whois.h"
 
 #include <functional>
 #include <string>
@@ -57,6 +59,8 @@ private:
     Step m_log;
     CNoiseWords m_noiseWords;
     CGlobalInstall<CNoiseWords> m_installNoiseWords;
+    CRuleSet m_ruleSet;
+    CGlobalInstall<CRuleSet> m_installRuleSet;
     CMapIconLists m_mapIconLists;
     CGlobalInstall<CMapIconLists> m_installMapIconLists;
     Step m_mapIcons;
@@ -73,4 +77,6 @@ private:
     CGlobalInstall<IPageParser> m_installParser;
     CPageChecker m_checker;
     CGlobalInstall<IPageChecker> m_installChecker;
+    CWhois m_whois;
+    CGlobalInstall<CWhois> m_installWhois;
 };

@@ -1,5 +1,6 @@
 #include "shell/QuorbApp.h"
 
+#include "checking/RuleSet.h"
 #include "checking/TextAnalysis.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
@@ -158,6 +159,8 @@ void CQuorbApp::Start() {
         throw CMsgError(ERR_INTERNAL, "The network library cannot be started.\r\n", ERR_HERE);
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): CTextAnalysis::Init()\n");
     CTextAnalysis::Init(prefs.GetRulesFolder());
+    if (g_theRuleSet)
+        g_theRuleSet->Init();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): ProcessShellCommand()\n");
     ProcessShellCommand();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): RegisterApplicationRestartStub\n");

@@ -53,6 +53,13 @@ void CPage::DropStrayInLinks() {
         link->SetTargetPage(this);
 }
 
+void CPage::SetPageId(int id) {
+    const int oldId = m_pageId;
+    m_pageId = id;
+    if (m_site && oldId != id)
+        m_site->OnPageIdChanged(oldId);
+}
+
 void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
 
 void CPage::RemoveLink(CLink* link) {

@@ -85,7 +85,8 @@ public:
     bool IsShownOnMap() const { return HasFlag(kPageShown); }
     int GetDepth() const { return m_depth; }
     int GetPageId() const { return m_pageId; }
-    void SetPageId(int id) { m_pageId = id; }
+    // Tells the page's site, which keeps an index of the ids.
+    void SetPageId(int id);
     int GetAppletCount() const { return m_appletCount; }
     void AddApplet() { ++m_appletCount; }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,11 @@ public:
     const std::vector<std::unique_ptr<CPage>>& GetPages() const { return m_pages; }
     // Appends a page; the first becomes the home page.
     CPage* AddPage(std::unique_ptr<CPage> page);
+    // The first of the pages with the id, or null, through an index of the
+    // ids that catches up with pages added since.
     CPage* FindPageById(int id) const;
+    // One of the pages took a new id in place of oldId.
+    void OnPageIdChanged(int oldId);
 
     CTreeSiteStruct* GetSiteStruct() const { return m_siteStruct.get(); }
     // With a struct: installs it and gives every page a new node. Without:
@@ -103,6 +108,9 @@ private:
     std::unique_ptr<CLink> m_startLink;
     CPage* m_homePage = nullptr;
     std::vector<std::unique_ptr<CPage>> m_pages;
+    // Id -> first page of that id, over the first m_indexedPages pages.
+    mutable std::unordered_map<int, CPage*> m_pagesById;
+    mutable std::size_t m_indexedPages = 0;
     std::vector<std::unique_ptr<CLink>> m_robotsRules;
     bool m_blocked = false;
     std::unique_ptr<CLink> m_baseLink;

@@ -21,6 +21,7 @@ enum BitmapResourceId : unsigned {
     IDB_MAP_ICONS_25 = 50030, // five 25 x 16 what's-new markers (0 is blank)
     IDB_EXPORT_SHOW = 50031,
     IDB_EXPORT_HIDE = 50032,
+    IDB_MAP_MARK = 50034, // beside an XSL map's page: a home page above three pages
     IDB_DOC_WORD = 50066,
     IDB_DOC_SPREADSHEET = 50067,
     IDB_DOC_PRESENTATION = 50068,

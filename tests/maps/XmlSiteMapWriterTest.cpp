@@ -27,7 +27,7 @@ public:
     }
     void BuildTree() {
         world.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&world.web));
-        world.web.GetWebStruct()->Build(0);
+        world.web.BuildTree();
     }
     XmlSiteMapSource Source() {
         XmlSiteMapSource source;

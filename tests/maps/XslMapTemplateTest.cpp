@@ -119,7 +119,7 @@ protected:
         b->SetStatus(404);
         b->SetTitle("Gone");
         world.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&world.web));
-        world.web.GetWebStruct()->Build(0);
+        world.web.BuildTree();
     }
 
     // The page made by the stylesheet (from the folder, or the text), with

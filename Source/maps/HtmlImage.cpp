@@ -6,7 +6,7 @@
 #include "foundation/UserAgent.h"
 #include "maps/IOffscreenView.h"
 #include "maps/SilentWebPage.h"
-#include "platform/gfxFilters.h"
+#include "platform/gfx/Filters.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 #include "foundation/Prefs.h"
 #include "maps/Thumbnail.h"
 #include "platform/Url.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/OffscreenWebView.h"
 #include "support/LoopbackServer.h"

@@ -2,7 +2,7 @@
 // stands for a page, and the names of the picture files.
 #include "foundation/PagePictures.h"
 #include "foundation/PageStatus.h"
-#include "platform/gfxPalette.h"
+#include "platform/gfx/Palette.h"
 #include "support/ModelFile.h"
 #include "support/ModelWorld.h"
 

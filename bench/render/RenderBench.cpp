@@ -1,22 +1,15 @@
 // Page pictures rendered off screen by the browser engine, timed.
 //   bench_render pictures FOLDER [COUNT]   renders the .htm files of FOLDER
 //                                          (at most COUNT) one after another
-//   bench_render crawl FOLDER              crawls FOLDER over a loopback
-//                                          server with OffscreenThumbs on
+//   bench_render crawl FOLDER              crawls FOLDER (its index.htm)
+//                                          with OffscreenThumbs on
 // Prints pictures per second and the peak resident memory. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "foundation/AppHost.h"
+#include "BenchCrawl.h"
 #include "foundation/Error.h"
-#include "foundation/Prefs.h"
 #include "maps/Thumbnail.h"
 #include "shell/OffscreenWebView.h"
-#include "site/Link.h"
 #include "site/Page.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
-#include "site/Web.h"
-#include "support/LoopbackServer.h"
-#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -35,12 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // The engine's own processes count too: they hold the rendered pages.
 double PeakChildrenMegabytes() {
@@ -83,54 +70,21 @@ int RenderPictures(const fs::path& folder, std::size_t count) {
     return made == static_cast<int>(pages.size()) ? 0 : 1;
 }
 
-void ServeFolder(LoopbackServer& server, const fs::path& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string path = "/" + fs::relative(entry.path(), folder).generic_string();
-        auto reply = [file = entry.path()](const LoopbackRequest&) {
-            LoopbackReply answer;
-            answer.contentType = "text/html";
-            answer.body = ReadFileBytes(file);
-            return answer;
-        };
-        server.On(path, reply);
-        if (path == "/index.htm")
-            server.On("/", reply);
-    }
-}
-
 int Crawl(const fs::path& folder) {
-    LoopbackServer server;
-    ServeFolder(server, folder);
-    CPrefs prefs;
-    prefs.SetWriteBack(false);
-    prefs.PageDelay = 0;
-    prefs.OffscreenThumbs = 1;
-    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
-    CWeb web;
-    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    CPanelessBrowserControl control;
-    control.Init();
+    CBenchCrawler crawler;
+    crawler.Prefs().OffscreenThumbs = 1;
     auto thumbnail = std::make_unique<CThumbnail>();
     thumbnail->Create();
-    control.SetPageRenderer(std::move(thumbnail));
-    CGlobalInstall<IBrowserControl> installControl(g_theBrowserControl, control);
-    CPageParser parser;
-    CGlobalInstall<IPageParser> installParser(g_thePageParser, parser);
-
-    g_appState = kAppCrawling;
-    const auto began = Clock::now();
+    crawler.Control().SetPageRenderer(std::move(thumbnail));
     int result = 0;
+    double seconds = 0;
     try {
-        web.Traverse(std::make_unique<CLink>(kLinkAnchor, server.Url("/"), nullptr), kModeMainSite,
-                     kKindNew);
+        seconds = crawler.Crawl(StartUrl(folder.string()));
     } catch (const CError& error) {
         std::fprintf(stderr, "crawl ended with an error: %s\n", error.GetReportText().c_str());
         result = 1;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    g_appState = kAppIdle;
+    CWeb& web = crawler.Web();
     int pictures = 0;
     web.ForEachPage([&pictures](CPage& page) { pictures += page.GetPicState() != PicState::None; });
     std::printf("pages            %d\n", web.CountPages());
@@ -140,8 +94,7 @@ int Crawl(const fs::path& folder) {
     std::printf("pages per second %.2f\n", seconds > 0 ? web.CountPages() / seconds : 0.0);
     std::printf("peak resident MB %.1f (engine processes %.1f)\n", PeakResidentMegabytes(),
                 PeakChildrenMegabytes());
-    web.Clear();
-    control.Close();
+    crawler.Control().Close();
     return result;
 }
 

@@ -5,10 +5,10 @@
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
 #include "foundation/XmlDoc.h"
+#include "harness/TempDir.h"
 #include "site/TreePageStruct.h"
 #include "site/TreeWebStruct.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

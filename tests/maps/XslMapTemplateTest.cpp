@@ -5,11 +5,11 @@
 
 #include "foundation/Error.h"
 #include "foundation/XmlDoc.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
 #include "maps/XmlSiteMapWriter.h"
 #include "site/TreeWebStruct.h"
-#include "support/LoopbackServer.h"
 #include "support/ModelWorld.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+#include <memory>
 
 CGlobal<IOffscreenViewMaker> g_offscreenViewMaker;
 
@@ -31,6 +35,8 @@ constexpr int kFrameMs = 25;
 constexpr qint64 kSettleMs = 600;
 // A load that did not end is stopped before the next one, within this.
 constexpr int kStopMs = 1000;
+// Scripts of our own answer at once; this only guards against a stuck page.
+constexpr int kScriptMs = 5000;
 
 bool IsBlank(const QImage& shot) {
     QImage white(shot.size(), shot.format());
@@ -140,6 +146,36 @@ bool CHtmlImage::Load(const std::string& url, int width, int height) {
     m_loaded = true;
     m_pending = !finished;
     return finished;
+}
+
+QVariant CHtmlImage::RunScript(const std::string& script) {
+    if (!m_view || !m_loaded || IsAppStopping())
+        return {};
+    QEventLoop loop;
+    // The engine may answer after the wait has given up: the answer then
+    // goes to a flag that is still alive, not to this frame.
+    auto done = std::make_shared<bool>(false);
+    auto answer = std::make_shared<QVariant>();
+    QPointer<QEventLoop> waiting(&loop);
+    m_page->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
+                          [done, answer, waiting](const QVariant& value) {
+                              *answer = value;
+                              *done = true;
+                              if (waiting)
+                                  waiting->quit();
+                          });
+    QTimer::singleShot(kScriptMs, &loop, &QEventLoop::quit);
+    if (!*done)
+        loop.exec();
+    return *done ? *answer : QVariant();
+}
+
+void CHtmlImage::ScrollTo(int x, int y) {
+    if (!m_view || !m_loaded)
+        return;
+    // Render waits until the view shows something other than this.
+    m_before = m_view->Grab();
+    RunScript("window.scrollTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 
 QImage CHtmlImage::Render(int width, int height) {

@@ -6,6 +6,7 @@
 // setting, or when the program stops.
 #include <QImage>
 #include <QSize>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ public:
     // gives 1032), then reduced to width x height (32-bit). Null before a
     // load or when the view cannot be captured.
     QImage Render(int width, int height);
+
+    // Runs script in a world of its own beside the page's (which runs even
+    // though page scripts are off) and gives its result; an invalid value
+    // when there is none within a few seconds or the program stops.
+    QVariant RunScript(const std::string& script);
+    // Scrolls the loaded page so that (x, y) of the document is the view's
+    // top-left corner; the next Render shows it.
+    void ScrollTo(int x, int y);
 
     QSize GetRenderSize() const { return m_renderSize; }
     // The size rounding of Load.

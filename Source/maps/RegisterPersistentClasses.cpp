@@ -6,6 +6,7 @@
 #include "maps/MapKinds.h"
 #include "maps/MapStyle.h"
 #include "maps/PageSetup.h"
+#include "maps/XmlMapParam.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
     RegisterModelClasses(classes);
     classes.Register<CPageSetup>();
+    // Read into the slots of XSL-template styles.
+    classes.Register<CXmlMapParam>();
     for (const MapKind& kind : kinds.Kinds()) {
         classes.Add(kind.style);
         classes.Add(kind.map);

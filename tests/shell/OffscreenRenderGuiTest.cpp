@@ -3,15 +3,16 @@
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "harness/LoopbackServer.h"
+#include "harness/TempDir.h"
+#include "harness/TestCertificates.h"
 #include "maps/Thumbnail.h"
+#include "maps/XmlMapPrintRenderer.h"
 #include "platform/Url.h"
 #include "platform/gfx/Palette.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/OffscreenWebView.h"
-#include "support/LoopbackServer.h"
 #include "support/ShellTestHost.h"
-#include "support/TempDir.h"
-#include "support/TestCertificates.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -157,6 +158,29 @@ TEST_F(OffscreenRenderTest, PagesThatWouldAskSomethingAnswerSilently) {
     }
 }
 
+TEST_F(OffscreenRenderTest, APrintedPageIsCutIntoSheetsAcrossAndDown) {
+    // 1500 x 1000 pixels of page on sheets of 800 x 600: two across, two
+    // down; the green block lies on the second sheet only.
+    const std::string url = WritePage(
+        "wide.htm", "<html><body style='margin:0'>"
+                    "<div style='position:absolute;left:0;top:0;width:1500px;height:1000px'></div>"
+                    "<div style='position:absolute;left:850px;top:50px;width:600px;height:500px;"
+                    "background:#0c0'></div></body></html>");
+    CXmlMapPrintRenderer printer;
+    ASSERT_EQ(printer.PreparePages(url, {800, 600}), 4);
+    EXPECT_EQ(printer.GetPagesAcross(), 2);
+    const auto isGreen = [](const QImage& sheet) {
+        const QColor middle = sheet.pixelColor(sheet.width() / 2, sheet.height() / 2);
+        return middle.green() > 150 && middle.red() < 100;
+    };
+    for (int n = 1; n <= 4; ++n) {
+        const QImage sheet = printer.RenderPage(n);
+        ASSERT_EQ(sheet.size(), QSize(800, 600)) << n;
+        EXPECT_EQ(isGreen(sheet), n == 2) << n;
+    }
+    EXPECT_TRUE(printer.RenderPage(5).isNull());
+}
+
 TEST(OffscreenRenderWithoutEngine, NoViewMeansNoPicture) {
     CHtmlImage image;
     EXPECT_FALSE(image.Create());
@@ -165,6 +189,9 @@ TEST(OffscreenRenderWithoutEngine, NoViewMeansNoPicture) {
     CThumbnail thumbnail;
     EXPECT_THROW(thumbnail.Create(), CMemFullError);
     EXPECT_TRUE(thumbnail.RenderPage("about:blank").isNull());
+    CXmlMapPrintRenderer printer;
+    EXPECT_EQ(printer.PreparePages("about:blank", {800, 600}), 0);
+    EXPECT_TRUE(printer.RenderPage(1).isNull());
 }
 
 } // namespace

@@ -474,6 +474,26 @@ QImage DrawTreeIcons() {
     return art.Finish();
 }
 
+// The mark of a map page: a home page above three pages, joined as a tree.
+QImage DrawMapMark() {
+    Art art(kPagePictureWidth, kPagePictureHeight);
+    QPainter& p = art.P();
+    Plain(p);
+    Fill(p, 29, 15, 2, 6, kDarkGrey);
+    Fill(p, 9, 20, 42, 2, kDarkGrey);
+    for (int x : {9, 29, 49})
+        Fill(p, x, 21, 2, 5, kDarkGrey);
+    Fill(p, 21, 3, 18, 13, kNavy);
+    Fill(p, 23, 5, 14, 3, kSky);
+    TextLines(p, 23, 10, 14, 2, kWhite);
+    for (int x : {2, 22, 42}) {
+        Fill(p, x, 26, 16, 14, kBlue);
+        Frame(p, x, 26, 16, 14, kNavy);
+        TextLines(p, x + 3, 30, 10, 3, kWhite);
+    }
+    return art.Finish();
+}
+
 } // namespace
 
 QImage LoadBitmapResource(unsigned id) {
@@ -494,6 +514,7 @@ QImage LoadBitmapResource(unsigned id) {
     case IDB_EXPORT_SHOW: return DrawToggle(true);
     case IDB_EXPORT_HIDE: return DrawToggle(false);
     case IDB_TREE_ICONS: return DrawTreeIcons();
+    case IDB_MAP_MARK: return DrawMapMark();
     default:
         if (id >= IDB_WIREFRAME_1 && id <= IDB_WIREFRAME_5)
             return DrawWireframe(static_cast<int>(id - IDB_WIREFRAME_1) + 1);

@@ -10,6 +10,7 @@
 #include "maps/TocMapStyle.h"
 #include "maps/TreeMap.h"
 #include "maps/TreeMapStyle.h"
+#include "maps/XmlMap.h"
 
 // Each kind of map is added here by the code that builds it.
 void RegisterMapKinds(CMapKinds& kinds) {
@@ -20,4 +21,5 @@ void RegisterMapKinds(CMapKinds& kinds) {
     kinds.Add(MakeMapKind<CTreeMapStyle, CTreeMap>(kStyleTreeMap));
     kinds.Add(MakeMapKind<CTableMapStyle, CTableMap>(kStyleTableMap));
     kinds.Add(MakeMapKind<CMcfMapStyle, CMcfMap>(kStyleMcfMap));
+    kinds.Add(MakeMapKind<CXmlMapStyle, CXmlMap>(kStyleFirstXsl));
 }

@@ -7,6 +7,7 @@
 #include "maps/MapKinds.h"
 #include "maps/MapStyle.h"
 #include "maps/PageSetup.h"
+#include "maps/XmlMapParam.h"
 
 #include <mutex>
 
@@ -26,6 +27,8 @@ std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
     RegisterModelClasses(classes);
     classes.Register<CPageSetup>();
+    // Read into the slots of XSL-template styles.
+    classes.Register<CXmlMapParam>();
     for (const MapKind& kind : kinds.Kinds()) {
         classes.Add(kind.style);
         classes.Add(kind.map);

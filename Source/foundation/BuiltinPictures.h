@@ -22,7 +22,7 @@ enum BitmapResourceId : unsigned {
     IDB_EXPORT_SHOW = 50031,
     IDB_EXPORT_HIDE = 50032,
     IDB_TREE_ICONS = 50033, // six 10 x 10 tree-row icons on magenta (the mask)
-    IDB_MAP_MARK = 50034, // beside an XSL map's page: a home page above three pages
+    IDB_MAP_MARK = 50034,   // beside an XSL map's page: a home page above three pages
     IDB_DOC_WORD = 50066,
     IDB_DOC_SPREADSHEET = 50067,
     IDB_DOC_PRESENTATION = 50068,

@@ -49,11 +49,6 @@ void CGridMap::Write(CObjOStream& out) const {
     out.WriteLong(m_compactLevel);
 }
 
-bool CGridMap::IsMainHome(const CPage* page) const {
-    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return page && main && page == main->GetHomePage();
-}
-
 void CGridMap::Redraw() {
     Traced("CGridMap::Redraw failed\n", [this] {
         Layout();
@@ -171,27 +166,13 @@ void CGridMap::DrawSubMapCount(gfx::Dc& dc, const GridMapCell& cell, const gfx::
     dc.DrawText(std::to_string(count), box, gfx::DT_NOPREFIX | gfx::DT_SINGLELINE | gfx::DT_NOCLIP);
 }
 
-int CGridMap::CountProgressSteps() const {
-    int subMaps = 0;
-    for (const GridMapCell& cell : m_cells)
-        if (cell.subMap != 0)
-            ++subMaps;
-    return 2 * (1 + subMaps);
-}
+int CGridMap::CountProgressSteps() const { return CountSubMapSteps(m_cells); }
 
 void CGridMap::Save(const std::string& path, int flags, int depth) {
     Traced("CGridMap::Save failed\n", [&] {
-        std::vector<PageItem> items;
-        items.reserve(m_cells.size());
-        for (const GridMapCell& cell : m_cells) {
-            // Cells left out of the picture have no place to link from.
-            if (!cell.page || !cell.drawn)
-                continue;
-            const gfx::Rect picture = PictureOf(cell);
-            items.push_back({cell.page, picture, cell.subMap, CellSubMapIconRect(picture),
-                             cell.level == -1 && IsMainHome(cell.page)});
-        }
-        SaveItems(path, flags, depth, items);
+        SaveItems(path, flags, depth, ItemsToSave(m_cells, [this](const GridMapCell& cell) {
+                      return PictureOf(cell);
+                  }));
     });
 }
 

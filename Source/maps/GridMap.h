@@ -44,7 +44,6 @@ private:
     void DrawConnector(gfx::Dc& dc, const GridMapCell& cell, const gfx::Rect& picture);
     void DrawSubMapCount(gfx::Dc& dc, const GridMapCell& cell, const gfx::Rect& picture);
     gfx::Rect PictureOf(const GridMapCell& cell) const;
-    bool IsMainHome(const CPage* page) const;
 
     int m_levelLimit = 0;
     int m_compactLevel = 0;

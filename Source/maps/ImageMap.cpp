@@ -16,6 +16,8 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Palette.h"
 #include "site/Page.h"
+#include "site/Site.h"
+#include "site/Web.h"
 
 #include <algorithm>
 
@@ -195,4 +197,9 @@ void CImageMap::PrintScaled(gfx::Dc& dc, CImageMap& map, const gfx::Rect& rect) 
     SetPrintScale(setup, dc.LogPixelsX(), rect, QSize(image.Width(), image.Height()), dc);
     AlignPrintOrigin(image, rect, dc, setup.hAlign, setup.vAlign);
     map.Draw(dc);
+}
+
+bool CImageMap::IsMainHome(const CPage* page) {
+    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
+    return page && main && page == main->GetHomePage();
 }

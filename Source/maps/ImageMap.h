@@ -9,6 +9,7 @@
 // ExtendBounds (leaving the item and what hangs from it out when it answers
 // false), makes the bitmap the size of the bounds, moves its items by minus
 // the bounds' top-left corner and draws them through DrawIntoBitmap.
+#include "maps/CellGeometry.h"
 #include "maps/ImageMapPage.h"
 #include "maps/MapBounds.h"
 #include "maps/SiteMap.h"
@@ -121,6 +122,33 @@ protected:
     // and the sub-maps saved beside it; the root map reports progress.
     void SaveItems(const std::string& path, int flags, int depth,
                    const std::vector<PageItem>& items, std::string_view extra = {});
+    // The page items of a laid-out map whose items (cells, tiles) have a
+    // page, a level, a sub-map number and a drawn flag; items left out of
+    // the picture have no place to link from.
+    template <class Item, class PictureOf>
+    static std::vector<PageItem> ItemsToSave(const std::vector<Item>& items, PictureOf pictureOf) {
+        std::vector<PageItem> saved;
+        saved.reserve(items.size());
+        for (const Item& item : items) {
+            if (!item.page || !item.drawn)
+                continue;
+            const gfx::Rect picture = pictureOf(item);
+            saved.push_back({item.page, picture, item.subMap, CellSubMapIconRect(picture),
+                             item.level == -1 && IsMainHome(item.page)});
+        }
+        return saved;
+    }
+    // Two steps for the map and two for each of its items' sub-maps.
+    template <class Item>
+    static int CountSubMapSteps(const std::vector<Item>& items) {
+        int subMaps = 0;
+        for (const Item& item : items)
+            if (item.subMap != 0)
+                ++subMaps;
+        return 2 * (1 + subMaps);
+    }
+    // Whether page is the home page of the web's main site.
+    static bool IsMainHome(const CPage* page);
     // A map of this style for page, below this map, laid out.
     std::unique_ptr<CSiteMap> MakeSubMap(CPage& page);
 

@@ -58,11 +58,6 @@ void CIsoMap::Write(CObjOStream& out) const {
     out.WriteLong(m_compactLevel);
 }
 
-bool CIsoMap::IsMainHome(const CPage* page) const {
-    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return page && main && page == main->GetHomePage();
-}
-
 void CIsoMap::Redraw() {
     Traced("CIsoMap::Redraw failed\n", [this] {
         Layout();
@@ -213,27 +208,11 @@ void CIsoMap::DrawFloor(gfx::Dc& dc, const IsoMapTile& tile, int layers) {
     dc.SelectPen(pen);
 }
 
-int CIsoMap::CountProgressSteps() const {
-    int subMaps = 0;
-    for (const IsoMapTile& tile : m_tiles)
-        if (tile.subMap != 0)
-            ++subMaps;
-    return 2 * (1 + subMaps);
-}
+int CIsoMap::CountProgressSteps() const { return CountSubMapSteps(m_tiles); }
 
 void CIsoMap::Save(const std::string& path, int flags, int depth) {
     Traced("CIsoMap::Save failed\n", [&] {
-        std::vector<PageItem> items;
-        items.reserve(m_tiles.size());
-        for (const IsoMapTile& tile : m_tiles) {
-            // Tiles left out of the picture have no place to link from.
-            if (!tile.page || !tile.drawn)
-                continue;
-            const gfx::Rect picture = PictureOf(tile);
-            items.push_back({tile.page, picture, tile.subMap, CellSubMapIconRect(picture),
-                             tile.level == -1 && IsMainHome(tile.page)});
-        }
-        SaveItems(path, flags, depth, items, kScrollScript);
+        SaveItems(path, flags, depth, ItemsToSave(m_tiles, &CIsoMap::PictureOf), kScrollScript);
     });
 }
 

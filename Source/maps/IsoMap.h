@@ -46,7 +46,6 @@ private:
     void DrawFloor(gfx::Dc& dc, const IsoMapTile& tile, int layers);
     void ExcludeDeeperTiles(gfx::Dc& dc, std::size_t i);
     static gfx::Rect PictureOf(const IsoMapTile& tile);
-    bool IsMainHome(const CPage* page) const;
 
     int m_levelLimit = 0;
     int m_compactLevel = 0;

@@ -71,14 +71,9 @@ void CGridMap::Layout() {
     m_compactLevel = kCompactLevel;
     m_cells.clear();
     ClearBounds();
-    CPage* home = GetHomePage();
-    if (!home || !g_theWeb || !g_theWeb->GetMainSite())
+    CPage* home = LayoutHome(m_levelLimit, m_compactLevel);
+    if (!home)
         return;
-    if (IsMainHome(home)) {
-        const int bonus = HomeLevelBonus(home);
-        m_levelLimit += bonus;
-        m_compactLevel += bonus;
-    }
     const GridLayoutSettings settings{Style().GetColWidth(), m_levelLimit, m_compactLevel,
                                       IsPreviewMap(), NewPageCutoff()};
     CGridLayout layout(

@@ -10,6 +10,7 @@
 #include "maps/MapHref.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
+#include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintScale.h"
 #include "maps/SubMaps.h"
@@ -202,4 +203,16 @@ void CImageMap::PrintScaled(gfx::Dc& dc, CImageMap& map, const gfx::Rect& rect) 
 bool CImageMap::IsMainHome(const CPage* page) {
     const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
     return page && main && page == main->GetHomePage();
+}
+
+CPage* CImageMap::LayoutHome(int& levelLimit, int& compactLevel) const {
+    CPage* home = GetHomePage();
+    if (!home || !g_theWeb || !g_theWeb->GetMainSite())
+        return nullptr;
+    if (IsMainHome(home)) {
+        const int bonus = HomeLevelBonus(home);
+        levelLimit += bonus;
+        compactLevel += bonus;
+    }
+    return home;
 }

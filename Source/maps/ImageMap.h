@@ -149,6 +149,10 @@ protected:
     }
     // Whether page is the home page of the web's main site.
     static bool IsMainHome(const CPage* page);
+    // The page a layout starts from, or nullptr when the map has no home
+    // page or the web no main site; the main site's home raises both level
+    // limits by its bonus.
+    CPage* LayoutHome(int& levelLimit, int& compactLevel) const;
     // A map of this style for page, below this map, laid out.
     std::unique_ptr<CSiteMap> MakeSubMap(CPage& page);
 

@@ -80,14 +80,9 @@ void CIsoMap::Layout() {
     m_compactLevel = kCompactLevel;
     m_tiles.clear();
     ClearBounds();
-    CPage* home = GetHomePage();
-    if (!home || !g_theWeb || !g_theWeb->GetMainSite())
+    CPage* home = LayoutHome(m_levelLimit, m_compactLevel);
+    if (!home)
         return;
-    if (IsMainHome(home)) {
-        const int bonus = HomeLevelBonus(home);
-        m_levelLimit += bonus;
-        m_compactLevel += bonus;
-    }
     const CIsoMapStyle& style = Style();
     const IsoLayoutSettings settings{style.titleStyle != 0 ? kTallTileHeight : kTileHeight,
                                      style.GetColSpacing(),

@@ -1,13 +1,14 @@
 // Opens a site file from arbitrary bytes as the program opens one: read the
 // root map and its web aside, then move the web into the live one. Map roots
-// are the program's map kinds and the tests' small ones; the object-stream tests' root covers the
-// stream's own shapes. Any input must end in success or a CError, with
-// nothing leaked.
+// are the program's map kinds and the tests' small kinds; the object-stream
+// tests' root covers the stream's own shapes. Any input must end in success
+// or a CError, with nothing leaked.
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
 #include "harness/StreamTestClasses.h"
 #include "harness/TestMapKind.h"
 #include "maps/MapKinds.h"
+#include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMap.h"
 #include "site/ModelInvariants.h"
 #include "site/Web.h"
@@ -19,7 +20,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
+        // The test kinds share style numbers with the program's table and
+        // MCF maps; files find their kind by class tag, so they take spare
+        // numbers here.
         RegisterMapKinds(g_mapKinds);
+        g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-1000));
+        g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-1001));
+        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
         RegisterTestMapKinds();
         RegisterStreamTestClasses(g_persistentClasses);
         return true;

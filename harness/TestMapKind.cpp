@@ -33,7 +33,13 @@ void RegisterTestMapKinds() {
     if (!g_persistentClasses.Find(CTestMapA::kClassId)) {
         g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-11));
         g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-10));
-        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        // The program's classes may be registered already, by a test of the
+        // real kinds that ran before in the same process.
+        CPersistentClasses classes;
+        RegisterPersistentClasses(classes, g_mapKinds);
+        for (const PersistentClassInfo& info : classes.Classes())
+            if (!g_persistentClasses.Find(info.tag))
+                g_persistentClasses.Add(info);
     }
     TestMapSwitches::failCreate = false;
     TestMapSwitches::failTemplate = false;

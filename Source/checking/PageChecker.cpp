@@ -23,6 +23,10 @@ CPageChecker::CPageChecker() {
 }
 
 void CPageChecker::Check(CPage& page) {
+    // Without rules a check could raise no issue: a missing or damaged
+    // rule set switches checking off rather than spending it on nothing.
+    if (!g_theRuleSet || g_theRuleSet->GetRules().empty())
+        return;
     CValidator validator;
     validator.CheckPage(&page);
 }

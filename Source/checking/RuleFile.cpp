@@ -85,8 +85,12 @@ std::unordered_map<std::string, CategoryInfo> ReadCategories(const CXmlDoc& docu
 
 void CRuleSet::Init() {
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): g_theRuleSet.Init()\n");
-    if (g_thePrefs)
-        Init(g_thePrefs->GetRuleUpdateFile(), g_thePrefs->GetRulesFolder());
+    if (!g_thePrefs)
+        return;
+    Init(g_thePrefs->GetRuleUpdateFile(), g_thePrefs->GetRulesFolder());
+    if (m_rules.empty())
+        g_theLog.Printf(LOG_ERROR, "CRuleSet: no rule loaded from %s: pages are not checked\n",
+                        g_thePrefs->GetRulesFolder().c_str());
 }
 
 void CRuleSet::Init(const std::string& updateFile, const std::string& rulesFolder) {

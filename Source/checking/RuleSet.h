@@ -29,7 +29,8 @@ public:
 
     // The start-up load from the program's Rules folder: the update file,
     // then every "*.rules.xml" in name order, then the user's settings.
-    // Every file that fails is reported (ERR_RULE_FILE) and passed over.
+    // Every file that fails is reported (ERR_RULE_FILE) and passed over;
+    // with no rule at all, pages are not checked.
     void Init();
     // The same from the given update file and folder.
     void Init(const std::string& updateFile, const std::string& rulesFolder);

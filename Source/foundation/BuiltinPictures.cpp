@@ -75,8 +75,8 @@ void DrawPixelText(QPainter& p, int x, int y, const char* text, QRgb color) {
 
 class Art {
 public:
-    Art(int width, int height)
-        : m_image(gfx::NewCanvas(width, height, {0xFF, 0xFF, 0xFF})), m_p(&m_image) {}
+    Art(int width, int height, gfx::Rgb background = {0xFF, 0xFF, 0xFF})
+        : m_image(gfx::NewCanvas(width, height, background)), m_p(&m_image) {}
     QPainter& P() { return m_p; }
     QImage Finish() {
         m_p.end();
@@ -440,6 +440,60 @@ QImage DrawToggle(bool show) {
     return art.Finish();
 }
 
+// The tree map's printed rows: 0 page, 1 open branch near the home page,
+// 2 open branch deeper down, 3 line down, 4 last child, 5 child with
+// siblings below. The background is magenta, left out when drawn.
+QImage DrawTreeIcons() {
+    constexpr int kCell = 10;
+    Art art(6 * kCell, kCell, {0xFF, 0x00, 0xFF});
+    QPainter& p = art.P();
+    Plain(p);
+    // Page: a sheet with two text lines.
+    Frame(p, 2, 1, 6, 8, kDarkGrey);
+    Fill(p, 3, 2, 4, 6, kWhite);
+    Fill(p, 3, 4, 4, 1, kNavy);
+    Fill(p, 3, 6, 3, 1, kNavy);
+    // Open branches: a box with a minus, joined to its row on the right;
+    // deeper ones also hang from the line of their parent.
+    for (const int cell : {1, 2}) {
+        const int x = cell * kCell;
+        if (cell == 2)
+            Fill(p, x + 4, 0, 1, 2, kGrey);
+        Fill(p, x + 4, 7, 1, 3, kGrey);
+        Frame(p, x + 1, 2, 7, 5, kDarkGrey);
+        Fill(p, x + 2, 3, 5, 3, kWhite);
+        Fill(p, x + 3, 4, 3, 1, kBlack);
+        Fill(p, x + 8, 4, 2, 1, kGrey);
+    }
+    // Lines: straight down, the last child's corner, and a tee.
+    Fill(p, 34, 0, 1, kCell, kGrey);
+    Fill(p, 44, 0, 1, 5, kGrey);
+    Fill(p, 44, 4, 6, 1, kGrey);
+    Fill(p, 54, 0, 1, kCell, kGrey);
+    Fill(p, 54, 4, 6, 1, kGrey);
+    return art.Finish();
+}
+
+// The mark of a map page: a home page above three pages, joined as a tree.
+QImage DrawMapMark() {
+    Art art(kPagePictureWidth, kPagePictureHeight);
+    QPainter& p = art.P();
+    Plain(p);
+    Fill(p, 29, 15, 2, 6, kDarkGrey);
+    Fill(p, 9, 20, 42, 2, kDarkGrey);
+    for (int x : {9, 29, 49})
+        Fill(p, x, 21, 2, 5, kDarkGrey);
+    Fill(p, 21, 3, 18, 13, kNavy);
+    Fill(p, 23, 5, 14, 3, kSky);
+    TextLines(p, 23, 10, 14, 2, kWhite);
+    for (int x : {2, 22, 42}) {
+        Fill(p, x, 26, 16, 14, kBlue);
+        Frame(p, x, 26, 16, 14, kNavy);
+        TextLines(p, x + 3, 30, 10, 3, kWhite);
+    }
+    return art.Finish();
+}
+
 } // namespace
 
 QImage LoadBitmapResource(unsigned id) {
@@ -459,6 +513,8 @@ QImage LoadBitmapResource(unsigned id) {
     case IDB_MAP_ICONS_25: return DrawMapIcons25();
     case IDB_EXPORT_SHOW: return DrawToggle(true);
     case IDB_EXPORT_HIDE: return DrawToggle(false);
+    case IDB_TREE_ICONS: return DrawTreeIcons();
+    case IDB_MAP_MARK: return DrawMapMark();
     default:
         if (id >= IDB_WIREFRAME_1 && id <= IDB_WIREFRAME_5)
             return DrawWireframe(static_cast<int>(id - IDB_WIREFRAME_1) + 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures built into the program: page placeholders, document-type
-// pictures, wireframe page pictures, the map icon strips and the export
-// toggles. They are drawn by code, so they need no data files.
+// pictures, wireframe page pictures, the map icon strips, the tree-row
+// icons and the export toggles. They are drawn by code, so they need no data files.
 #include <QImage>
 
 #include <string>
@@ -21,6 +21,8 @@ enum BitmapResourceId : unsigned {
     IDB_MAP_ICONS_25 = 50030, // five 25 x 16 what's-new markers (0 is blank)
     IDB_EXPORT_SHOW = 50031,
     IDB_EXPORT_HIDE = 50032,
+    IDB_TREE_ICONS = 50033, // six 10 x 10 tree-row icons on magenta (the mask)
+    IDB_MAP_MARK = 50034,   // beside an XSL map's page: a home page above three pages
     IDB_DOC_WORD = 50066,
     IDB_DOC_SPREADSHEET = 50067,
     IDB_DOC_PRESENTATION = 50068,

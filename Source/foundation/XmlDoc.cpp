@@ -197,9 +197,10 @@ std::optional<std::string> WriteTemporaryBeside(const std::string& path, const s
 // The output of a transform. When it fails and the stylesheet names an
 // output encoding, that becomes UTF-8 and the transform runs once more:
 // the encoding may be one we cannot write.
-std::string TransformToBytes(CXmlDoc& stylesheet, const CXmlDoc& source) {
+std::string TransformToBytes(CXmlDoc& stylesheet, const CXmlDoc& source,
+                             const XslTransformOptions& options) {
     std::optional<std::string> output =
-        TryTransform(stylesheet.GetDocument(), source.GetDocument());
+        TryTransform(stylesheet.GetDocument(), source.GetDocument(), options);
     if (!output) {
         xmlNode* root = stylesheet.GetRoot();
         xmlNode* out = root && root->ns && xmlStrEqual(root->ns->href, BAD_CAST kXslNamespace) &&
@@ -212,7 +213,7 @@ std::string TransformToBytes(CXmlDoc& stylesheet, const CXmlDoc& source) {
             out = out->next;
         if (xmlAttr* encoding = FindAttribute(out, "encoding")) {
             SetAttributeValue(encoding, "UTF-8");
-            output = TryTransform(stylesheet.GetDocument(), source.GetDocument());
+            output = TryTransform(stylesheet.GetDocument(), source.GetDocument(), options);
         }
     }
     if (!output)
@@ -428,8 +429,9 @@ void CXmlDoc::SetMaxPageWeight(int64_t weight) {
     SetText(nullptr, "/prefs/rules/rule[ @ruleid='ErrPageWeight' ]/max", std::to_string(weight));
 }
 
-void CXmlDoc::TransformToFile(const std::string& path, CXmlDoc& stylesheet, const CXmlDoc& source) {
-    const std::string output = TransformToBytes(stylesheet, source);
+void CXmlDoc::TransformToFile(const std::string& path, CXmlDoc& stylesheet, const CXmlDoc& source,
+                              const XslTransformOptions& options) {
+    const std::string output = TransformToBytes(stylesheet, source, options);
     int writeError = 0;
     std::optional<std::string> temp = WriteTemporaryBeside(path, output, writeError);
     if (!temp)
@@ -442,8 +444,9 @@ void CXmlDoc::TransformToFile(const std::string& path, CXmlDoc& stylesheet, cons
     }
 }
 
-std::string CXmlDoc::TransformToString(CXmlDoc& stylesheet, const CXmlDoc& source) {
-    return TransformToBytes(stylesheet, source);
+std::string CXmlDoc::TransformToString(CXmlDoc& stylesheet, const CXmlDoc& source,
+                                       const XslTransformOptions& options) {
+    return TransformToBytes(stylesheet, source, options);
 }
 
 std::string GetAttributeText(const xmlNode* element, std::string_view name) {

@@ -7,6 +7,8 @@
 // Loading never touches the network, never loads an external DTD or
 // external entity; internal entities are expanded within libxml2's limits.
 // A CXmlDoc belongs to one thread at a time.
+#include "foundation/XslTransform.h"
+
 #include <cstdint>
 #include <libxml/tree.h>
 #include <optional>
@@ -106,11 +108,13 @@ public:
     // when complete, so a failure keeps an earlier file. When the transform
     // fails and the stylesheet's xsl:output has an encoding attribute, that
     // becomes "UTF-8" (in stylesheet) and the transform runs once more.
-    // Failures: CXslTransformError; the file: CWriteError.
-    static void TransformToFile(const std::string& path, CXmlDoc& stylesheet,
-                                const CXmlDoc& source);
+    // Failures: CXslTransformError; the file: CWriteError. options gives
+    // the stylesheet's parameters and the files it may read.
+    static void TransformToFile(const std::string& path, CXmlDoc& stylesheet, const CXmlDoc& source,
+                                const XslTransformOptions& options = {});
     // The same into memory: the output's bytes.
-    static std::string TransformToString(CXmlDoc& stylesheet, const CXmlDoc& source);
+    static std::string TransformToString(CXmlDoc& stylesheet, const CXmlDoc& source,
+                                         const XslTransformOptions& options = {});
 
 private:
     friend std::optional<CXmlDoc> ParsePseudoAttributes(const xmlNode* node);

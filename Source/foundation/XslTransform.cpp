@@ -3,7 +3,9 @@
 #include "foundation/Log.h"
 #include "foundation/XmlParse.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <libxml/encoding.h>
 #include <libxml/uri.h>
 #include <libxml/xpathInternals.h>
@@ -130,6 +132,64 @@ xmlDoc* LoadForStylesheet(const xmlChar* uri, xmlDict* dict, int /*options*/, vo
     return doc;
 }
 
+// Stylesheets never write or reach the network, whatever else a
+// transform allows.
+void ForbidWritingAndNetwork(xsltSecurityPrefs* prefs) {
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+}
+
+// Whether path lies inside folder, after resolving both.
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const auto [baseEnd, fileAt] =
+        std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    return baseEnd == base.end() || (std::next(baseEnd) == base.end() && baseEnd->empty());
+}
+
+// document() of a transform whose options limit the folders it reads.
+int CheckReadableFile(xsltSecurityPrefs*, xsltTransformContext* context, const char* value) {
+    const auto* options =
+        context ? static_cast<const XslTransformOptions*>(context->_private) : nullptr;
+    if (!options || !options->readableFolders)
+        return 1;
+    const std::optional<std::string> path = value ? LocalPathOf(value) : std::nullopt;
+    if (path)
+        for (const std::string& folder : *options->readableFolders)
+            if (IsInsideFolder(*path, folder))
+                return 1;
+    g_theLog.Printf(LOG_PARSE, "XSL: reading %s is not allowed\n", value ? value : "");
+    return 0;
+}
+
+struct SecurityPrefsFree {
+    void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+using SecurityPrefsPtr = std::unique_ptr<xsltSecurityPrefs, SecurityPrefsFree>;
+
+// A string as an XPath literal; one holding both quote characters is
+// joined with concat() from pieces that each hold one kind.
+std::string QuoteXPathString(const std::string& text) {
+    if (text.find('\'') == std::string::npos)
+        return "'" + text + "'";
+    if (text.find('"') == std::string::npos)
+        return '"' + text + '"';
+    std::string expr = "concat(''";
+    std::size_t start = 0;
+    for (std::size_t quote; (quote = text.find('\'', start)) != std::string::npos;
+         start = quote + 1)
+        expr += ",'" + text.substr(start, quote - start) + "',\"'\"";
+    return expr + ",'" + text.substr(start) + "')";
+}
+
 } // namespace
 
 void InitXslt() {
@@ -140,17 +200,15 @@ void InitXslt() {
     // Stylesheets may read files (document()), but never write files, make
     // folders or use the network. Lives as long as the process.
     xsltSecurityPrefs* prefs = xsltNewSecurityPrefs();
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    ForbidWritingAndNetwork(prefs);
     xsltSetDefaultSecurityPrefs(prefs);
 
     xsltRegisterExtModuleFunction(BAD_CAST "node-set", BAD_CAST kVendorXsltNamespace,
                                   xsltFunctionNodeSet);
 }
 
-std::optional<std::string> TryTransform(xmlDoc* stylesheet, xmlDoc* source) {
+std::optional<std::string> TryTransform(xmlDoc* stylesheet, xmlDoc* source,
+                                        const XslTransformOptions& options) {
     if (!stylesheet || !source)
         return std::nullopt;
     StylesheetPtr style = Compile(stylesheet);
@@ -159,8 +217,28 @@ std::optional<std::string> TryTransform(xmlDoc* stylesheet, xmlDoc* source) {
     TransformContextPtr context = NewTransformContext(style.get(), source);
     if (!context)
         return std::nullopt;
-    DocPtr result(
-        xsltApplyStylesheetUser(style.get(), source, nullptr, nullptr, nullptr, context.get()));
+    SecurityPrefsPtr security;
+    if (options.readableFolders) {
+        security.reset(xsltNewSecurityPrefs());
+        if (!security)
+            return std::nullopt;
+        ForbidWritingAndNetwork(security.get());
+        xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_FILE, CheckReadableFile);
+        xsltSetCtxtSecurityPrefs(security.get(), context.get());
+        context->_private = const_cast<XslTransformOptions*>(&options);
+    }
+    // Parameters as libxslt takes them: name, expression, ..., null.
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : options.strings)
+        texts.insert(texts.end(), {name, QuoteXPathString(value)});
+    for (const auto& [name, value] : options.expressions)
+        texts.insert(texts.end(), {name, value});
+    std::vector<const char*> params;
+    for (const std::string& text : texts)
+        params.push_back(text.c_str());
+    params.push_back(nullptr);
+    DocPtr result(xsltApplyStylesheetUser(style.get(), source, params.data(), nullptr, nullptr,
+                                          context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         return std::nullopt;
     xmlChar* bytes = nullptr;

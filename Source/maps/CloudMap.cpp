@@ -2,12 +2,12 @@
 
 #include "foundation/Progress.h"
 #include "foundation/StackSpace.h"
-#include "foundation/Traced.h"
 #include "maps/CellGeometry.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintPages.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Text.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -71,10 +71,6 @@ gfx::Rect CCloudMap::PictureRect(const gfx::Rect& cell, int level) {
     const int width = s * kPictureWidth / 100;
     const int left = (cell.left + cell.right - width) / 2;
     return {left, cell.top, left + width, cell.top + s * kPictureHeight / 100};
-}
-
-gfx::Rect CCloudMap::IconRect(const gfx::Rect& picture) {
-    return {picture.right, picture.top, picture.right + 16, picture.top + 16};
 }
 
 gfx::Rect CCloudMap::NewMarkerRect(const gfx::Rect& picture) {
@@ -159,7 +155,7 @@ void CCloudMap::LayoutCell(const CTreePageStruct& node, int x, int y, int r, int
         ExtendBounds(cell.cell);
         const gfx::Rect picture = PictureRect(cell.cell, level);
         if (cell.subMap != 0)
-            ExtendBounds(IconRect(picture));
+            ExtendBounds(CellSubMapIconRect(picture));
         if (level <= 1 && cell.page && IsNewPage(*cell.page, m_newPageCutoff))
             ExtendBounds(NewMarkerRect(picture));
     }
@@ -218,10 +214,12 @@ void CCloudMap::DrawCell(gfx::Dc& dc, const CloudMapCell& cell) {
     const gfx::Rgb textColor = dc.SetTextColor(font.textColor);
     const gfx::Rgb bkColor = dc.SetBkColor(gfx::GetSysColors().window);
     const gfx::IconList* subMapIcons = g_mapIconLists ? g_mapIconLists->GetSubMapIcons() : nullptr;
-    const gfx::Rect icon = IconRect(picture);
+    const gfx::Rect icon = CellSubMapIconRect(picture);
     if (cell.subMap != 0) {
         DrawImageListIcon(subMapIcons, 0, dc, icon.left, icon.top);
-        DrawSubMapCount(dc, cell, picture);
+        if (const auto count = MeasureSubMapCount(dc, *cell.page, picture, false))
+            DrawTextHalo(count->box, dc, count->text,
+                         gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_NOCLIP);
     }
     if (cell.parent == -1 && GetParentMap())
         DrawImageListIcon(subMapIcons, 1, dc, icon.left, icon.top);
@@ -239,22 +237,7 @@ void CCloudMap::DrawCell(gfx::Dc& dc, const CloudMapCell& cell) {
     dc.SelectFont(mapFont);
 }
 
-void CCloudMap::DrawSubMapCount(gfx::Dc& dc, const CloudMapCell& cell, const gfx::Rect& picture) {
-    const CTreePageStruct* node = cell.page->GetNode();
-    if (!node)
-        return;
-    const int count = node->CountVisibleDescendants();
-    const QSize digit = dc.TextExtent("9");
-    const gfx::Rect box = CellCountRect(picture, count, false, digit.width(), digit.height());
-    DrawTextHalo(box, dc, std::to_string(count),
-                 gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_NOCLIP);
-}
-
-int CCloudMap::CountProgressSteps() const {
-    const auto subMaps = std::count_if(m_cells.begin(), m_cells.end(),
-                                       [](const CloudMapCell& cell) { return cell.subMap != 0; });
-    return 2 * (1 + static_cast<int>(subMaps));
-}
+int CCloudMap::CountProgressSteps() const { return CountSubMapSteps(m_cells); }
 
 void CCloudMap::Save(const std::string& path, int flags, int depth) {
     Traced("CCloudMap::Save failed\n", [&] {
@@ -269,7 +252,7 @@ void CCloudMap::Save(const std::string& path, int flags, int depth) {
             items.push_back({cell.page,
                              picture,
                              cell.subMap,
-                             IconRect(picture),
+                             CellSubMapIconRect(picture),
                              subMap && cell.parent == -1,
                              {},
                              {}});

@@ -65,7 +65,6 @@ public:
     static int LevelAlpha(int level);
     // The parts of a cell of the given level.
     static gfx::Rect PictureRect(const gfx::Rect& cell, int level);
-    static gfx::Rect IconRect(const gfx::Rect& picture);
     static gfx::Rect NewMarkerRect(const gfx::Rect& picture);
 
     const std::vector<CloudMapCell>& GetCells() const { return m_cells; }
@@ -78,7 +77,6 @@ private:
     void Layout();
     void LayoutCell(const CTreePageStruct& node, int x, int y, int r, int level, int parent);
     void DrawCell(gfx::Dc& dc, const CloudMapCell& cell);
-    void DrawSubMapCount(gfx::Dc& dc, const CloudMapCell& cell, const gfx::Rect& picture);
     gfx::Rect LabelRect(const CloudMapCell& cell, const gfx::Rect& picture) const;
     const CloudLevelFont& FontOf(int level) const;
 

@@ -18,10 +18,7 @@ std::vector<GridMapCell> CGridLayout::Run(CPage& home) {
 }
 
 void CGridLayout::LayoutAncestors(const CPage& home) {
-    std::vector<CPage*> ancestors;
-    for (const CTreePageStruct* node = home.GetNode() ? home.GetNode()->GetParent() : nullptr;
-         node && node->GetPage(); node = node->GetParent())
-        ancestors.push_back(node->GetPage());
+    const std::vector<CPage*> ancestors = AncestorPages(home);
     const int k = static_cast<int>(ancestors.size());
     const int w = m_settings.colWidth;
     for (int i = 0; i < k; ++i) {

@@ -1,13 +1,14 @@
 #include "maps/GridMap.h"
 
 #include "foundation/Progress.h"
-#include "foundation/Traced.h"
 #include "maps/CellGeometry.h"
+#include "maps/ItemPageRect.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintInfo.h"
 #include "maps/PrintPages.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Text.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -65,14 +66,9 @@ void CGridMap::Layout() {
     m_compactLevel = kCompactLevel;
     m_cells.clear();
     ClearBounds();
-    CPage* home = GetHomePage();
-    if (!home || !g_theWeb || !g_theWeb->GetMainSite())
+    CPage* home = LayoutHome(m_levelLimit, m_compactLevel);
+    if (!home)
         return;
-    if (IsMainHomePage(home)) {
-        const int bonus = HomeLevelBonus(home);
-        m_levelLimit += bonus;
-        m_compactLevel += bonus;
-    }
     const GridLayoutSettings settings{Style().GetColWidth(), m_levelLimit, m_compactLevel,
                                       IsPreviewMap(), NewPageCutoff()};
     CGridLayout layout(
@@ -116,9 +112,12 @@ void CGridMap::DrawCell(gfx::Dc& dc, const GridMapCell& cell) {
     const gfx::IconList* subMapIcons = g_mapIconLists ? g_mapIconLists->GetSubMapIcons() : nullptr;
     if (cell.subMap != 0) {
         DrawImageListIcon(subMapIcons, 0, dc, icon.left, icon.top);
-        DrawSubMapCount(dc, cell, picture);
+        const CTreePageStruct* node = cell.page->GetNode();
+        if (auto count = MeasureSubMapCount(dc, *cell.page, picture, node && node->GetPrev()))
+            dc.DrawText(count->text, count->box,
+                        gfx::DT_NOPREFIX | gfx::DT_SINGLELINE | gfx::DT_NOCLIP);
     }
-    if (cell.level == -1 && IsMainHomePage(cell.page))
+    if (cell.level == -1 && IsMainHome(cell.page))
         DrawImageListIcon(subMapIcons, 1, dc, icon.left, icon.top);
     const int whatsNew = style.GetWhatsNewIcon();
     if (whatsNew != 0 && IsNewPage(*cell.page, NewPageCutoff())) {
@@ -149,69 +148,18 @@ void CGridMap::DrawConnector(gfx::Dc& dc, const GridMapCell& cell, const gfx::Re
     }
 }
 
-void CGridMap::DrawSubMapCount(gfx::Dc& dc, const GridMapCell& cell, const gfx::Rect& picture) {
-    const CTreePageStruct* node = cell.page->GetNode();
-    if (!node)
-        return;
-    const int count = node->CountVisibleDescendants();
-    const QSize digit = dc.TextExtent("9");
-    gfx::Rect box =
-        CellCountRect(picture, count, node->GetPrev() != nullptr, digit.width(), digit.height());
-    dc.DrawText(std::to_string(count), box, gfx::DT_NOPREFIX | gfx::DT_SINGLELINE | gfx::DT_NOCLIP);
-}
-
-int CGridMap::CountProgressSteps() const {
-    int subMaps = 0;
-    for (const GridMapCell& cell : m_cells)
-        if (cell.subMap != 0)
-            ++subMaps;
-    return 2 * (1 + subMaps);
-}
+int CGridMap::CountProgressSteps() const { return CountSubMapSteps(m_cells); }
 
 void CGridMap::Save(const std::string& path, int flags, int depth) {
     Traced("CGridMap::Save failed\n", [&] {
-        std::vector<PageItem> items;
-        items.reserve(m_cells.size());
-        for (const GridMapCell& cell : m_cells) {
-            // Cells left out of the picture have no place to link from.
-            if (!cell.page || !cell.drawn)
-                continue;
-            const gfx::Rect picture = PictureOf(cell);
-            items.push_back({cell.page,
-                             picture,
-                             cell.subMap,
-                             CellSubMapIconRect(picture),
-                             cell.level == -1 && IsMainHomePage(cell.page),
-                             {},
-                             {}});
-        }
-        SaveItems(path, flags, depth, items);
+        SaveItems(path, flags, depth, ItemsToSave(m_cells, [this](const GridMapCell& cell) {
+                      return PictureOf(cell);
+                  }));
     });
 }
 
 gfx::Rect CGridMap::GetPageRect(const CPage& page) const {
-    // Pages below the second level of the tree stand under the first-level
-    // page whose sub-map holds them.
-    const CTreePageStruct* node = page.GetNode();
-    int level = 0;
-    for (const CTreePageStruct* up = node ? node->GetParent() : nullptr; up; up = up->GetParent())
-        ++level;
-    const CPage* shown = &page;
-    for (; node && level > 2; --level) {
-        node = node->GetParent();
-        shown = node ? node->GetPage() : nullptr;
-    }
-    if (!shown)
-        return {};
-    const bool replaced = shown != &page;
-    for (const GridMapCell& cell : m_cells) {
-        if (cell.page != shown)
-            continue;
-        if (replaced && cell.parent != -1)
-            return CellSubMapIconRect(PictureOf(cell));
-        return PictureOf(cell);
-    }
-    return {};
+    return ItemPageRect(m_cells, page, [this](const GridMapCell& cell) { return PictureOf(cell); });
 }
 
 void CGridMap::PreparePrinting(CPrintInfo& info) {

@@ -42,7 +42,6 @@ private:
     void Layout();
     void DrawCell(gfx::Dc& dc, const GridMapCell& cell);
     void DrawConnector(gfx::Dc& dc, const GridMapCell& cell, const gfx::Rect& picture);
-    void DrawSubMapCount(gfx::Dc& dc, const GridMapCell& cell, const gfx::Rect& picture);
     gfx::Rect PictureOf(const GridMapCell& cell) const;
 
     int m_levelLimit = 0;

@@ -5,18 +5,22 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
-#include "foundation/Traced.h"
 #include "maps/MapFactories.h"
 #include "maps/MapFiles.h"
 #include "maps/MapHref.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
+#include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintScale.h"
 #include "maps/SubMaps.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Palette.h"
 #include "site/Page.h"
+#include "site/Site.h"
+#include "site/TreePageStruct.h"
+#include "site/Web.h"
 
 #include <algorithm>
 
@@ -46,14 +50,26 @@ void CImageMap::DrawIntoBitmap() {
 }
 
 void CImageMap::DrawLayout(bool noItems, const std::function<void(int dx, int dy)>& moveItems) {
-    if (noItems) {
+    const gfx::Rect bounds = GetBounds();
+    if (noItems || bounds.IsEmpty()) {
         FreeBitmap();
         return;
     }
-    const gfx::Rect bounds = GetBounds();
     CreateBitmap(bounds.Width(), bounds.Height());
     moveItems(-bounds.left, -bounds.top);
     DrawIntoBitmap();
+}
+
+std::optional<CImageMap::SubMapCount> CImageMap::MeasureSubMapCount(gfx::Dc& dc, const CPage& page,
+                                                                    const gfx::Rect& picture,
+                                                                    bool aboveIcon) {
+    const CTreePageStruct* node = page.GetNode();
+    if (!node)
+        return std::nullopt;
+    const int count = node->CountVisibleDescendants();
+    const QSize digit = dc.TextExtent("9");
+    return SubMapCount{std::to_string(count),
+                       CellCountRect(picture, count, aboveIcon, digit.width(), digit.height())};
 }
 
 uint64_t CImageMap::NewPageCutoff() { return g_thePrefs->GetNewPageCutoff(); }
@@ -196,6 +212,13 @@ void CImageMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
     dc.DrawImage({left, top, left + w, top + h}, m_bitmap, m_bitmap.rect(), false);
 }
 
+void CImageMap::PreparePrinting(CPrintInfo& info) {
+    m_printPages.clear();
+    if (CPage* home = GetHomePage())
+        m_printPages.push_back(home);
+    info.maxPage = static_cast<int>(m_printPages.size());
+}
+
 void CImageMap::PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) {
     if (page < 1 || page > static_cast<int>(m_printPages.size()))
         return;
@@ -220,4 +243,21 @@ void CImageMap::PrintScaled(gfx::Dc& dc, CImageMap& map, const gfx::Rect& rect) 
     SetPrintScale(setup, dc.LogPixelsX(), rect, QSize(image.Width(), image.Height()), dc);
     AlignPrintOrigin(image, rect, dc, setup.hAlign, setup.vAlign);
     map.Draw(dc);
+}
+
+bool CImageMap::IsMainHome(const CPage* page) {
+    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
+    return page && main && page == main->GetHomePage();
+}
+
+CPage* CImageMap::LayoutHome(int& levelLimit, int& compactLevel) const {
+    CPage* home = GetHomePage();
+    if (!home || !g_theWeb || !g_theWeb->GetMainSite())
+        return nullptr;
+    if (IsMainHome(home)) {
+        const int bonus = HomeLevelBonus(home);
+        levelLimit += bonus;
+        compactLevel += bonus;
+    }
+    return home;
 }

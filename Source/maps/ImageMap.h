@@ -9,6 +9,7 @@
 // ExtendBounds (leaving the item and what hangs from it out when it answers
 // false), makes the bitmap the size of the bounds, moves its items by minus
 // the bounds' top-left corner and draws them through DrawIntoBitmap.
+#include "maps/CellGeometry.h"
 #include "maps/ImageMapPage.h"
 #include "maps/MapBounds.h"
 #include "maps/SiteMap.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ public:
     virtual void Draw(gfx::Dc& /*dc*/) {}
 
     void DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) override;
+    // One sheet: the map's home page. Maps that print their sub-maps too
+    // list more.
+    void PreparePrinting(CPrintInfo& info) override;
     void PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) override;
     bool CanSaveAsImage() const override { return true; }
     int CanScalePrint() const override { return 1; }
@@ -101,14 +106,14 @@ public:
     // Text word-broken into r with an end ellipsis and no prefix characters.
     static int DrawPageText(std::string_view text, unsigned format, gfx::Dc& dc, gfx::Rect r,
                             unsigned extraFormat = 0);
-    // Text outlined in the background colour.
+    // Text outlined in the background colour, one map pixel wide.
     static void DrawTextHalo(const gfx::Rect& r, gfx::Dc& dc, std::string_view text,
                              unsigned format);
 
 protected:
     // Draws the laid-out map into the bitmap.
     void DrawIntoBitmap();
-    // After a layout: no items, no bitmap; otherwise a bitmap the size of
+    // After a layout: no items or empty bounds, no bitmap; otherwise a bitmap the size of
     // the bounds, moveItems(dx, dy) to bring the items into it, and the
     // drawing.
     void DrawLayout(bool noItems, const std::function<void(int dx, int dy)>& moveItems);
@@ -134,6 +139,51 @@ protected:
     // and the sub-maps saved beside it; the root map reports progress.
     void SaveItems(const std::string& path, int flags, int depth,
                    const std::vector<PageItem>& items, std::string_view extra = {});
+    // The page items of a laid-out map whose items (cells, tiles) have a
+    // page, a level, a sub-map number and a drawn flag; items left out of
+    // the picture have no place to link from.
+    template <class Item, class PictureOf>
+    static std::vector<PageItem> ItemsToSave(const std::vector<Item>& items, PictureOf pictureOf) {
+        std::vector<PageItem> saved;
+        saved.reserve(items.size());
+        for (const Item& item : items) {
+            if (!item.page || !item.drawn)
+                continue;
+            const gfx::Rect picture = pictureOf(item);
+            saved.push_back({item.page,
+                             picture,
+                             item.subMap,
+                             CellSubMapIconRect(picture),
+                             item.level == -1 && IsMainHome(item.page),
+                             {},
+                             {}});
+        }
+        return saved;
+    }
+    // The count of the pages below page, in the dc's font, and its box
+    // beside the sub-map icon at picture's top right (above the icon when
+    // aboveIcon); nothing for a page outside the tree.
+    struct SubMapCount {
+        std::string text;
+        gfx::Rect box;
+    };
+    static std::optional<SubMapCount> MeasureSubMapCount(gfx::Dc& dc, const CPage& page,
+                                                         const gfx::Rect& picture, bool aboveIcon);
+    // Two steps for the map and two for each of its items' sub-maps.
+    template <class Item>
+    static int CountSubMapSteps(const std::vector<Item>& items) {
+        int subMaps = 0;
+        for (const Item& item : items)
+            if (item.subMap != 0)
+                ++subMaps;
+        return 2 * (1 + subMaps);
+    }
+    // Whether page is the home page of the web's main site.
+    static bool IsMainHome(const CPage* page);
+    // The page a layout starts from, or nullptr when the map has no home
+    // page or the web no main site; the main site's home raises both level
+    // limits by its bonus.
+    CPage* LayoutHome(int& levelLimit, int& compactLevel) const;
     // A map of this style for page, below this map, laid out.
     std::unique_ptr<CSiteMap> MakeSubMap(CPage& page);
 

@@ -126,18 +126,13 @@ int CImageMap::DrawPageText(std::string_view text, unsigned format, gfx::Dc& dc,
 
 void CImageMap::DrawTextHalo(const gfx::Rect& r, gfx::Dc& dc, std::string_view text,
                              unsigned format) {
-    // The viewport moves in device units: one pixel on the screen, about a
-    // hundredth of an inch on a printer.
-    const int b = dc.IsMmText() ? 1 : (dc.LogPixelsX() + 99) / 100;
+    // The outline is one map pixel wide on every device: a printer's
+    // mapping scales it with the text.
     const gfx::Rgb textColor = dc.SetTextColor(dc.GetBkColor());
     static constexpr std::array<std::array<int, 2>, 4> kOffsets{
         {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
-    for (const auto& [dx, dy] : kOffsets) {
-        dc.Save();
-        dc.OffsetViewportOrg(dx * b, dy * b);
-        DrawPageText(text, format, dc, r);
-        dc.Restore();
-    }
+    for (const auto& [dx, dy] : kOffsets)
+        DrawPageText(text, format, dc, r.Offset(dx, dy));
     dc.SetTextColor(textColor);
     DrawPageText(text, format, dc, r);
 }

@@ -50,8 +50,7 @@ int MulDiv(int a, int b, int c) {
 
 CMapStyle::CMapStyle()
     : mapFontPointSize("mapFontPointSize", DefaultFontPointSize()),
-      mapFontName("mapFontName", DefaultFontName()),
-      m_builtInTemplatePath(g_thePrefs ? GetBuiltInTemplatePath() : std::string()) {}
+      mapFontName("mapFontName", DefaultFontName()) {}
 
 CMapStyle::CMapStyle(const CMapStyle& other) = default;
 
@@ -112,15 +111,18 @@ void CMapStyle::SaveSettings(const RegistryKey& key) {
     mapFontStyle.Write(key);
 }
 
+// Asked each time: the settings' own style is made before the settings
+// are the program's.
 std::string CMapStyle::GetTemplatePath() const {
     if (QString::fromStdString(templatePath.Get())
             .compare(QLatin1String(kDefaultTemplate), Qt::CaseInsensitive) == 0)
-        return m_builtInTemplatePath;
+        return g_thePrefs ? GetBuiltInTemplatePath() : std::string();
     return templatePath.Get();
 }
 
 void CMapStyle::SetTemplatePath(const std::string& path) {
-    templatePath = SamePath(path, m_builtInTemplatePath) ? std::string(kDefaultTemplate) : path;
+    const bool builtIn = g_thePrefs && SamePath(path, GetBuiltInTemplatePath());
+    templatePath = builtIn ? std::string(kDefaultTemplate) : path;
 }
 
 int CMapStyle::GetWhatsNewIcon() const {

@@ -67,9 +67,6 @@ public:
     CPrefsLong mapFontStyle{"mapFontStyle", 0};
     CPrefsUtfStr mapFontName;
     CPrefsUtfStr templatePath{"templatePath", "default"};
-
-private:
-    std::string m_builtInTemplatePath;
 };
 
 // MulDiv as the drawing code was designed with it: a * b / c in 64 bits,

@@ -42,6 +42,13 @@ void MarkEveryPageKept(bool kept) {
     g_theWeb->ForEachPage([kept](CPage& page) { page.SetKeptInMapFolder(kept); });
 }
 
+// The pictures a site file brought beyond the held limit leave memory now
+// that their files are in place (those whose file could not be written stay).
+void ReleaseBeyondLimit(CWeb& web) {
+    if (web.GetHeldPictureCount() > CWeb::kMaxHeldPictures)
+        web.ReleaseBitmaps();
+}
+
 } // namespace
 
 std::string GetThumbnailPath(const std::string& fileName, bool keptInMapFolder,
@@ -86,10 +93,15 @@ void PrepareThumbnailFolder(const std::string& mapThumbnailFolder) {
             return;
         web.ForEachPage([&](CPage& page) {
             std::error_code missing;
-            if (!web.HasPicture(page) &&
-                fs::exists(mapThumbnailFolder + page.GetPictureFileName(), missing))
+            const bool onDisk = fs::exists(mapThumbnailFolder + page.GetPictureFileName(), missing);
+            if (!web.HasPicture(page) && onDisk)
                 page.SetPicture({}, PicState::OnDisk);
+            // A picture read from the site file whose file is gone is written
+            // again, so that it can leave memory.
+            else if (page.GetPicState() == PicState::Held && !onDisk)
+                web.SaveThumbnail(page, mapThumbnailFolder);
         });
+        ReleaseBeyondLimit(web);
         return;
     }
     fs::create_directories(mapThumbnailFolder, error);
@@ -99,7 +111,8 @@ void PrepareThumbnailFolder(const std::string& mapThumbnailFolder) {
     const bool kept = !error;
     const std::string& folder = kept ? mapThumbnailFolder : g_thePrefs->GetThumbnailsFolder();
     web.ForEachPage([&](CPage& page) {
-        page.SaveThumbnail(folder);
+        web.SaveThumbnail(page, folder);
         page.SetKeptInMapFolder(kept);
     });
+    ReleaseBeyondLimit(web);
 }

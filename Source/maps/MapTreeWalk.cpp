@@ -11,13 +11,9 @@ bool IsNewPage(const CPage& page, uint64_t newPageCutoff) {
     return modified != 0 && modified >= newPageCutoff;
 }
 
-bool IsMainHomePage(const CPage* page) {
-    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
-    return page && main && page == main->GetHomePage();
-}
-
 int HomeLevelBonus(const CPage* home) {
-    return IsMainHomePage(home) && g_theWeb->GetMainSite()->HomeLinksToOnePage() ? 1 : 0;
+    const CSite* main = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
+    return home && main && home == main->GetHomePage() && main->HomeLinksToOnePage() ? 1 : 0;
 }
 
 SubtreeCounts CountSubtree(const CTreePageStruct& node) {
@@ -29,4 +25,25 @@ SubtreeCounts CountSubtree(const CTreePageStruct& node) {
 
 bool DescentLimits::Allow(int level, std::size_t itemCount) const {
     return level < levelLimit && HasStackSpace() && (!preview || itemCount < kPreviewItemCap);
+}
+
+std::vector<CPage*> AncestorPages(const CPage& home) {
+    std::vector<CPage*> ancestors;
+    for (const CTreePageStruct* node = home.GetNode() ? home.GetNode()->GetParent() : nullptr;
+         node && node->GetPage(); node = node->GetParent())
+        ancestors.push_back(node->GetPage());
+    return ancestors;
+}
+
+const CPage* PageShownAtTopLevels(const CPage& page) {
+    const CTreePageStruct* node = page.GetNode();
+    int level = 0;
+    for (const CTreePageStruct* up = node ? node->GetParent() : nullptr; up; up = up->GetParent())
+        ++level;
+    const CPage* shown = &page;
+    for (; node && level > 2; --level) {
+        node = node->GetParent();
+        shown = node ? node->GetPage() : nullptr;
+    }
+    return shown;
 }

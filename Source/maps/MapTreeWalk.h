@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CPage;
 
@@ -14,9 +15,6 @@ inline constexpr std::size_t kPreviewItemCap = 200;
 // Changed at or after the cutoff (a FILETIME, as CPrefs::GetNewPageCutoff
 // gives it), as its Last-Modified time says; a page without one is not new.
 bool IsNewPage(const CPage& page, uint64_t newPageCutoff);
-
-// Whether page is the main site's home page.
-bool IsMainHomePage(const CPage* page);
 
 // 1 when home is the main site's home page and every link on it leads to
 // one page (that page then stands in for the home page's level), else 0.
@@ -30,6 +28,14 @@ struct SubtreeCounts {
     bool HasGrandchildren() const { return descendants >= 2 && children < descendants; }
 };
 SubtreeCounts CountSubtree(const CTreePageStruct& node);
+
+// The pages above home in the tree, the nearest first.
+std::vector<CPage*> AncestorPages(const CPage& home);
+
+// The page whose item shows page on a map of three levels whose home is
+// the site's top page: page itself down to the second level below the top,
+// else its ancestor there (whose sub-map holds it); null for none.
+const CPage* PageShownAtTopLevels(const CPage& page);
 
 // When a layout may go down to a level: below the level limit, with stack
 // left for the recursion, and in a preview only while it holds fewer

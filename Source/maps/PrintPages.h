@@ -1,7 +1,6 @@
 #pragma once
-// The sheets a drawn map prints: its home page, then every child of a
-// listed page that has a map of its own. The list is walked as it grows,
-// so the maps below those maps follow.
+// The sheets a drawn map with sub-maps prints: its own page first, then
+// every page that gets a sub-map, each printed as that sub-map.
 #include "site/TreePageStruct.h"
 
 #include <functional>
@@ -9,7 +8,8 @@
 
 class CPage;
 
-// Children are visited while the first level is below levelLimit and the
-// stack has room; ownSheet tells whether a child gets a sheet.
+// home, then the first-level pages below each listed page (pages appended
+// are walked too) for which hasSubMap answers true. Below a level limit of
+// 2 or with too little stack left, a page lists nothing below it.
 std::vector<CPage*> CollectPrintPages(CPage* home, int levelLimit,
-                                      const std::function<bool(const CTreePageStruct&)>& ownSheet);
+                                      const std::function<bool(const CTreePageStruct&)>& hasSubMap);

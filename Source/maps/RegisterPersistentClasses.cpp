@@ -1,11 +1,15 @@
 #include "maps/RegisterPersistentClasses.h"
 
+#include "checking/CheckingClasses.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "maps/MapFactories.h"
 #include "maps/MapKinds.h"
 #include "maps/MapStyle.h"
 #include "maps/PageSetup.h"
+#include "maps/XmlMapParam.h"
+
+#include <mutex>
 
 namespace {
 
@@ -23,6 +27,8 @@ std::unique_ptr<IPrefsStyle> MakeCurrentStyle(int styleId) {
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds) {
     RegisterModelClasses(classes);
     classes.Register<CPageSetup>();
+    // Read into the slots of XSL-template styles.
+    classes.Register<CXmlMapParam>();
     for (const MapKind& kind : kinds.Kinds()) {
         classes.Add(kind.style);
         classes.Add(kind.map);
@@ -30,7 +36,14 @@ void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kin
 }
 
 void RegisterMapClasses() {
-    RegisterMapKinds(g_mapKinds);
-    RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-    CPrefs::SetStyleFactory(&MakeCurrentStyle);
+    // The registries belong to the process: a later set of the program's
+    // globals (in tests) finds them made.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        RegisterMapKinds(g_mapKinds);
+        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
+        RegisterCheckingClasses(g_persistentClasses);
+        CPrefs::SetStyleFactory(&MakeCurrentStyle);
+        CPrefs::SetHistoryFactory(&NewBenchmarkHistory);
+    });
 }

@@ -10,6 +10,7 @@ class CMapKinds;
 void RegisterPersistentClasses(CPersistentClasses& classes, const CMapKinds& kinds);
 
 // At start-up, before the settings are made: the program's map kinds into
-// g_mapKinds, its stored classes into g_persistentClasses, and the factory
-// the settings make their current style with.
+// g_mapKinds, its stored classes (with the rules and benchmark history of
+// page checking) into g_persistentClasses, and the factories the settings
+// make their current style and benchmark history with.
 void RegisterMapClasses();

@@ -1,10 +1,10 @@
 #include "maps/SimMap.h"
 
 #include "foundation/StackSpace.h"
-#include "foundation/Traced.h"
 #include "maps/MapIconLists.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Text.h"
 #include "site/Link.h"
 #include "site/Page.h"
@@ -148,7 +148,7 @@ bool CSimMap::PlaceCell(CSimCell& cell, int a, int b, int side, int plot, int le
     // A tower left out gets no sub-map: nothing would lead to it.
     if (level == 1 && cell.descendants > 1 && cell.CountChildren() < cell.descendants)
         cell.subMap = NextSubMapNumber();
-    else if (level == 0 && !IsMainHomePage(cell.page))
+    else if (level == 0 && !IsMainHome(cell.page))
         cell.subMap = -1;
     const int bucket = a + b;
     if (bucket >= 0 && bucket < kBuckets) {
@@ -445,11 +445,7 @@ void CSimMap::DrawChildLabel(gfx::Dc& dc, const CSimCell& cell) {
     dc.SelectPen(previous);
 }
 
-int CSimMap::CountProgressSteps() const {
-    const auto subMaps = std::count_if(m_cells.begin(), m_cells.end(),
-                                       [](const CSimCell& cell) { return cell.subMap != 0; });
-    return 2 * (1 + static_cast<int>(subMaps));
-}
+int CSimMap::CountProgressSteps() const { return CountSubMapSteps(m_cells); }
 
 void CSimMap::Save(const std::string& path, int flags, int depth) {
     Traced("CSimMap::Save failed\n", [&] {
@@ -480,11 +476,4 @@ gfx::Rect CSimMap::GetPageRect(const CPage& page) const {
         return {roof[0].x(), roof[1].y(), roof[2].x(), roof[3].y()};
     }
     return {};
-}
-
-void CSimMap::PreparePrinting(CPrintInfo& info) {
-    m_printPages.clear();
-    if (CPage* home = GetHomePage())
-        m_printPages.push_back(home);
-    info.maxPage = 1;
 }

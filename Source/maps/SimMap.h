@@ -36,7 +36,6 @@ public:
     void Save(const std::string& path, int flags, int depth) override;
     int CountProgressSteps() const override;
     gfx::Rect GetPageRect(const CPage& page) const override;
-    void PreparePrinting(CPrintInfo& info) override;
 
     // A ground point at height z, as drawn.
     QPoint Project(int a, int b, int z) const;

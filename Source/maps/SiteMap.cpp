@@ -73,10 +73,6 @@ void CSiteMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
 
 bool CSiteMap::GetHtml(std::string& /*html*/) { return false; }
 
-void CSiteMap::WriteXml(const std::string& /*path*/, int /*flags*/) {
-    throw CMsgError(ERR_INTERNAL, "The XML site map is not available in this build.\n", ERR_HERE);
-}
-
 void CSiteMap::PrintPage(int /*page*/, gfx::Dc& dc, const gfx::Rect& rect) {
     DrawPreview(dc, rect);
 }

@@ -29,7 +29,8 @@ public:
     virtual void DiscardPreparedMap() = 0;
     // Shows the current map's page in the browser pane.
     virtual void ShowInBrowser(int loadFlags) = 0;
-    // Reads a site file; its map becomes current. On failure the model and
+    // Reads a site file; its map becomes current and is shown in the pane
+    // (its files made again when they are gone). On failure the model and
     // the current map stay as they were. Throws CError.
     virtual void Open(const std::string& path) = 0;
     // Writes the current map and its model to path, through a temporary

@@ -2,19 +2,22 @@
 // The program's long-lived objects, built by main() after the application
 // object in this order and destroyed in reverse: the map kinds and every
 // stored class are registered first (the settings build the current map
-// style through them), the settings exist before the log (which writes into
-// the folders they make), and at exit the model is
-// gone before the settings write themselves back and remove the run's
-// temporary folder.
+// style and the benchmark history through them), the settings exist before
+// the log (which writes into the folders they make), and at exit the model
+// is gone before the settings write themselves back and remove the run's
+// temporary folder. The rule set is filled later, by the start-up.
 #include "checking/PageChecker.h"
+#include "checking/RuleSet.h"
 #include "checking/TextAnalysis.h"
 #include "foundation/Global.h"
 #include "foundation/PagePictures.h"
 #include "foundation/Prefs.h"
 #include "maps/MapIconLists.h"
+#include "maps/SiteMaps.h"
 #include "platform/RegistryStore.h"
 #include "site/PageParser.h"
 #include "site/Web.h"
+#include "site/Whois.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +28,7 @@ class CGlobals {
 public:
     // args: the command line, for the log switch.
     explicit CGlobals(const std::vector<std::string>& args);
+    ~CGlobals();
     CGlobals(const CGlobals&) = delete;
     CGlobals& operator=(const CGlobals&) = delete;
 
@@ -55,9 +59,15 @@ private:
     Step m_log;
     CNoiseWords m_noiseWords;
     CGlobalInstall<CNoiseWords> m_installNoiseWords;
+    CRuleSet m_ruleSet;
+    CGlobalInstall<CRuleSet> m_installRuleSet;
     CMapIconLists m_mapIconLists;
     CGlobalInstall<CMapIconLists> m_installMapIconLists;
     Step m_mapIcons;
+    // Before the web: at exit the model is gone first, then the current map
+    // (which never touches its pages on the way) and the run's map files.
+    CSiteMaps m_siteMaps;
+    CGlobalInstall<CSiteMaps> m_installSiteMaps;
     CWeb m_web;
     CGlobalInstall<CWeb> m_installWeb;
     CPagePictures m_pictures;
@@ -67,4 +77,6 @@ private:
     CGlobalInstall<IPageParser> m_installParser;
     CPageChecker m_checker;
     CGlobalInstall<IPageChecker> m_installChecker;
+    CWhois m_whois;
+    CGlobalInstall<CWhois> m_installWhois;
 };

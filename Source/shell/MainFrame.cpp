@@ -426,7 +426,8 @@ void CMainFrame::SavePlacement() const {
 }
 
 void CMainFrame::StopPopupCloser() {
-    if (g_appState != kAppExiting) {
+    // Without a display there is no window to bring forward.
+    if (!m_headless && g_appState != kAppExiting) {
         activateWindow();
         raise();
     }

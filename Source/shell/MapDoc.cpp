@@ -218,7 +218,6 @@ bool CMapDoc::OnOpenDocument(const std::string& path) {
     ShellUi().FillTree(false);
     const bool ok = Reported("CMapDoc::OnOpenDocument", path, [&] {
         m_maps.Open(path);
-        m_maps.ShowInBrowser(0);
         SetProgress(100);
         SetPathName(path);
         SetModifiedFlag(false);

@@ -1,5 +1,6 @@
 #include "shell/QuorbApp.h"
 
+#include "checking/RuleSet.h"
 #include "checking/TextAnalysis.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
@@ -7,12 +8,12 @@
 #include "foundation/ProductInfo.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/Automap.h"
+#include "shell/CurrentDocumentMaps.h"
 #include "shell/DialogEx.h"
 #include "shell/FileDialogs.h"
 #include "shell/Installation.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
-#include "shell/NullDocumentMaps.h"
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
 #include "site/Link.h"
@@ -98,7 +99,7 @@ private:
 
 CQuorbApp::CQuorbApp(std::vector<std::string> args, std::string startupDir, bool headless)
     : m_args(std::move(args)), m_startupDir(std::move(startupDir)), m_headless(headless),
-      m_maps(std::make_unique<CNullDocumentMaps>()), m_previousHost(&AppHost()) {
+      m_maps(std::make_unique<CCurrentDocumentMaps>()), m_previousHost(&AppHost()) {
     m_cmdLine.Parse(m_args, m_startupDir);
     SetAppState(kAppStarting);
     SetAppHost(this);
@@ -109,8 +110,6 @@ CQuorbApp::~CQuorbApp() {
     g_theBrowserControl.Install(nullptr);
     SetAppHost(m_previousHost == this ? nullptr : m_previousHost);
 }
-
-void CQuorbApp::SetDocumentMaps(std::unique_ptr<IDocumentMaps> maps) { m_maps = std::move(maps); }
 
 bool CQuorbApp::InitInstance() {
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): IN\n");
@@ -160,6 +159,8 @@ void CQuorbApp::Start() {
         throw CMsgError(ERR_INTERNAL, "The network library cannot be started.\r\n", ERR_HERE);
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): CTextAnalysis::Init()\n");
     CTextAnalysis::Init(prefs.GetRulesFolder());
+    if (g_theRuleSet)
+        g_theRuleSet->Init();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): ProcessShellCommand()\n");
     ProcessShellCommand();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): RegisterApplicationRestartStub\n");

@@ -47,8 +47,6 @@ public:
     std::string GetSupportInformation(bool forMail) const;
     CMapDoc* GetDocument() const { return m_doc.get(); }
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
-    // Replaces the site maps (before InitInstance); tests give fakes.
-    void SetDocumentMaps(std::unique_ptr<IDocumentMaps> maps);
 
     // IAppHost
     int MessageBox(unsigned flags, const std::string& text) override;

@@ -50,8 +50,14 @@ bool SameDocument(const CPageHeaders& candidate, const CPageHeaders& page) {
 void CAliasResolver::Resolve(CLink& link) const {
     if (!link.GetSourcePage())
         return; // a temporary link of the program's own
+    // Pooled texts never move, so their identities tell a change.
+    const void* const url = link.GetUrl().Id();
+    const void* const alias = link.GetAlias().Id();
     FindAlias(link);
-    link.DecideLocality();
+    // The locality follows from the address, decided when the link was
+    // made: only a new address or alias can change it.
+    if (link.GetUrl().Id() != url || link.GetAlias().Id() != alias)
+        link.DecideLocality();
 }
 
 void CAliasResolver::FindAlias(CLink& link) const {

@@ -12,7 +12,8 @@ public:
     CAliasResolver(CWeb& web, IBrowserControl* browser) : m_web(web), m_browser(browser) {}
 
     // Gives a link found on a page the alias of its address, or the address
-    // and alias of a known link for it, and decides its locality again.
+    // and alias of a known link for it; its locality, decided from its
+    // address when it was made, is decided again when these change.
     void Resolve(CLink& link) const;
 
 private:

@@ -76,7 +76,14 @@ bool CBrowserControl::Init() {
     return true;
 }
 
-void CBrowserControl::Close() { m_client.reset(); }
+void CBrowserControl::Close() {
+    m_client.reset();
+    m_renderer.reset();
+}
+
+void CBrowserControl::SetPageRenderer(std::unique_ptr<IPageRenderer> renderer) {
+    m_renderer = std::move(renderer);
+}
 
 void CBrowserControl::SetExtraCaFile(const std::string& path) {
     m_extraCaFile = path;
@@ -183,6 +190,19 @@ CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {
 }
 
 QImage CBrowserControl::SnapPage(CPage&, const CPageHeaders&, int) { return {}; }
+
+QImage CBrowserControl::RenderOffscreen(const CPage& page, std::string_view mimeType) {
+    if (!m_renderer || !g_thePrefs->OffscreenThumbs.Get() ||
+        (mimeType.find("text/") == std::string_view::npos &&
+         mimeType.find("image/") == std::string_view::npos))
+        return {};
+    QImage picture = m_renderer->RenderPage(page.GetUrl().Str());
+    MarkEndOfDownload();
+    if (!picture.isNull())
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::SnapPage snapped %s mime=%.*s\n",
+                        page.GetUrl().c_str(), static_cast<int>(mimeType.size()), mimeType.data());
+    return picture;
+}
 
 void CBrowserControl::AddRenderedLinks(CPage&) {}
 

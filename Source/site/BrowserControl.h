@@ -8,6 +8,7 @@
 // control derives from it and adds what needs the pane.
 #include "site/HeldBodies.h"
 #include "site/IBrowserControl.h"
+#include "site/IPageRenderer.h"
 #include "site/PerfTimer.h"
 
 #include <atomic>
@@ -28,8 +29,12 @@ public:
     // Opens the HTTP client with the user agent the UserAgent setting
     // chooses; false when it cannot be made.
     virtual bool Init();
-    // Releases what Init made; downloads fail with 503 afterwards.
+    // Releases what Init made and the page renderer; downloads fail with
+    // 503 afterwards.
     virtual void Close();
+    // The off-screen renderer of page pictures. It lives above the model, so
+    // whoever makes the download layer hands it one; none: no pictures.
+    void SetPageRenderer(std::unique_ptr<IPageRenderer> renderer);
 
     // Shows url in the pane through a temporary page; returns its headers.
     CPageHeaders LoadUrl(const std::string& url, int flags) override;
@@ -47,7 +52,7 @@ public:
     std::FILE* OpenBody(const std::string& fileName) override;
     std::string WritePageFile(const CPage& page) override;
     bool ReleasePageBody(const CPage& page) override;
-    // No picture until off-screen rendering exists.
+    // The base has no window to capture: no picture.
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
     void AddRenderedLinks(CPage& page) override;
     uint64_t GetEndOfLastDownload() const override { return m_endOfLastDownload.load(); }
@@ -70,11 +75,18 @@ public:
     // Trusts a test's own certificate authority besides the system's.
     void SetExtraCaFile(const std::string& path);
 
+protected:
+    // The page rendered off screen, when the OffscreenThumbs setting is on
+    // and the MIME type is text or an image; null otherwise. Counts as the
+    // end of a download.
+    QImage RenderOffscreen(const CPage& page, std::string_view mimeType);
+
 private:
     CPageHeaders ReadLocalFile(const CPage& page) const;
     void MarkEndOfDownload();
 
     std::unique_ptr<HttpClient> m_client;
+    std::unique_ptr<IPageRenderer> m_renderer;
     std::string m_extraCaFile;
     std::atomic<uint64_t> m_endOfLastDownload{0};
     CPerfTimer m_downloadTimer;

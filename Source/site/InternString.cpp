@@ -1,5 +1,6 @@
 #include "site/InternString.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -30,6 +31,11 @@ CInternString::Entry* SharedEmpty() {
     return empty;
 }
 
+// Every access to a use count is atomic: handles change it outside the lock.
+std::atomic_ref<std::size_t> Uses(CInternString::Entry& entry) {
+    return std::atomic_ref<std::size_t>(entry.second);
+}
+
 CInternString::Entry* Intern(std::string_view text) {
     if (text.empty())
         return SharedEmpty();
@@ -41,27 +47,26 @@ CInternString::Entry* Intern(std::string_view text) {
         pool.bytes += sizeof(std::string) + sizeof(std::size_t) + 2 * sizeof(void*) +
                       (text.size() > 15 ? text.size() + 1 : 0);
     }
-    ++it->second;
+    Uses(*it).fetch_add(1, std::memory_order_relaxed);
     // The key of an unordered_map node never moves, so the address is a
     // stable handle.
     return &*it;
 }
 
+// A use count only counts (entries are never erased), so handles change it
+// without the lock: copying handles is the model's most common operation.
 void AddUse(CInternString::Entry* entry) {
-    if (entry == SharedEmpty())
-        return;
-    Pool& pool = ThePool();
-    std::lock_guard guard(pool.lock);
-    ++entry->second;
+    if (entry != SharedEmpty())
+        Uses(*entry).fetch_add(1, std::memory_order_relaxed);
 }
 
 void DropUse(CInternString::Entry* entry) noexcept {
     if (entry == SharedEmpty())
         return;
-    Pool& pool = ThePool();
-    std::lock_guard guard(pool.lock);
-    if (entry->second > 0)
-        --entry->second;
+    std::atomic_ref<std::size_t> count = Uses(*entry);
+    std::size_t uses = count.load(std::memory_order_relaxed);
+    while (uses > 0 && !count.compare_exchange_weak(uses, uses - 1, std::memory_order_relaxed)) {
+    }
 }
 
 } // namespace
@@ -123,7 +128,7 @@ std::size_t InternStringUseCount(std::string_view text) {
     Pool& pool = ThePool();
     std::lock_guard guard(pool.lock);
     const auto it = pool.texts.find(text);
-    return it == pool.texts.end() ? 0 : it->second;
+    return it == pool.texts.end() ? 0 : Uses(*it).load(std::memory_order_relaxed);
 }
 
 std::size_t InternStringPoolSize() {

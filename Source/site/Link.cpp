@@ -85,14 +85,18 @@ struct ResolvedUrl {
 // lookup. Per thread, and emptied when it grows large.
 class CResolvedUrls {
 public:
+    // A base address and the identity of its pooled text, which never moves
+    // and keys it.
+    struct Base {
+        std::string_view text;
+        const void* id;
+    };
+
     // reference (its fragment already cut) resolved against base, or
     // canonicalised alone without one.
-    const ResolvedUrl& Get(const std::optional<std::string_view>& base,
-                           std::string_view reference) {
-        m_key.assign(base ? "b" : "-");
-        if (base)
-            m_key.append(*base);
-        m_key += '\n';
+    const ResolvedUrl& Get(const std::optional<Base>& base, std::string_view reference) {
+        const void* const id = base ? base->id : nullptr;
+        m_key.assign(reinterpret_cast<const char*>(&id), sizeof id);
         m_key += reference;
         if (const auto it = m_resolved.find(m_key); it != m_resolved.end())
             return it->second;
@@ -104,7 +108,7 @@ public:
             if (c == '\\')
                 c = '/';
         const std::optional<std::string> absolute =
-            base ? url::combine(*base, buffer) : url::canonicalize(buffer);
+            base ? url::combine(base->text, buffer) : url::canonicalize(buffer);
         int scheme = kSchemeOther;
         if (absolute) {
             const auto parts = url::crack(*absolute);
@@ -178,11 +182,13 @@ void CLink::SetUrl(std::string_view text) {
         m_url.Assign(t);
         return;
     }
-    std::optional<std::string_view> baseUrl;
+    std::optional<CResolvedUrls::Base> baseUrl;
     if (m_source) {
         const CLink* base =
             m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
-        baseUrl = base ? base->GetUrl().View() : std::string_view();
+        const CInternString none;
+        const CInternString& address = base ? base->GetUrl() : none;
+        baseUrl = CResolvedUrls::Base{address.View(), address.Id()};
     }
     const ResolvedUrl& resolved = t_resolvedUrls.Get(baseUrl, t);
     m_url.Assign(resolved.url);

@@ -6,6 +6,7 @@
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
+#include "site/UrlPattern.h"
 
 #include <algorithm>
 
@@ -16,11 +17,18 @@ std::string_view HostOf(std::string_view address) {
     const std::size_t colon = address.find(':');
     if (colon == std::string_view::npos || address.substr(colon, 3) != "://")
         return {};
-    std::string_view rest = address.substr(colon + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    const std::size_t at = rest.rfind('@');
-    if (at != std::string_view::npos)
-        rest.remove_prefix(at + 1);
+    // One pass to the end of the authority, past the last '@': every link
+    // found asks for its host several times.
+    std::size_t begin = colon + 3;
+    std::size_t end = begin;
+    for (; end < address.size(); ++end) {
+        const char c = address[end];
+        if (c == '/' || c == '?' || c == '#')
+            break;
+        if (c == '@')
+            begin = end + 1;
+    }
+    std::string_view rest = address.substr(begin, end - begin);
     if (rest.starts_with('[')) {
         const std::size_t close = rest.find(']');
         return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
@@ -119,12 +127,7 @@ std::string GetRegisteredDomain(std::string_view host) {
 }
 
 bool MatchesUrlPattern(std::string_view address, std::string_view pattern) {
-    if (pattern.empty())
-        return false;
-    // Unless it ends in "*", a pattern ends where the address does: most
-    // addresses are told from most patterns ("*.zip", ...) by that alone.
-    if (pattern.back() != '*' &&
-        (address.empty() || FoldAsciiCase(address.back()) != FoldAsciiCase(pattern.back())))
+    if (!MayMatchUrlPattern(address, pattern))
         return false;
     const std::size_t star = pattern.find('*');
     if (star == std::string_view::npos)

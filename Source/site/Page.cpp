@@ -2,9 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "foundation/PagePictures.h"
 #include "foundation/PageStatus.h"
-#include "foundation/PictureUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
 #include "platform/AsciiNoCase.h"
@@ -51,6 +49,13 @@ void CPage::DropStrayInLinks() {
     });
     for (CLink* link : m_inLinks)
         link->SetTargetPage(this);
+}
+
+void CPage::SetPageId(int id) {
+    const int oldId = m_pageId;
+    m_pageId = id;
+    if (m_site && oldId != id)
+        m_site->OnPageIdChanged(oldId);
 }
 
 void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
@@ -192,21 +197,6 @@ void CPage::SetPicture(QImage picture, PicState state) {
 }
 
 void CPage::SetPictureIndexValue(int index) { m_pictureIndex = std::clamp(index, 0, 5); }
-
-bool CPage::SaveThumbnail(const std::string& folder) const {
-    const QImage& picture = m_pictureIndex > 0 && g_pagePictures
-                                ? g_pagePictures->GetBitmap(m_pictureIndex)
-                                : m_picture;
-    if (picture.isNull())
-        return false;
-    try {
-        ::SaveThumbnail(folder + std::to_string(m_pageId), picture);
-        return true;
-    } catch (const CError&) {
-        g_theLog.Printf(LOG_ERROR, "CPage::SaveThumbnail failed\n");
-        return false;
-    }
-}
 
 bool CPage::HasOwnPicture() const {
     return m_picState != PicState::None || (m_ownLink && m_ownLink->GetType() == kLinkUserPage);

@@ -85,7 +85,8 @@ public:
     bool IsShownOnMap() const { return HasFlag(kPageShown); }
     int GetDepth() const { return m_depth; }
     int GetPageId() const { return m_pageId; }
-    void SetPageId(int id) { m_pageId = id; }
+    // Tells the page's site, which keeps an index of the ids.
+    void SetPageId(int id);
     int GetAppletCount() const { return m_appletCount; }
     void AddApplet() { ++m_appletCount; }
 
@@ -131,9 +132,11 @@ public:
     std::vector<CIssue>& GetIssues() { return m_issues; }
     const std::vector<CIssue>& GetIssues() const { return m_issues; }
 
-    // Picture.
+    // Picture. The web counts and releases held pictures and chooses what
+    // stands for a page (CWeb::GetBitmap).
     PicState GetPicState() const { return m_picState; }
     const QImage& GetPicture() const { return m_picture; }
+    // Sets the picture and its state without counting (reading, tests).
     void SetPicture(QImage picture, PicState state);
     int GetPictureIndex() const { return m_pictureIndex; }
     void SetPictureIndexValue(int index);
@@ -142,10 +145,10 @@ public:
     bool HasOwnPicture() const;
     // The file of the page's own picture: its page id and ".gif".
     std::string GetPictureFileName() const { return std::to_string(m_pageId) + ".gif"; }
-    // Writes the picture the page shows (a chosen page picture over its
-    // own) into folder under GetPictureFileName; a failure is logged and answered
-    // false. Nothing to write is false too.
-    bool SaveThumbnail(const std::string& folder) const;
+    // Where that file is: the current map's folder for it, else the run's.
+    std::string GetPicturePath() const;
+    // That file read as a picture; null (logged) when it cannot be read.
+    QImage ReadPictureFile() const;
     bool IsKeptInMapFolder() const { return m_keptInMapFolder; }
     void SetKeptInMapFolder(bool kept) { m_keptInMapFolder = kept; }
 

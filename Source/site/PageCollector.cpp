@@ -165,17 +165,12 @@ void CPageCollector::KeepPicture(CPage& page, int requestFlags) const {
         g_theLog.Printf(LOG_CRAWL, "CPage::Collect: no picture of %s\n", page.GetUrl().c_str());
         return;
     }
-    const bool wasHeld = page.GetPicState() == PicState::Held;
-    page.SetPicture(std::move(picture), PicState::Held);
-    if (!wasHeld)
-        m_web.AddHeldPictures(1);
-    const bool onDisk = page.SaveThumbnail(g_thePrefs->GetThumbnailsFolder());
+    m_web.SetBitmap(page, std::move(picture));
+    m_web.SaveThumbnail(page, g_thePrefs->GetThumbnailsFolder());
     page.SetKeptInMapFolder(false);
-    // A picture without its file stays held: it is the only copy.
-    if (onDisk && m_web.GetHeldPictureCount() > CWeb::kMaxHeldPictures) {
-        page.SetPicture({}, PicState::OnDisk);
-        m_web.AddHeldPictures(-1);
-    }
+    // A picture whose file could not be written stays held.
+    if (m_web.GetHeldPictureCount() > CWeb::kMaxHeldPictures)
+        m_web.ReleaseBitmap(page);
 }
 
 void CPageCollector::ClearOutLinkMarks(CPage& page) const {

@@ -82,7 +82,12 @@ void CPage::Write(CObjOStream& out) const {
         out.WriteByte(HasFlag(flag) ? 1 : 0);
     out.WriteLong(m_depth);
     out.WriteShort(uint16_t(GetReportedStatus()));
-    out.WriteBitmap(m_picState == PicState::Held ? ToIndexed(m_picture) : IndexedPicture{});
+    // A released picture is read back from its file; a missing file is
+    // stored as no picture rather than failing the save.
+    const QImage picture = m_picState == PicState::Held     ? m_picture
+                           : m_picState == PicState::OnDisk ? ReadPictureFile()
+                                                            : QImage();
+    out.WriteBitmap(picture.isNull() ? IndexedPicture{} : ToIndexed(picture));
     out.WriteString(m_title.View());
     out.WriteString(m_displayTitle.View());
     out.WriteString(m_headers.statusText.View());

@@ -15,6 +15,7 @@ CSite::~CSite() {
     // Pages first: their nodes and links refer to what the site holds.
     m_titles.Clear();
     m_homePage = nullptr;
+    m_reachedAgain = {};
     m_pages.clear();
 }
 
@@ -29,10 +30,25 @@ CPage* CSite::AddPage(std::unique_ptr<CPage> page) {
 }
 
 CPage* CSite::FindPageById(int id) const {
-    for (const auto& page : m_pages)
-        if (page->GetPageId() == id)
-            return page.get();
-    return nullptr;
+    // Pages are only ever appended, so the index takes the new ones in
+    // order; the first page of an id keeps it, as a scan would find it.
+    for (; m_indexedPages < m_pages.size(); ++m_indexedPages) {
+        CPage* page = m_pages[m_indexedPages].get();
+        m_pagesById.try_emplace(page->GetPageId(), page);
+    }
+    const auto it = m_pagesById.find(id);
+    return it == m_pagesById.end() ? nullptr : it->second;
+}
+
+void CSite::OnPageIdChanged(int oldId) {
+    // A page that is indexed has its old id in the index (itself or an
+    // earlier page of that id); any other page is taken when the index
+    // catches up. Ids change once, when a page is numbered, so starting
+    // over is rare.
+    if (m_pagesById.count(oldId) == 0)
+        return;
+    m_pagesById.clear();
+    m_indexedPages = 0;
 }
 
 void CSite::SetSiteStruct(std::unique_ptr<CTreeSiteStruct> siteStruct) {
@@ -100,13 +116,19 @@ bool CSite::HomeLinksToOnePage() const {
 }
 
 void CSite::ClearVisited() {
-    for (const auto& page : m_pages)
+    m_reachedAgain = {};
+    for (const auto& page : m_pages) {
         page->SetFlag(kPageVisited, false);
+        if (page->HasFlag(kPageReachedAgain))
+            m_reachedAgain.emplace(page->GetPageId(), page.get());
+    }
     m_walkCursor = 0;
 }
 
 std::size_t CSite::EstimateMemory() const {
-    std::size_t bytes = sizeof(*this) + m_titles.EstimateMemory();
+    std::size_t bytes = sizeof(*this) + m_titles.EstimateMemory() +
+                        m_pagesById.size() * (sizeof(int) + 2 * sizeof(void*)) +
+                        m_pagesById.bucket_count() * sizeof(void*);
     for (const auto& page : m_pages)
         bytes += page->EstimateMemory();
     return bytes;

@@ -6,7 +6,11 @@
 #include "site/PersistentObj.h"
 #include "site/WebScope.h"
 
+#include <functional>
 #include <memory>
+#include <queue>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CLink;
@@ -30,7 +34,11 @@ public:
     const std::vector<std::unique_ptr<CPage>>& GetPages() const { return m_pages; }
     // Appends a page; the first becomes the home page.
     CPage* AddPage(std::unique_ptr<CPage> page);
+    // The first of the pages with the id, or null, through an index of the
+    // ids that catches up with pages added since.
     CPage* FindPageById(int id) const;
+    // One of the pages took a new id in place of oldId.
+    void OnPageIdChanged(int oldId);
 
     CTreeSiteStruct* GetSiteStruct() const { return m_siteStruct.get(); }
     // With a struct: installs it and gives every page a new node. Without:
@@ -74,8 +82,12 @@ public:
     // The walk's next page, marked visited, or null; scans on from where
     // the last call stopped, and drops check texts 60 s old on the way.
     CPage* GetNextUnvisitedPage();
+    // Marks a visited page of this site reached again through a fragment;
+    // the second pass hands such pages out in the order they were found.
+    void MarkReachedAgain(CPage& page);
     // The next page reached again through a fragment, or null.
     CPage* GetNextAnchorPage();
+    // Also queues again the pages still marked reached-again (a read file).
     void ClearVisited();
     std::size_t EstimateMemory() const;
 
@@ -88,17 +100,27 @@ public:
     void FinishRead();
 
 private:
+    // Drops the old check texts of the visited pages every few seconds.
+    void SweepOldCheckTexts(uint64_t now);
+
     std::unique_ptr<CTreeSiteStruct> m_siteStruct;
     const WebScope* m_scope = nullptr;
     std::unique_ptr<CLink> m_startLink;
     CPage* m_homePage = nullptr;
     std::vector<std::unique_ptr<CPage>> m_pages;
+    // Id -> first page of that id, over the first m_indexedPages pages.
+    mutable std::unordered_map<int, CPage*> m_pagesById;
+    mutable std::size_t m_indexedPages = 0;
     std::vector<std::unique_ptr<CLink>> m_robotsRules;
     bool m_blocked = false;
     std::unique_ptr<CLink> m_baseLink;
     int m_pageIdCounter = 0;
     // Pages before this index are visited by the running walk.
     std::size_t m_walkCursor = 0;
+    // Pages marked reached again, not yet handed out, the first found (the
+    // lowest page id) on top.
+    using PageById = std::pair<int, CPage*>;
+    std::priority_queue<PageById, std::vector<PageById>, std::greater<>> m_reachedAgain;
     uint64_t m_lastExpirySweepMs = 0;
     bool m_caseInsensitive = true;
     bool m_aliasesConfirmed = false;

@@ -24,12 +24,7 @@ void DropOldCheckText(CPage& page, uint64_t now) {
 // that each call costs as much as the pages it passes.
 CPage* CSite::GetNextUnvisitedPage() {
     const uint64_t now = GetCurrentFileTime();
-    const uint64_t tick = Clock().NowMs();
-    if (tick - m_lastExpirySweepMs >= kExpirySweepMs) {
-        m_lastExpirySweepMs = tick;
-        for (std::size_t i = 0; i < m_walkCursor && i < m_pages.size(); ++i)
-            DropOldCheckText(*m_pages[i], now);
-    }
+    SweepOldCheckTexts(now);
     for (; m_walkCursor < m_pages.size(); ++m_walkCursor) {
         CPage& page = *m_pages[m_walkCursor];
         DropOldCheckText(page, now);
@@ -42,13 +37,33 @@ CPage* CSite::GetNextUnvisitedPage() {
     return nullptr;
 }
 
+void CSite::SweepOldCheckTexts(uint64_t now) {
+    const uint64_t tick = Clock().NowMs();
+    if (tick - m_lastExpirySweepMs < kExpirySweepMs)
+        return;
+    m_lastExpirySweepMs = tick;
+    for (std::size_t i = 0; i < m_walkCursor && i < m_pages.size(); ++i)
+        DropOldCheckText(*m_pages[i], now);
+}
+
+void CSite::MarkReachedAgain(CPage& page) {
+    if (page.HasFlag(kPageReachedAgain))
+        return;
+    page.SetFlag(kPageReachedAgain, true);
+    m_reachedAgain.emplace(page.GetPageId(), &page);
+}
+
+// A queue instead of a scan of every page per page handed out.
 CPage* CSite::GetNextAnchorPage() {
     const uint64_t now = GetCurrentFileTime();
-    for (const auto& page : m_pages) {
-        DropOldCheckText(*page, now);
+    SweepOldCheckTexts(now);
+    while (!m_reachedAgain.empty()) {
+        CPage* page = m_reachedAgain.top().second;
+        m_reachedAgain.pop();
         if (page->HasFlag(kPageReachedAgain)) {
             page->SetFlag(kPageReachedAgain, false);
-            return page.get();
+            DropOldCheckText(*page, now);
+            return page;
         }
     }
     return nullptr;

@@ -14,9 +14,10 @@ struct TokenValue {
 };
 static_assert(std::is_trivially_copyable_v<TokenValue>);
 
-// A ring of token texts. A slot is reused only after `slots` further texts,
-// far more than a parser keeps on its stack at once; a reused or unknown
-// value reads as empty instead of as another token's text.
+// A ring of token texts. A slot is reused only after `slots` further texts
+// (rounded up to a power of two, so that a slot is found by a mask), far
+// more than a parser keeps on its stack at once; a reused or unknown value
+// reads as empty instead of as another token's text.
 class CTokenStrings {
 public:
     explicit CTokenStrings(std::size_t slots = 64);
@@ -25,7 +26,7 @@ public:
     // (see AppendLimited); Current() names it.
     std::string& Open();
     // The text opened last, to append more to.
-    std::string& Extend() { return m_slots[m_last % m_slots.size()].text; }
+    std::string& Extend() { return m_slots[m_last & m_mask].text; }
     TokenValue Current() const { return {m_last}; }
 
     std::string_view Text(TokenValue value) const;
@@ -36,6 +37,7 @@ private:
         std::string text;
     };
     std::vector<Slot> m_slots;
+    uint32_t m_mask;
     uint32_t m_last = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "site/TreePageStruct.h"
 #include "site/TreeSiteStruct.h"
 #include "site/TreeWebStruct.h"
+#include "site/UrlPattern.h"
 
 #include <algorithm>
 
@@ -37,8 +38,27 @@ CInternString LinkKey(const CInternString& text, bool lowerCase) {
     return CInternString(LowerAscii(view));
 }
 
-std::string LowerKey(std::string_view text, bool lowerCase) {
-    return lowerCase ? LowerAscii(text) : std::string(text);
+// Whether the address names a folder "/cgi-bin/", "/cgibin/" or "/scripts/",
+// in any letter case.
+bool InScriptFolder(std::string_view address) {
+    for (std::size_t slash = address.find('/'); slash != std::string_view::npos;
+         slash = address.find('/', slash + 1)) {
+        const std::string_view rest = address.substr(slash + 1);
+        for (const std::string_view folder : {"cgi-bin/", "cgibin/", "scripts/"})
+            if (StartsWithNoCase(rest, folder))
+                return true;
+    }
+    return false;
+}
+
+// The registry key of a text, in buffer when letters had to be lowered.
+std::string_view LowerKey(std::string_view text, bool lowerCase, std::string& buffer) {
+    if (!lowerCase || std::none_of(text.begin(), text.end(), IsAsciiUpper))
+        return text;
+    buffer.assign(text);
+    for (char& c : buffer)
+        c = FoldAsciiCase(c);
+    return buffer;
 }
 
 } // namespace
@@ -86,9 +106,10 @@ void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
 
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);
-    CLink* found = m_registry.Find(LowerKey(link.GetUrl().View(), lower));
+    std::string buffer;
+    CLink* found = m_registry.Find(LowerKey(link.GetUrl().View(), lower, buffer));
     if (!found && !link.GetAlias().empty())
-        found = m_registry.Find(LowerKey(link.GetAlias().View(), lower));
+        found = m_registry.Find(LowerKey(link.GetAlias().View(), lower, buffer));
     return found && link.IsSameUrl(*found) ? found : nullptr;
 }
 
@@ -129,14 +150,15 @@ bool CWeb::IsBlocked(const CLink* link) const {
     if (!link || link->GetUrl().empty())
         return false;
     const std::string_view address = link->GetUrl().View();
-    if (g_thePrefs->IgnoreCGIScripts) {
-        for (const char* folder : {"/cgi-bin/", "/cgibin/", "/scripts/"})
-            if (FindNoCase(address, folder) != std::string::npos)
-                return true;
-    }
-    for (const auto& pattern : m_model.blocked)
-        if (link->MatchesPattern(*pattern))
+    if (g_thePrefs->IgnoreCGIScripts && InScriptFolder(address))
+        return true;
+    // Every link found is tested against every pattern: most patterns are
+    // told from an address by its last letter, without a call.
+    for (const auto& pattern : m_model.blocked) {
+        const std::string_view text = pattern->GetUrl().View();
+        if (MayMatchUrlPattern(address, text) && MatchesUrlPattern(address, text))
             return true;
+    }
     return false;
 }
 

@@ -71,6 +71,36 @@ public:
     static constexpr int kMaxHeldPictures = 300;
     int GetHeldPictureCount() const { return m_model.heldPictures; }
     void AddHeldPictures(int delta) { m_model.heldPictures += delta; }
+    // The count becomes the number of pages that hold their picture.
+    void RecountHeldBitmaps();
+    // Keeps picture as the page's own (none when null), counted as held.
+    void SetBitmap(CPage& page, QImage picture);
+    // A held picture leaves memory for its file, but only when the file is
+    // there: a picture without a copy on disk stays. False when kept.
+    bool ReleaseBitmap(CPage& page);
+    // Every page's held picture goes to its file; those without a file stay
+    // and are counted.
+    void ReleaseBitmaps();
+    // The page's own picture, read again from its file when it was released
+    // (after releasing every page's picture when too many are held). A file
+    // that cannot be read is logged and leaves the page without a picture:
+    // null, so the map draws the placeholder.
+    QImage GetLoadedBitmap(CPage& page);
+    // The picture that stands for the page: a chosen page picture (1 to 5)
+    // over the own one, a document type's picture, the own picture while the
+    // status is fine (or showErrors is false), else the status placeholder.
+    QImage GetBitmap(CPage& page, bool showErrors);
+    // The file name of what GetBitmap shows: the document type's picture
+    // (named after the program's type, never the received text), the page
+    // id, or the placeholder's icon name; with ".gif".
+    std::string GetThumbnailFileName(const CPage& page, bool showErrors) const;
+    // Writes what GetBitmap(false) shows into folder under
+    // GetThumbnailFileName(false) as a GIF file; a failure is logged and
+    // answered false. Nothing to write is false too.
+    bool SaveThumbnail(CPage& page, const std::string& folder);
+    // Sets the page picture (0 own, 1 to 5 fixed) and saves what the page
+    // now shows into the run's thumbnails folder.
+    void SetPictureIndex(CPage& page, int index);
 
     // Takes a link found on page; null when it was dropped or leads to no
     // page.
@@ -138,6 +168,9 @@ public:
     // The picture of the first document type, in type order, that the text
     // contains (letter case ignored); null when there is none.
     const QImage* GetMimeBitmap(std::string_view mimeType) const;
+    // That document type as the program names it ("application/pdf"); null
+    // when there is none.
+    const std::string* GetMimeBitmapType(std::string_view mimeType) const;
     // The page has a picture of its own, or its document type has one.
     bool HasPicture(const CPage& page) const;
 

@@ -94,6 +94,6 @@ CPage* CWeb::AddPage(CSite& site, CLink& link) {
     link.SetTargetPage(target);
     if (link.GetHref().View().find('#') != std::string_view::npos &&
         link.GetLocality() != kLocalityFragment && target->HasFlag(kPageVisited))
-        target->SetFlag(kPageReachedAgain, true);
+        target->GetSite()->MarkReachedAgain(*target);
     return target;
 }

@@ -71,23 +71,17 @@ void CWeb::FinishRead() {
     if (m_model.webStruct)
         m_model.webStruct->SetWeb(this);
 
-    // Only so many pictures stay in memory; the others wait in their files
-    // until a map needs them.
-    m_model.heldPictures = 0;
     int largestId = 0;
     for (const auto& site : m_model.sites) {
         site->SetScope(&m_model.scope);
         site->FinishRead();
-        for (const auto& page : site->GetPages()) {
-            if (page->GetPicState() == PicState::Held) {
-                if (m_model.heldPictures < kMaxHeldPictures)
-                    ++m_model.heldPictures;
-                else
-                    page->SetPicture({}, PicState::OnDisk);
-            }
+        for (const auto& page : site->GetPages())
             largestId = std::max(largestId, page->GetPageId());
-        }
     }
+    // Every picture read stays held: the file may be its only copy until the
+    // map's thumbnails folder has been made ready, which releases the
+    // pictures beyond the limit.
+    RecountHeldBitmaps();
     if (m_model.scope.mainSite) {
         // Ids number thumbnail files: they must stay unique, and pages of
         // older files are numbered now.

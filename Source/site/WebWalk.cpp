@@ -72,10 +72,7 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     }
     m_web.RecountPagesAndLinks();
     m_web.m_unvisitedPages = m_web.CountPagesWithStatus(kStatusNotVisited);
-    m_web.m_model.heldPictures = 0;
-    m_web.ForEachPage([this](CPage& page) {
-        m_web.m_model.heldPictures += page.GetPicState() == PicState::Held;
-    });
+    m_web.RecountHeldBitmaps();
     m_web.LoadBitmaps();
     // Settings without a run folder (a site's own) have nowhere to put them.
     if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,18 +44,29 @@ int Usage(const char* program) {
     return 2;
 }
 
-// The page checker, timed.
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The page checker, timed by the clock and by the processor time of the
+// process, which a loaded machine does not inflate (the other threads wait
+// while a page is checked).
 class TimedChecker : public IPageChecker {
 public:
     void Check(CPage& page) override {
         const auto began = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         m_checker.Check(page);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        cpuSeconds += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
         ++pages;
     }
     void BeginCrawl() override { m_checker.BeginCrawl(); }
 
     double seconds = 0;
+    double cpuSeconds = 0;
     int pages = 0;
 
 private:
@@ -161,6 +173,7 @@ int main(int argc, char** argv) {
         std::printf("rules            %zu\n", rules.GetRules().size());
     }
     const auto began = std::chrono::steady_clock::now();
+    const double cpuBegan = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     int result = 0;
     try {
         crawler.Crawl(start);
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBegan;
 
     int links = 0;
     const int found = web.CountPagesAndLinks(links);
@@ -182,6 +196,7 @@ int main(int argc, char** argv) {
     std::printf("elapsed seconds  %.2f\n", seconds);
     std::printf("pages per second %.1f\n", seconds > 0 ? collected / seconds : 0.0);
     std::printf("seconds per page %.6f\n", collected > 0 ? seconds / collected : 0.0);
+    std::printf("processor s/page %.6f\n", collected > 0 ? cpuSeconds / collected : 0.0);
     std::printf("peak resident MB %.1f\n", PeakResidentMegabytes());
     if (check) {
         int issues = 0;
@@ -191,6 +206,8 @@ int main(int argc, char** argv) {
         std::printf("checking seconds %.2f\n", checker.seconds);
         std::printf("check ms / page  %.3f\n",
                     checker.pages > 0 ? 1000.0 * checker.seconds / checker.pages : 0.0);
+        std::printf("check processor ms / page %.3f\n",
+                    checker.pages > 0 ? 1000.0 * checker.cpuSeconds / checker.pages : 0.0);
     }
     if (!issuesFile.empty()) {
         std::ofstream out(issuesFile, std::ios::binary);

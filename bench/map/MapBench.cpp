@@ -2,10 +2,11 @@
 // map of a style made through the map factory, its site file, and its
 // pages (the map page, its picture and every sub-map) written into a
 // folder. Prints what was made and how long each step took.
-//   bench_map START --out DIR [--style N] [--site FILE] [--max-pages N]
+//   bench_map START --out DIR [--style N|NAME] [--site FILE] [--max-pages N]
 //   bench_map --open FILE --out DIR
 // START is an address or a local folder (its index.htm) or file; the style
-// is the grid map unless --style names another. --open reads a site file
+// is the grid map unless --style names another by number or by the file
+// name of an XSL template ("Nested List.xsl"). --open reads a site file
 // instead of crawling and reports the time of the open and the memory its
 // model and map take. Any failing step ends the run with a line on stderr
 // and exit status 1.
@@ -27,6 +28,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +50,7 @@ double Since(Clock::time_point began) {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s START --out DIR [--style N] [--site FILE] [--max-pages N]\n"
+                 "usage: %s START --out DIR [--style N|NAME] [--site FILE] [--max-pages N]\n"
                  "       %s --open FILE --out DIR\n",
                  program, program);
     return 2;
@@ -58,6 +62,7 @@ struct Options {
     std::string out;
     std::string site;
     int style = kStyleGridMap;
+    std::string styleName; // an XSL template instead of the number
     int maxPages = 0;
 };
 
@@ -80,8 +85,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             options.open = value;
         else if (arg == "--site")
             options.site = value;
-        else if (arg == "--style")
+        else if (arg == "--style" &&
+                 (std::isdigit(static_cast<unsigned char>(*value)) || *value == '-'))
             options.style = std::atoi(value);
+        else if (arg == "--style")
+            options.styleName = value;
         else if (arg == "--max-pages")
             options.maxPages = std::atoi(value);
         else
@@ -141,6 +149,17 @@ int CountPages(const CWeb& web) {
     return web.CountPagesAndLinks(links);
 }
 
+// The style number, looking an XSL template's name up in the settings' list.
+int StyleId(const Options& options) {
+    if (options.styleName.empty())
+        return options.style;
+    const std::vector<std::string>& templates = g_thePrefs->XslTemplates.GetEntries();
+    const auto found = std::find(templates.begin(), templates.end(), options.styleName);
+    if (found == templates.end())
+        throw CMsgError(ERR_INTERNAL, "No XSL template \"" + options.styleName + "\"\n", ERR_HERE);
+    return kStyleFirstXsl + static_cast<int>(found - templates.begin());
+}
+
 void Crawl(CBenchCrawler& crawler, const Options& options) {
     if (options.maxPages > 0)
         crawler.Prefs().MaxPageCount = options.maxPages;
@@ -149,7 +168,7 @@ void Crawl(CBenchCrawler& crawler, const Options& options) {
     std::printf("crawl seconds        %.3f\n", crawler.Crawl(start));
     std::printf("pages                %d\n", CountPages(crawler.Web()));
 
-    std::unique_ptr<CSiteMap> map = CreateSiteMap(CreateMapStyle(options.style));
+    std::unique_ptr<CSiteMap> map = CreateSiteMap(CreateMapStyle(StyleId(options)));
     if (const std::optional<double> layout = TimeGridLayout(*map))
         std::printf("layout seconds       %.3f\n", *layout);
     auto began = Clock::now();

@@ -1,8 +1,9 @@
 // bench_validate [folder [pages]]: validates the .html files of a folder
 // (by default Debian's PostgreSQL documentation, XHTML 1.0) with the markup
 // checker and with the bare onsgmls command on the same catalogs, one page
-// at a time, and prints pages per second and message counts of both; then
-// the script parser's speed in MB/s on a generated script.
+// at a time, and prints pages per second and message counts of both, and
+// the messages (place, number, type) of a page that only one of them gives;
+// then the script parser's speed in MB/s on a generated script.
 #include "checking/HtmlValidator.h"
 #include "checking/PageChecker.h"
 #include "foundation/Prefs.h"
@@ -12,6 +13,7 @@
 #include "site/Page.h"
 #include "site/Web.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,17 +34,66 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::size_t g_messages = 0;
+// Processor seconds of this process, and of its ended child processes: on a
+// loaded machine they compare the two sides better than wall time does.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
-// The markup checker, counting the messages it reports.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::vector<CSgmlMessageLine> g_messages;
+
+// The markup checker, keeping the messages it reports.
 class CountingValidator : public CHtmlValidator {
 public:
     using CHtmlValidator::CHtmlValidator;
     void ParseMimeType(const std::string& file, std::string_view mimeType) override {
         CHtmlValidator::ParseMimeType(file, mimeType);
-        g_messages += GetMessages().size();
+        g_messages.insert(g_messages.end(), GetMessages().begin(), GetMessages().end());
     }
 };
+
+std::string Describe(const CSgmlMessageLine& message) {
+    return std::to_string(message.line) + ":" + std::to_string(message.column) + ":" +
+           message.number + ":" + message.type + ": " + message.text;
+}
+
+// The messages of one side that the other lacks, compared by place, number
+// and type.
+std::vector<CSgmlMessageLine> OnlyIn(const std::vector<CSgmlMessageLine>& these,
+                                     const std::vector<CSgmlMessageLine>& others) {
+    const auto key = [](const CSgmlMessageLine& m) {
+        return std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + m.number + ":" +
+               m.type;
+    };
+    std::multiset<std::string> remaining;
+    for (const CSgmlMessageLine& m : others)
+        remaining.insert(key(m));
+    std::vector<CSgmlMessageLine> only;
+    for (const CSgmlMessageLine& m : these) {
+        const auto it = remaining.find(key(m));
+        if (it != remaining.end())
+            remaining.erase(it);
+        else
+            only.push_back(m);
+    }
+    return only;
+}
+
+void PrintSome(const char* side, const std::vector<CSgmlMessageLine>& messages) {
+    for (std::size_t i = 0; i < messages.size() && i < 5; ++i)
+        std::printf("  only %-8s %s\n", side, Describe(messages[i]).c_str());
+}
 
 std::unique_ptr<CValidator> MakeCounting(CValidator* top) {
     return std::make_unique<CountingValidator>(top);
@@ -54,12 +106,13 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-// Runs onsgmls on one page as the checker would, and counts the message
-// lines that carry a type (continuation lines do not).
-std::size_t RunOnsgmls(const std::string& catalogs, bool xml, const std::string& file) {
+// Runs onsgmls on one page as the checker would, and gives the message
+// lines that carry a number (continuation lines do not).
+std::vector<CSgmlMessageLine> RunOnsgmls(const std::string& catalogs, bool xml,
+                                         const std::string& file) {
     int out[2];
     if (pipe(out) != 0)
-        return 0;
+        return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 2);
@@ -87,13 +140,14 @@ std::size_t RunOnsgmls(const std::string& catalogs, bool xml, const std::string&
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::size_t count = 0;
+    std::vector<CSgmlMessageLine> messages;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        const CSgmlMessageLine parsed = ParseSgmlMessageLine(line);
-        count += !parsed.number.empty();
+        CSgmlMessageLine parsed = ParseSgmlMessageLine(line);
+        if (!parsed.number.empty())
+            messages.push_back(std::move(parsed));
     }
-    return count;
+    return messages;
 }
 
 } // namespace
@@ -147,6 +201,8 @@ int main(int argc, char** argv) {
     std::size_t differing = 0;
     Clock::duration ours{};
     Clock::duration theirs{};
+    double ourCpu = 0;
+    double theirCpu = 0;
     for (const std::string& file : files) {
         const std::string text = ReadFile(file);
         bytes += text.size();
@@ -159,31 +215,44 @@ int main(int argc, char** argv) {
             page.SetDocType(text.substr(doctype, text.find('>', doctype) - doctype + 1));
         browser.fileName = file;
 
-        g_messages = 0;
+        g_messages.clear();
         auto start = Clock::now();
+        double cpu = CpuSeconds();
         CValidator validator;
         validator.BuildPageDocument(&page);
         ours += Clock::now() - start;
-        const std::size_t mine = g_messages;
+        ourCpu += CpuSeconds() - cpu;
+        const std::vector<CSgmlMessageLine> mine = std::move(g_messages);
 
         start = Clock::now();
-        const std::size_t other = RunOnsgmls(catalogs, xml, file);
+        cpu = ChildrenCpuSeconds();
+        const std::vector<CSgmlMessageLine> other = RunOnsgmls(catalogs, xml, file);
         theirs += Clock::now() - start;
-        ourMessages += mine;
-        theirMessages += other;
-        if (mine != other) {
+        theirCpu += ChildrenCpuSeconds() - cpu;
+        ourMessages += mine.size();
+        theirMessages += other.size();
+        const std::vector<CSgmlMessageLine> onlyMine = OnlyIn(mine, other);
+        const std::vector<CSgmlMessageLine> onlyOther = OnlyIn(other, mine);
+        if (!onlyMine.empty() || !onlyOther.empty()) {
             ++differing;
-            std::printf("differs: %s ours %zu onsgmls %zu\n", file.c_str(), mine, other);
+            std::printf("differs: %s ours %zu onsgmls %zu\n", file.c_str(), mine.size(),
+                        other.size());
+            PrintSome("ours", onlyMine);
+            PrintSome("onsgmls", onlyOther);
         }
     }
     const double n = static_cast<double>(files.size());
     std::printf("pages %zu (%.1f MB)\n", files.size(), static_cast<double>(bytes) / 1e6);
-    std::printf("markup checker: %.1f pages/s (%.2f ms/page), %zu messages\n", n / Seconds(ours),
-                1000 * Seconds(ours) / n, ourMessages);
-    std::printf("onsgmls:        %.1f pages/s (%.2f ms/page), %zu messages\n", n / Seconds(theirs),
-                1000 * Seconds(theirs) / n, theirMessages);
-    std::printf("time ratio checker/onsgmls: %.2f; pages with other counts: %zu\n",
-                Seconds(ours) / Seconds(theirs), differing);
+    std::printf("markup checker: %.1f pages/s (%.2f ms/page, %.2f ms/page processor), "
+                "%zu messages\n",
+                n / Seconds(ours), 1000 * Seconds(ours) / n, 1000 * ourCpu / n, ourMessages);
+    std::printf("onsgmls:        %.1f pages/s (%.2f ms/page, %.2f ms/page processor), "
+                "%zu messages\n",
+                n / Seconds(theirs), 1000 * Seconds(theirs) / n, 1000 * theirCpu / n,
+                theirMessages);
+    std::printf("time ratio checker/onsgmls: %.2f (processor %.2f); pages whose messages "
+                "differ: %zu\n",
+                Seconds(ours) / Seconds(theirs), ourCpu / theirCpu, differing);
 
     // The script parser on a generated script of old-style code.
     std::string script;
@@ -194,9 +263,9 @@ int main(int argc, char** argv) {
             "  for (var k = 0; k < 3; k++) { x += o.list[k]; }\n  return x; // done\n}\n";
     const double megabytes = static_cast<double>(script.size()) / 1e6;
     std::FILE* in = fmemopen(script.data(), script.size(), "rb");
-    auto start = Clock::now();
+    double cpu = CpuSeconds();
     CJavaScript("bench", in, nullptr).Parse();
-    const double parseOnly = Seconds(Clock::now() - start);
+    const double parseOnly = CpuSeconds() - cpu;
     std::fclose(in);
     const std::string scriptFile =
         (std::filesystem::temp_directory_path() / "bench-validate.js").string();
@@ -206,12 +275,13 @@ int main(int argc, char** argv) {
     page.GetHeaders().mimeType.Assign("text/javascript");
     browser.fileName = scriptFile;
     CValidator top;
-    start = Clock::now();
+    cpu = CpuSeconds();
     top.BuildPageDocument(&page);
-    const double withDocument = Seconds(Clock::now() - start);
+    const double withDocument = CpuSeconds() - cpu;
     std::filesystem::remove(scriptFile);
     std::printf(
-        "script parser: %.1f MB/s parsing only, %.1f MB/s writing the page document (%.1f MB)\n",
+        "script parser: %.1f MB/s parsing only, %.1f MB/s writing the page document (%.1f MB; "
+        "processor time)\n",
         megabytes / parseOnly, megabytes / withDocument, megabytes);
     std::filesystem::remove_all(broken);
     return 0;

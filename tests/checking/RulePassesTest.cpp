@@ -173,6 +173,20 @@ TEST_F(RulePassesTest, MetaElementsSwitchRulesOffForThePageOrTheSite) {
     EXPECT_EQ(installed.rules.FindRule("R2")->GetPageCount(), 4);
 }
 
+// A missing or damaged rule set leaves nothing to check against: the page
+// checker then checks nothing, as with checking switched off.
+TEST_F(RulePassesTest, WithoutRulesThePageCheckerChecksNothing) {
+    CPageChecker checker;
+    bool parsed = false;
+    ScriptedHtmlChecker scripted([&parsed](CValidator&, std::string_view) { parsed = true; });
+    CPage& page = world.MakePage();
+    checker.Check(page);
+    EXPECT_FALSE(parsed);
+    Rules(RuleXml("Bold", "//b"));
+    checker.Check(page);
+    EXPECT_TRUE(parsed);
+}
+
 TEST_F(RulePassesTest, ReferrerOwnedMatchesGoToTheLinkingPage) {
     Rules(RuleXml("Anchor", "//ref", "owner='referrer'"));
     // The checked page was found on the page before it; no page has id 99.

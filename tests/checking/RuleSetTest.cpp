@@ -3,10 +3,13 @@
 #include "checking/RuleSet.h"
 #include "foundation/MessageTable.h"
 #include "foundation/Prefs.h"
+#include "foundation/PrefsFolders.h"
 #include "support/RecordingAppHost.h"
 #include "support/RuleFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -136,6 +139,35 @@ TEST_F(RuleSetTest, LaterFileByNameWinsForOneId) {
     EXPECT_EQ(rules.FindRule("Other"), nullptr);
     // No update file: reported once, and the rule files still load.
     EXPECT_EQ(Reports(folder.File("current.ruleset")), 1);
+}
+
+// The program's start-up reads the update file of its data folder: one
+// that is missing or damaged is reported and leaves the rule set empty, and
+// the start-up goes on; in a build tree the packed rule set is found.
+TEST_F(RuleSetTest, StartUpReadsTheUpdateFileOfTheDataFolder) {
+    TempDir root;
+    std::filesystem::create_directories(root.Path() / "Rules");
+    const std::string updateFile = root.File("Rules/current.ruleset");
+    SetDataRoot(root.Path().string());
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        if (damaged)
+            root.Write("Rules/current.ruleset", std::string("MRUL ROT13\0\0", 12) + "damaged");
+        CPrefs startPrefs{"rules-test"};
+        CGlobalInstall<CPrefs> install{g_thePrefs, startPrefs};
+        CRuleSet set;
+        EXPECT_NO_THROW(set.Init());
+        EXPECT_TRUE(set.GetRules().empty());
+        EXPECT_EQ(Reports(updateFile), damaged ? 2 : 1);
+    }
+    SetDataRoot({});
+
+    CPrefs buildPrefs{"rules-test"};
+    CGlobalInstall<CPrefs> install{g_thePrefs, buildPrefs};
+    CRuleSet shipped;
+    shipped.Init();
+    EXPECT_NE(shipped.FindRule("W3cHtmlError"), nullptr);
+    EXPECT_EQ(Reports(buildPrefs.GetRuleUpdateFile()), 0);
 }
 
 TEST_F(RuleSetTest, AMalformedRuleFileIsReportedAndTheOthersLoad) {

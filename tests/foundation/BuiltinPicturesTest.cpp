@@ -16,6 +16,8 @@ TEST(BuiltinPictures, EveryPictureHasItsSizeAndThePalette) {
         {IDB_MAP_ICONS_16, IDB_MAP_ICONS_16, {32, 16}},
         {IDB_MAP_ICONS_25, IDB_MAP_ICONS_25, {125, 16}},
         {IDB_EXPORT_SHOW, IDB_EXPORT_HIDE, {16, 16}},
+        {IDB_TREE_ICONS, IDB_TREE_ICONS, {60, 10}},
+        {IDB_MAP_MARK, IDB_MAP_MARK, {60, 44}},
     };
     for (const Case& c : cases)
         for (unsigned id = c.first; id <= c.last; ++id) {

@@ -1,6 +1,7 @@
 #include "maps/CloudMap.h"
 
 #include "foundation/DateTime.h"
+#include "maps/CellGeometry.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
 #include "maps/PrintInfo.h"
@@ -18,8 +19,6 @@ namespace {
 
 class CloudMapTest : public DrawnMapFixture {
 protected:
-    CloudMapTest() : DrawnMapFixture("http://cloud.test/") {}
-
     std::unique_ptr<CCloudMap> Map(std::unique_ptr<CCloudMapStyle> style = nullptr) {
         return NewMap<CCloudMap>(style ? std::move(style) : NewStyle<CCloudMapStyle>());
     }
@@ -73,7 +72,7 @@ TEST(CloudMapGeometry, LevelsShrinkAndFade) {
         EXPECT_EQ(CCloudMap::PictureRect({0, 0, 99, 99}, c.level), c.picture) << c.level;
     }
     const gfx::Rect picture{16, 0, 82, 48};
-    EXPECT_EQ(CCloudMap::IconRect(picture), (gfx::Rect{82, 0, 98, 16}));
+    EXPECT_EQ(CellSubMapIconRect(picture), (gfx::Rect{82, 0, 98, 16}));
     EXPECT_EQ(CCloudMap::NewMarkerRect(picture), (gfx::Rect{8, -5, 33, 11}));
 }
 
@@ -100,7 +99,7 @@ TEST_F(CloudMapTest, AHomePageAloneIsOneCellAndOneArea) {
     const auto areas = HtmlElements(page, "area");
     ASSERT_EQ(areas.size(), 1u) << page;
     EXPECT_EQ(areas[0].at("coords"), "16,0,82,48");
-    EXPECT_EQ(areas[0].at("href"), "http://cloud.test/");
+    EXPECT_EQ(areas[0].at("href"), "http://map.test/");
     EXPECT_TRUE(page.find("<script") == std::string::npos);
     const auto images = HtmlElements(page, "img");
     ASSERT_EQ(images.size(), 1u);
@@ -161,18 +160,18 @@ TEST_F(CloudMapTest, FirstLevelPagesWithChildrenGetSubMapsThatLeadBack) {
     EXPECT_EQ(CellOf(*map, pages["c"]).subMap, 0) << "no children";
     EXPECT_EQ(map->CountProgressSteps(), 4);
     const std::string root = SavePages(*map);
-    EXPECT_EQ(Hrefs(root), (std::vector<std::string>{
-                               "http://cloud.test/", "http://cloud.test/a.htm", "site1.htm",
-                               "http://cloud.test/b.htm", "http://cloud.test/c.htm"}));
+    EXPECT_EQ(Hrefs(root),
+              (std::vector<std::string>{"http://map.test/", "http://map.test/a.htm", "site1.htm",
+                                        "http://map.test/b.htm", "http://map.test/c.htm"}));
     const gfx::Rect a = map->GetPageRect(*pages["a"]);
     EXPECT_EQ(HtmlElements(root, "area").at(2).at("coords"),
               std::to_string(a.right) + "," + std::to_string(a.top) + "," +
                   std::to_string(a.right + 16) + "," + std::to_string(a.top + 16))
         << "the icon at the picture's top right";
     ASSERT_EQ(CountSubMapPages(), 1);
-    EXPECT_EQ(Hrefs(ReadFileBytes(dir.File("site1.htm"))),
-              (std::vector<std::string>{"http://cloud.test/a.htm", "site.htm",
-                                        "http://cloud.test/b.htm"}));
+    EXPECT_EQ(
+        Hrefs(ReadFileBytes(dir.File("site1.htm"))),
+        (std::vector<std::string>{"http://map.test/a.htm", "site.htm", "http://map.test/b.htm"}));
 
     CPrintInfo info;
     map->PreparePrinting(info);
@@ -187,8 +186,8 @@ TEST_F(CloudMapTest, TheDeepestChainEndsInUnlinkedPictures) {
     // Pictures from the ninth level on have faded away and link nowhere.
     const std::vector<std::string> hrefs = Hrefs(SavePages(*map));
     EXPECT_EQ(hrefs.size(), 1u + 8u + 1u) << "levels 0 to 8 and p1's sub-map";
-    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://cloud.test/p8.htm"), 1);
-    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://cloud.test/p9.htm"), 0);
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://map.test/p8.htm"), 1);
+    EXPECT_EQ(std::count(hrefs.begin(), hrefs.end(), "http://map.test/p9.htm"), 0);
     EXPECT_EQ(CountSubMapPages(), 11) << "p1 to p11 have children";
 }
 
@@ -196,7 +195,7 @@ TEST_F(CloudMapTest, ThePreviewLaysOutTwoLevelsBelowTheHomePage) {
     Links("home", {"a"});
     Links("a", {"b"});
     Links("b", {"c"});
-    RebuildTree();
+    BuildTree();
     CCloudMap map(NewStyle<CCloudMapStyle>());
     map.SetPreviewMap(true);
     map.Create();

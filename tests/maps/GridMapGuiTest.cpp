@@ -20,11 +20,8 @@ namespace fs = std::filesystem;
 
 class GridMapTest : public DrawnMapFixture {
 protected:
-    GridMapTest() : DrawnMapFixture("http://grid.test/") {}
-
     std::unique_ptr<CGridMapStyle> Style() { return NewStyle<CGridMapStyle>(); }
 
-    // The map of the site as it is now, laid out and drawn.
     std::unique_ptr<CGridMap> Map(std::unique_ptr<CGridMapStyle> style = nullptr) {
         return NewMap<CGridMap>(style ? std::move(style) : Style());
     }
@@ -67,7 +64,7 @@ TEST_F(GridMapTest, AHomePageAloneIsOneCellAndOneArea) {
     const auto areas = HtmlElements(page, "area");
     ASSERT_EQ(areas.size(), 1u) << page;
     EXPECT_EQ(areas[0].at("coords"), "20,0,80,44");
-    EXPECT_EQ(areas[0].at("href"), "http://grid.test/");
+    EXPECT_EQ(areas[0].at("href"), "http://map.test/");
     const auto images = HtmlElements(page, "img");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].at("src"), "site.png");
@@ -93,15 +90,15 @@ TEST_F(GridMapTest, FirstLevelPagesWithGrandchildrenGetSubMapsThatLeadBack) {
     EXPECT_EQ(map->CountProgressSteps(), 4);
     const std::string root = SavePages(*map);
     EXPECT_EQ(Hrefs(root),
-              (std::vector<std::string>{"http://grid.test/", "http://grid.test/a.htm", "site1.htm",
-                                        "http://grid.test/c.htm", "http://grid.test/b.htm"}));
+              (std::vector<std::string>{"http://map.test/", "http://map.test/a.htm", "site1.htm",
+                                        "http://map.test/c.htm", "http://map.test/b.htm"}));
     ASSERT_TRUE(fs::exists(dir.File("site1.htm")));
     EXPECT_TRUE(fs::exists(dir.File("site1.png")));
     EXPECT_FALSE(fs::exists(dir.File("site2.htm")));
     // The sub-map: the main home page above, with the way back, then a, c and e.
     EXPECT_EQ(Hrefs(ReadFileBytes(dir.File("site1.htm"))),
-              (std::vector<std::string>{"http://grid.test/", "site.htm", "http://grid.test/a.htm",
-                                        "http://grid.test/c.htm", "http://grid.test/e.htm"}));
+              (std::vector<std::string>{"http://map.test/", "site.htm", "http://map.test/a.htm",
+                                        "http://map.test/c.htm", "http://map.test/e.htm"}));
 }
 
 TEST_F(GridMapTest, SubMapsNestOneInsideAnother) {

@@ -71,15 +71,12 @@ TEST_F(MapStyleTest, FactoriesMakeRegisteredKindsAndNameTheOthers) {
     EXPECT_EQ(map->GetStyle()->GetStyleId(), -11);
     EXPECT_EQ(map->GetHomePage(), world.home);
 
-    const std::pair<int, const char*> missing[] = {{4, "Page Cloud"}, {7, "XSL template"}};
-    for (const auto& [id, name] : missing) {
-        try {
-            CreateMapStyle(id);
-            ADD_FAILURE() << id;
-        } catch (const CError& e) {
-            EXPECT_EQ(e.GetCode(), ERR_INTERNAL) << id;
-            EXPECT_NE(e.GetReportText().find(name), std::string::npos) << e.GetReportText();
-        }
+    try {
+        CreateMapStyle(7);
+        ADD_FAILURE() << "made a style of a kind nobody registered";
+    } catch (const CError& e) {
+        EXPECT_EQ(e.GetCode(), ERR_INTERNAL);
+        EXPECT_NE(e.GetReportText().find("XSL template"), std::string::npos) << e.GetReportText();
     }
     try {
         CreateSiteMap(nullptr);

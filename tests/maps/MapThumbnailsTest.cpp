@@ -26,7 +26,7 @@ struct ThumbnailWorld {
                  model.Link(home, "http://x.test/b.htm")};
         for (CPage* page : pages) {
             page->SetPicture(gfx::NewCanvas(60, 44, {0x33, 0x66, 0x99}), PicState::Held);
-            EXPECT_TRUE(page->SaveThumbnail(RunFolder()));
+            EXPECT_TRUE(model.web.SaveThumbnail(*page, RunFolder()));
         }
     }
     std::string RunFolder() const { return prefs.GetThumbnailsFolder(); }
@@ -88,7 +88,7 @@ TEST(MapThumbnails, PicturesFollowTheMapThroughSaveSaveAgainAndSaveAs) {
     EXPECT_TRUE(world.AllKept());
 
     // A picture taken since: the next save to the same place moves only it.
-    world.pages[2]->SaveThumbnail(world.RunFolder());
+    world.model.web.SaveThumbnail(*world.pages[2], world.RunFolder());
     world.pages[2]->SetKeptInMapFolder(false);
     CopyThumbnails(0x7F, mapFolder, first);
     EXPECT_EQ(mapFolder, world.dir.File("a/shop/thumbnails/"));
@@ -109,7 +109,7 @@ TEST(MapThumbnails, AnExportCopiesBothFoldersAndLeavesTheMapAsItWas) {
     ThumbnailWorld world;
     std::string mapFolder;
     CopyThumbnails(0x7F, mapFolder, world.dir.File("shop.site"));
-    world.pages[0]->SaveThumbnail(world.RunFolder());
+    world.model.web.SaveThumbnail(*world.pages[0], world.RunFolder());
     world.pages[0]->SetKeptInMapFolder(false);
     const std::string saved = mapFolder;
 

@@ -19,8 +19,6 @@ namespace {
 
 class SimMapTest : public DrawnMapFixture {
 protected:
-    SimMapTest() : DrawnMapFixture("http://sim.test/") {}
-
     std::unique_ptr<CSimMap> Map(std::unique_ptr<CSimMapStyle> style = nullptr) {
         return NewMap<CSimMap>(style ? std::move(style) : NewStyle<CSimMapStyle>());
     }
@@ -50,7 +48,8 @@ protected:
 // The base part of a style of version 5 or 6: labels, addresses, icons, template.
 StreamBody BasePart() { return StreamBody().U32(0).U32(0).U32(0).U32(1).Str("default"); }
 
-uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+// A colour as the style stores it: 0x00BBGGRR.
+uint32_t ColorRef(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 
 } // namespace
 
@@ -63,7 +62,7 @@ TEST_F(SimMapTest, ASiteOfOnePageIsOneTowerWithItsRoofAsLink) {
     EXPECT_EQ(map->GetBitmap().size(), QSize(128, 192));
     const std::string page = SavePages(*map);
     EXPECT_NE(page.find("<area shape=\"poly\" coords=\"0,32,64,0,128,32,64,64\" "
-                        "href=\"http://sim.test/\" alt=\"\" >\n"),
+                        "href=\"http://map.test/\" alt=\"\" >\n"),
               std::string::npos)
         << page;
     EXPECT_EQ(HtmlElements(page, "img").at(0).at("alt"),
@@ -132,7 +131,7 @@ TEST_F(SimMapTest, TheDepthAndTheSpacingShapeTheCity) {
     EXPECT_EQ(CountPlaced(*map), 2);
 
     world.web.Clear();
-    pages["home"] = world.Start("http://sim.test/");
+    pages["home"] = world.Start(std::string(kSite));
     style = NewStyle<CSimMapStyle>();
     style->spacing = 1;
     map = Map(std::move(style));
@@ -159,9 +158,9 @@ TEST_F(SimMapTest, FirstLevelPagesWithGrandchildrenGetSubMapsThatLeadBack) {
     EXPECT_EQ(map->CountProgressSteps(), 4);
     const std::string root = SavePages(*map);
     EXPECT_EQ(Hrefs(root),
-              (std::vector<std::string>{"http://sim.test/", "http://sim.test/a.htm", "site1.htm",
-                                        "http://sim.test/z.htm", "http://sim.test/b.htm",
-                                        "http://sim.test/c.htm"}));
+              (std::vector<std::string>{"http://map.test/", "http://map.test/a.htm", "site1.htm",
+                                        "http://map.test/z.htm", "http://map.test/b.htm",
+                                        "http://map.test/c.htm"}));
     // A tower with the icon: the roof's left, front and right corners, then
     // the diamond's right, bottom and left points, and no blank at the end.
     const std::array<QPoint, 4> roof = map->Roof(a);
@@ -171,13 +170,13 @@ TEST_F(SimMapTest, FirstLevelPagesWithGrandchildrenGetSubMapsThatLeadBack) {
     for (const QPoint p : {roof[0], roof[3], roof[2], QPoint(d.right, d.top + 6),
                            QPoint(roof[1].x(), d.bottom), QPoint(d.left, d.top + 6)})
         coords += (coords.empty() ? "" : ",") + std::to_string(p.x()) + "," + std::to_string(p.y());
-    EXPECT_NE(root.find("coords=\"" + coords + "\" href=\"http://sim.test/a.htm\" alt=\"\">\n"),
+    EXPECT_NE(root.find("coords=\"" + coords + "\" href=\"http://map.test/a.htm\" alt=\"\">\n"),
               std::string::npos)
         << root;
     ASSERT_EQ(CountSubMapPages(), 1);
     EXPECT_EQ(Hrefs(ReadFileBytes(dir.File("site1.htm"))),
-              (std::vector<std::string>{"http://sim.test/a.htm", "site.htm",
-                                        "http://sim.test/b.htm", "http://sim.test/c.htm"}));
+              (std::vector<std::string>{"http://map.test/a.htm", "site.htm",
+                                        "http://map.test/b.htm", "http://map.test/c.htm"}));
 
     CPrintInfo info;
     map->PreparePrinting(info);
@@ -265,17 +264,17 @@ TEST_F(SimMapTest, StylesOfEveryStoredVersionKeepWhatTheyHold) {
     EXPECT_EQ(v5->spacing, 2);
     EXPECT_EQ(v5->towerColorScheme, 0);
     EXPECT_EQ(v5->depth, 3);
-    EXPECT_EQ(v5->colors[0], Rgb(0, 176, 59)) << "scheme 0's";
+    EXPECT_EQ(v5->colors[0], ColorRef(0, 176, 59)) << "scheme 0's";
 
     // Version 6: the scheme and its six colours follow.
     StreamBody v6Body = BasePart().U32(5).U32(2).U32(3).U32(uint32_t(-1));
     for (uint32_t i = 0; i < 6; ++i)
-        v6Body.U32(Rgb(10 * i, 1, 2));
+        v6Body.U32(ColorRef(10 * i, 1, 2));
     auto v6 = ReadStyle(6, std::move(v6Body));
     EXPECT_EQ(v6->dropHeight, 5);
     EXPECT_EQ(v6->spacing, 3);
     EXPECT_EQ(v6->towerColorScheme, -1);
-    EXPECT_EQ(v6->colors[5], Rgb(50, 1, 2));
+    EXPECT_EQ(v6->colors[5], ColorRef(50, 1, 2));
     EXPECT_EQ(v6->depth, 3);
 
     // Version 8: the depth last; stored values out of range are kept as read.
@@ -293,7 +292,7 @@ TEST_F(SimMapTest, StylesOfEveryStoredVersionKeepWhatTheyHold) {
                             .U32(uint32_t(-9))
                             .U32(2);
     for (uint32_t i = 0; i < 6; ++i)
-        v8Body.U32(Rgb(255, 255, 255));
+        v8Body.U32(ColorRef(255, 255, 255));
     v8Body.U32(99);
     auto v8 = ReadStyle(8, std::move(v8Body));
     EXPECT_EQ(v8->dropHeight, 40000);
@@ -319,7 +318,7 @@ TEST_F(SimMapTest, StylesOfEveryStoredVersionKeepWhatTheyHold) {
     EXPECT_EQ(read.towerColorScheme, 3);
     EXPECT_EQ(read.depth, 5);
     EXPECT_EQ(read.dropSize, 7);
-    EXPECT_EQ(read.colors[0], Rgb(204, 153, 204));
+    EXPECT_EQ(read.colors[0], ColorRef(204, 153, 204));
 }
 
 TEST_F(SimMapTest, ASchemeFromTheSettingsBringsItsColours) {
@@ -334,13 +333,13 @@ TEST_F(SimMapTest, ASchemeFromTheSettingsBringsItsColours) {
     CSimMapStyle loaded;
     loaded.LoadSettings(key);
     EXPECT_EQ(loaded.depth, 7);
-    EXPECT_EQ(loaded.colors[0], Rgb(255, 255, 255)) << "Grays, not Aqua";
-    EXPECT_EQ(loaded.colors[5], Rgb(0, 0, 0));
+    EXPECT_EQ(loaded.colors[0], ColorRef(255, 255, 255)) << "Grays, not Aqua";
+    EXPECT_EQ(loaded.colors[5], ColorRef(0, 0, 0));
 
     // Chosen one by one, or out of range: the colours stay.
     loaded.SetColorScheme(7);
     loaded.SetColorScheme(-1);
-    EXPECT_EQ(loaded.colors[0], Rgb(255, 255, 255));
+    EXPECT_EQ(loaded.colors[0], ColorRef(255, 255, 255));
     EXPECT_EQ(loaded.Clone()->GetClassId(), CSimMapStyle::kClassId);
     EXPECT_EQ(loaded.GetStyleId(), kStyleSimMap);
 }

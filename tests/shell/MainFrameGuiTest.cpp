@@ -1,9 +1,9 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/CurrentDocumentMaps.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
-#include "shell/NullDocumentMaps.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
 
@@ -42,7 +42,7 @@ protected:
     CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
     CWeb web;
     CGlobalInstall<CWeb> installWeb{g_theWeb, web};
-    CNullDocumentMaps maps;
+    CCurrentDocumentMaps maps;
     CMapDoc doc{maps, nullptr};
 };
 

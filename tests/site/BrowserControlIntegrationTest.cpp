@@ -411,4 +411,53 @@ TEST_F(BrowserControlTest, HeadGoesToTheAddressItselfAndFollowsRedirectsQuietly)
     EXPECT_EQ(headers.status, kHttpFailed);
 }
 
+// Without a pane, page pictures come from the off-screen renderer only:
+// pages of text and pictures while OffscreenThumbs is on.
+class RecordingRenderer : public IPageRenderer {
+public:
+    explicit RecordingRenderer(std::vector<std::string>& urls) : m_urls(urls) {}
+    QImage RenderPage(const std::string& url) override {
+        m_urls.push_back(url);
+        return QImage(60, 44, QImage::Format_Indexed8);
+    }
+
+private:
+    std::vector<std::string>& m_urls;
+};
+
+TEST_F(BrowserControlTest, PanelessSnapshotsRenderOffScreen) {
+    std::vector<std::string> rendered;
+    control.SetPageRenderer(std::make_unique<RecordingRenderer>(rendered));
+    CPage& page = MakePage("http://127.0.0.1:1/page.htm");
+    const struct {
+        const char* mimeType;
+        int offscreenThumbs;
+        bool picture;
+    } cases[] = {
+        {"text/html", 1, true},        {"image/png", 1, true}, {"text/plain; x", 1, true},
+        {"application/pdf", 1, false}, {"", 1, false},         {"text/html", 0, false},
+    };
+    for (const auto& c : cases) {
+        prefs.OffscreenThumbs = c.offscreenThumbs;
+        CPageHeaders headers;
+        headers.mimeType.Assign(c.mimeType);
+        rendered.clear();
+        const uint64_t before = control.GetEndOfLastDownload();
+        EXPECT_EQ(!control.SnapPage(page, headers, 0).isNull(), c.picture) << c.mimeType;
+        EXPECT_EQ(rendered.size(), c.picture ? 1u : 0u) << c.mimeType;
+        if (c.picture) {
+            EXPECT_EQ(rendered.front(), page.GetUrl().Str());
+            EXPECT_GE(control.GetEndOfLastDownload(), before);
+        }
+    }
+    // Closing the download layer releases its renderer.
+    prefs.OffscreenThumbs = 1;
+    control.Close();
+    CPageHeaders html;
+    html.mimeType.Assign("text/html");
+    rendered.clear();
+    EXPECT_TRUE(control.SnapPage(page, html, 0).isNull());
+    EXPECT_TRUE(rendered.empty());
+}
+
 } // namespace

@@ -263,6 +263,13 @@ TEST_F(LinkTest, InSite) {
     EXPECT_TRUE(in("http://WWW.EXAMPLE.COM/x"));
     EXPECT_FALSE(in("http://shop.example.com/x"));
     EXPECT_FALSE(in("ftp://www.example.com/x"));
+    // The host lies after the last '@' of the authority, before its port.
+    EXPECT_TRUE(in("http://user@www.example.com:8080/x"));
+    EXPECT_TRUE(in("http://shop.example.com@www.example.com/x"));
+    EXPECT_FALSE(in("http://www.example.com@shop.example.com/x"));
+    EXPECT_TRUE(in("http://www.example.com/a@shop.example.com/"));
+    EXPECT_TRUE(in("http://www.example.com?to=a@shop.example.com"));
+    EXPECT_TRUE(in("http://www.example.com#a@shop.example.com"));
 
     world.prefs.VisitSubDomains = 1;
     EXPECT_TRUE(in("http://shop.example.com/x"));

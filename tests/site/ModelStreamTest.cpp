@@ -189,7 +189,9 @@ TEST_F(ModelStreamTest, AnInLinkListedTwiceIsKeptOnce) {
     EXPECT_TRUE(readA->GetInLinks().empty());
 }
 
-TEST_F(ModelStreamTest, ManyPicturesStayOnDisk) {
+// Until the map's thumbnails folder holds them, read pictures are the only
+// copies: none is dropped at read time, however many there are.
+TEST_F(ModelStreamTest, ManyPicturesReadStayHeld) {
     home = world.Start("http://www.example.com/");
     world.prefs.MaxPageCount = 400;
     home->SetPicture(TestPicture(0), PicState::Held);
@@ -199,9 +201,9 @@ TEST_F(ModelStreamTest, ManyPicturesStayOnDisk) {
     CWeb opened;
     OpenModelFile(classes, SaveModelBytes(world.web), opened);
     const auto& pages = opened.GetMainSite()->GetPages();
-    EXPECT_EQ(pages[299]->GetPicState(), PicState::Held);
-    EXPECT_EQ(pages[300]->GetPicState(), PicState::OnDisk);
-    EXPECT_TRUE(pages[301]->GetPicture().isNull());
+    EXPECT_EQ(pages[300]->GetPicState(), PicState::Held);
+    EXPECT_FALSE(pages[301]->GetPicture().isNull());
+    EXPECT_EQ(opened.GetHeldPictureCount(), 302);
 }
 
 // Files of older program versions, laid out by hand.

@@ -38,6 +38,9 @@ TEST(Site, RobotsRulesAndTheBlockedMark) {
     EXPECT_TRUE(site.IsExcluded(open));
 }
 
+// The id index finds what a scan in page order would: pages added after a
+// look-up, pages numbered again, and the first of two pages sharing an id
+// (as a damaged site file can have them).
 TEST(Site, PagesById) {
     ModelWorld world;
     CPage* home = world.Start("http://www.example.com/");
@@ -46,7 +49,20 @@ TEST(Site, PagesById) {
     EXPECT_EQ(site.FindPageById(a->GetPageId()), a);
     EXPECT_EQ(site.FindPageById(99), nullptr);
     EXPECT_EQ(site.GetHomePage(), home);
-    EXPECT_EQ(site.GetPages().size(), 2u);
+    CPage* b = world.Link(home, "b.htm");
+    EXPECT_EQ(site.GetPages().size(), 3u);
+    EXPECT_EQ(site.FindPageById(b->GetPageId()), b);
+
+    const int aId = a->GetPageId();
+    a->SetPageId(99);
+    EXPECT_EQ(site.FindPageById(99), a);
+    EXPECT_EQ(site.FindPageById(aId), nullptr);
+    b->SetPageId(99);
+    EXPECT_EQ(site.FindPageById(99), a);
+    a->SetPageId(aId);
+    EXPECT_EQ(site.FindPageById(99), b);
+    EXPECT_EQ(site.FindPageById(aId), a);
+    EXPECT_EQ(site.FindPageById(home->GetPageId()), home);
 }
 
 } // namespace

@@ -17,6 +17,18 @@ TEST(TokenStringsTest, ReusedSlotReadsEmpty) {
     EXPECT_EQ(strings.Text(TokenValue{}), "");
 }
 
+TEST(TokenStringsTest, ASlotLastsAtLeastTheGivenNumberOfTexts) {
+    CTokenStrings strings(3); // four slots
+    strings.Open() = "first";
+    const TokenValue first = strings.Current();
+    for (const char* text : {"2", "3", "4"})
+        strings.Open() = text;
+    EXPECT_EQ(strings.Text(first), "first");
+    strings.Open() = "5";
+    EXPECT_EQ(strings.Text(first), "");
+    EXPECT_EQ(strings.Text(strings.Current()), "5");
+}
+
 TEST(TokenStringsTest, AppendLimitedStopsAtTheLimit) {
     std::string text = "abc";
     AppendLimited(text, "defgh", 5);

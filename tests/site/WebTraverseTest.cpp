@@ -333,6 +333,23 @@ TEST(WebTraverse, InTheAllSitesModeOtherSitesGetTheirPagesAndFragmentsBringAPage
     }
 }
 
+// The second pass takes the pages reached again in the order they were
+// found, whatever order the fragments reached them in.
+TEST(WebTraverse, InTheAllSitesModePagesReachedAgainComeBackInTheOrderFound) {
+    CrawlWorld world;
+    world.Page(kSite, "link a.htm\nlink b.htm\n");
+    world.Page(kSite + "a.htm", "");
+    world.Page(kSite + "b.htm", "link a.htm#x\nlink /#top\n");
+    world.Crawl(kSite, kModeAllSites);
+    std::vector<std::string> fetched;
+    for (const auto& request : world.browser.requests)
+        fetched.push_back(request.url);
+    EXPECT_EQ(fetched, (std::vector<std::string>{kSite, kSite + "a.htm", kSite + "b.htm", kSite,
+                                                 kSite + "a.htm"}));
+    for (const auto& page : world.web.GetMainSite()->GetPages())
+        EXPECT_FALSE(page->HasFlag(kPageReachedAgain)) << page->GetUrl().View();
+}
+
 TEST(WebTraverse, InTheAllSitesModeAWebPageGetsNoPageForALocalFile) {
     CrawlWorld world;
     world.Page(kSite, "link file:///etc/passwd\nlink a.htm\n");

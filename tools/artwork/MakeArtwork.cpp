@@ -1,6 +1,8 @@
 // Draws the program's logo and button icon and writes them as the 8-bit
-// BMP files Graphics/Logo.bmp and Graphics/Icon.bmp (committed; run again
-// only to change them): make_artwork <Graphics folder>
+// BMP files Graphics/Logo.bmp and Graphics/Icon.bmp, and the tree map's row
+// pictures as GIF files in Graphics/win and Graphics/mac (committed; run
+// again only to change them): make_artwork <Graphics folder>
+#include "platform/gfx/Encode.h"
 #include "platform/gfx/Palette.h"
 
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,87 @@ QImage Icon() {
 
 } // namespace
 
+// The tree map's 18 x 18 row pictures: the lines joining rows, the branch
+// toggles and the page. The "mac" set draws its toggles as triangles.
+enum class TreePicture { Line, Last, Sibling, Open, Closed, Page };
+
+QImage DrawTreePicture(TreePicture kind, bool mac) {
+    QImage image = gfx::NewCanvas(18, 18, {0xFF, 0xFF, 0xFF});
+    QPainter p(&image);
+    const QColor line = C(0xFF808080);
+    const auto fill = [&p](int x, int y, int w, int h, QColor c) { p.fillRect(x, y, w, h, c); };
+    switch (kind) {
+    case TreePicture::Line: fill(8, 0, 1, 18, line); break;
+    case TreePicture::Last:
+        fill(8, 0, 1, 9, line);
+        fill(8, 9, 10, 1, line);
+        break;
+    case TreePicture::Sibling:
+        fill(8, 0, 1, 18, line);
+        fill(8, 9, 10, 1, line);
+        break;
+    case TreePicture::Open:
+    case TreePicture::Closed: {
+        const bool open = kind == TreePicture::Open;
+        if (mac) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(C(kNavy));
+            QPolygonF triangle;
+            if (open)
+                triangle << QPointF(4, 6) << QPointF(14, 6) << QPointF(9, 12);
+            else
+                triangle << QPointF(6, 4) << QPointF(12, 9) << QPointF(6, 14);
+            p.drawPolygon(triangle);
+            break;
+        }
+        fill(8, 0, 1, 18, line);
+        fill(8, 9, 10, 1, line);
+        fill(4, 5, 9, 9, C(0xFF808080));
+        fill(5, 6, 7, 7, Qt::white);
+        fill(6, 9, 5, 1, Qt::black);
+        if (!open)
+            fill(8, 7, 1, 5, Qt::black);
+        break;
+    }
+    case TreePicture::Page:
+        fill(4, 2, 10, 14, C(0xFF404040));
+        fill(5, 3, 8, 12, Qt::white);
+        fill(10, 3, 3, 3, C(0xFFC0C0C0));
+        for (int y = 7; y <= 13; y += 2)
+            fill(6, y, 6, 1, C(kNavy));
+        break;
+    }
+    return image;
+}
+
+bool SaveGif(const QImage& image, const QString& path) {
+    std::vector<uint8_t> bytes;
+    if (gfx::EncodeGif(gfx::ToIndexed8(image), "Zelvaro", bytes) != gfx::EncodeStatus::Ok)
+        return false;
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool SaveTreePictures(const QString& folder) {
+    const struct {
+        TreePicture kind;
+        const char* name;
+    } pictures[] = {{TreePicture::Line, "join1.gif"},    {TreePicture::Last, "join2.gif"},
+                    {TreePicture::Sibling, "join3.gif"}, {TreePicture::Open, "open.gif"},
+                    {TreePicture::Closed, "closed.gif"}, {TreePicture::Page, "iedoc.gif"}};
+    bool ok = true;
+    for (const bool mac : {false, true})
+        for (const auto& picture : pictures)
+            ok = SaveGif(DrawTreePicture(picture.kind, mac),
+                         folder + (mac ? "/mac/" : "/win/") + picture.name) &&
+                 ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
@@ -110,7 +194,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok =
-        Logo().save(folder + "/Logo.bmp", "BMP") && Icon().save(folder + "/Icon.bmp", "BMP");
+    const bool ok = Logo().save(folder + "/Logo.bmp", "BMP") &&
+                    Icon().save(folder + "/Icon.bmp", "BMP") && SaveTreePictures(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,53 @@
+#include "support/TextMapWorld.h"
+
+#include "maps/MapKinds.h"
+#include "maps/MapSaveFlags.h"
+#include "site/TreeWebStruct.h"
+
+#include <fstream>
+#include <sstream>
+
+TextMapWorld::TextMapWorld() : templatePath(dir.Write("t.htm", "A<!--ZELVARO MAP-->B")) {
+    // The real kinds replace the test kinds that share their numbers.
+    CMapKinds kinds;
+    RegisterMapKinds(kinds);
+    for (const MapKind& kind : kinds.Kinds()) {
+        g_mapKinds.Add(kind);
+        for (const PersistentClassInfo& info : {kind.style, kind.map})
+            if (!g_persistentClasses.Find(info.tag))
+                g_persistentClasses.Add(info);
+    }
+}
+
+TextMapWorld::~TextMapWorld() {
+    g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-11));
+    g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-10));
+}
+
+void TextMapWorld::RebuildTree() {
+    model.web.SetWebStruct(std::make_unique<CTreeWebStruct>(&model.web));
+    model.web.BuildTree();
+}
+
+std::unique_ptr<CSiteMap> TextMapWorld::NewTextMap(int styleId) const {
+    std::unique_ptr<CMapStyle> style = CreateMapStyle(styleId);
+    style->SetTemplatePath(templatePath);
+    style->mapFontName = "DejaVu Serif";
+    style->mapFontPointSize = 10;
+    style->titleStyle = 4;
+    std::unique_ptr<CSiteMap> map = CreateSiteMap(std::move(style));
+    map->Create();
+    return map;
+}
+
+std::string TextMapWorld::SavePage(CSiteMap& map, const std::string& name) const {
+    map.Save(dir.File(name), kSavePages, 0);
+    return ReadText(map.GetMapPagePath());
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,84 @@
+// The document's maps over the program's own global objects: a crawl of a
+// local site ends with a current map of the default style, the save writes
+// the site file with the map's page and picture beside it, the file opens
+// again, and an update keeps the map's style and thumbnails folder.
+#include "harness/TempDir.h"
+#include "maps/SiteMap.h"
+#include "maps/SiteMaps.h"
+#include "site/Site.h"
+#include "site/Web.h"
+#include "support/ProgramWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int StyleOf(const CSiteMap* map) { return map ? map->GetStyle()->GetStyleId() : -1; }
+
+// What the program said last, for a failure's message.
+std::string LastBox(const ProgramWorld& world) {
+    const auto boxes = world.host.Boxes();
+    return boxes.empty() ? std::string() : boxes.back().text;
+}
+
+TEST(CurrentDocumentMapsTest, ACrawledMapSavesOpensAndUpdates) {
+    TempDir home;
+    ProgramWorld world(home.Path());
+    const std::string start = "file://" + WriteFixtureSite(home.Path() / "site");
+
+    ASSERT_TRUE(world.doc.Build(&start, kCrawlNewMap)) << LastBox(world);
+    const int style = StyleOf(g_theSiteMap.Get());
+    EXPECT_EQ(style, static_cast<int>(world.globals.Prefs().DefaultStyle));
+    EXPECT_TRUE(fs::exists(world.maps.GetMapPagePath())) << world.maps.GetMapPagePath();
+    EXPECT_EQ(g_theWeb->CountPages(), 3);
+
+    const std::string site = home.File("shop.site");
+    ASSERT_TRUE(world.doc.OnSaveDocument(site));
+    const fs::path mapFolder = home.Path() / "shop";
+    EXPECT_TRUE(fs::is_regular_file(site));
+    EXPECT_EQ(world.maps.GetMapPagePath(), (mapFolder / "map.htm").string());
+    EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.htm"));
+    EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.png"));
+    EXPECT_EQ(world.maps.GetSiteFilePath(), site);
+    const std::string saved = ReadFileBytes(site);
+
+    ASSERT_TRUE(world.doc.OnOpenDocument(site));
+    const CSiteMap* opened = g_theSiteMap.Get();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(StyleOf(opened), style);
+    EXPECT_EQ(g_theWeb->CountPages(), 3);
+    EXPECT_EQ(world.maps.GetMapPagePath(), (mapFolder / "map.htm").string());
+    EXPECT_EQ(ReadFileBytes(site), saved) << "opening changes nothing on disk";
+    const std::string thumbnails = opened->GetThumbnailsFolder();
+
+    ASSERT_TRUE(world.doc.Update(kCrawlUpdate));
+    const CSiteMap* updated = g_theSiteMap.Get();
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(StyleOf(updated), style);
+    EXPECT_EQ(updated->GetThumbnailsFolder(), thumbnails);
+    EXPECT_EQ(g_theWeb->CountPages(), 3);
+    EXPECT_EQ(LastBox(world), "");
+}
+
+// A new walk frees the pages the current map draws: when it fails, no map
+// is left pointing at them, and a later save has nothing to write.
+TEST(CurrentDocumentMapsTest, AFailedNewCrawlLeavesNoCurrentMap) {
+    TempDir home;
+    ProgramWorld world(home.Path());
+    const std::string start = "file://" + WriteFixtureSite(home.Path() / "site");
+    ASSERT_TRUE(world.doc.Build(&start, kCrawlNewMap));
+    ASSERT_NE(g_theSiteMap.Get(), nullptr);
+
+    const std::string missing = "file://" + (home.Path() / "site" / "gone.htm").string();
+    EXPECT_FALSE(world.doc.Build(&missing, kCrawlNewMap));
+    EXPECT_EQ(g_theSiteMap.Get(), nullptr);
+    EXPECT_FALSE(world.doc.OnSaveDocument(home.File("after.site")));
+    EXPECT_FALSE(fs::exists(home.File("after.site")));
+}
+
+} // namespace

@@ -20,12 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
-        // The test kinds share style numbers with the program's table and
-        // MCF maps; files find their kind by class tag, so they take spare
-        // numbers here.
         RegisterMapKinds(g_mapKinds);
-        g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-1000));
-        g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-1001));
         RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
         RegisterTestMapKinds();
         RegisterStreamTestClasses(g_persistentClasses);

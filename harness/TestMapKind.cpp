@@ -31,8 +31,8 @@ template class CTestMap<FourCC("TsBM")>;
 
 void RegisterTestMapKinds() {
     if (!g_persistentClasses.Find(CTestMapA::kClassId)) {
-        g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-11));
-        g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-10));
+        g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(kTestStyleA));
+        g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(kTestStyleB));
         // The program's classes may be registered already, by a test of the
         // real kinds that ran before in the same process.
         CPersistentClasses classes;

@@ -38,9 +38,14 @@ public:
     void Save(const std::string& path, int flags, int depth) override;
 };
 
-using CTestStyleA = CTestMapStyle<FourCC("TsAS"), -11>;
+// Numbers no program style uses, so that the test kinds and the real ones
+// can be registered together.
+inline constexpr int kTestStyleA = -1000;
+inline constexpr int kTestStyleB = -1001;
+
+using CTestStyleA = CTestMapStyle<FourCC("TsAS"), kTestStyleA>;
 using CTestMapA = CTestMap<FourCC("TsAM")>;
-using CTestStyleB = CTestMapStyle<FourCC("TsBS"), -10>;
+using CTestStyleB = CTestMapStyle<FourCC("TsBS"), kTestStyleB>;
 using CTestMapB = CTestMap<FourCC("TsBM")>;
 
 // Registers both kinds in g_mapKinds and every stored class of the program

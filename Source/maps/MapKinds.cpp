@@ -16,11 +16,17 @@ void CMapKinds::Add(const MapKind& kind) {
 }
 
 const MapKind* CMapKinds::Find(int styleId) const noexcept {
-    const int kind = GetMapStyleKind(styleId);
-    for (const MapKind& k : m_kinds)
-        if (k.styleId == kind)
-            return &k;
-    return nullptr;
+    const auto with = [this](int id) -> const MapKind* {
+        for (const MapKind& k : m_kinds)
+            if (k.styleId == id)
+                return &k;
+        return nullptr;
+    };
+    // A kind registered under a number of its own is found by it even where
+    // the style list would take the number for an XSL template.
+    if (const MapKind* kind = with(styleId))
+        return kind;
+    return with(GetMapStyleKind(styleId));
 }
 
 const MapKind* CMapKinds::FindByMapClass(uint32_t tag) const noexcept {

@@ -49,7 +49,8 @@ public:
 
     // A kind registered again replaces the earlier record.
     void Add(const MapKind& kind);
-    // The kind of a style number (XSL numbers share one), or nullptr.
+    // The kind registered under a style number, else the kind the number
+    // stands for (XSL numbers share one), or nullptr.
     const MapKind* Find(int styleId) const noexcept;
     // The kind whose map class has tag, or nullptr.
     const MapKind* FindByMapClass(uint32_t tag) const noexcept;

@@ -4,14 +4,10 @@
 #include "checking/PageChecker.h"
 #include "checking/RuleSet.h"
 #include "foundation/AppHost.h"
-#include "foundation/Prefs.h"
-#include "harness/TempDir.h"
+#include "harness/CrawlLayers.h"
 #include "site/Link.h"
 #include "site/Page.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
 #include "site/Site.h"
-#include "site/Web.h"
 #include "site/Whois.h"
 #include "support/RecordingAppHost.h"
 
@@ -27,16 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kFixture = fs::path(ZELVARO_TEST_SOURCE_DIR) / "fixtures";
 
-class CheckingIntegrationTest : public testing::Test {
+class CheckingIntegrationTest : public testing::Test, protected CrawlLayers {
 protected:
     CheckingIntegrationTest() {
-        prefs.SetWriteBack(false);
-        prefs.PageDelay = 0;
         prefs.ParseJavaScript = 1;
         prefs.MaxPageWeight = 4000;
         prefs.SeoKeywordList.SetEntries({"Fixture"});
         rules.Init();
     }
+    // The pages' issues go while the rule set they point into is installed.
     ~CheckingIntegrationTest() override { web.Clear(); }
 
     void Crawl(const std::string& url) {
@@ -66,17 +61,9 @@ protected:
     }
 
     RecordingAppHost host;
-    CPrefs prefs;
-    CWeb web;
-    CPanelessBrowserControl control;
-    CPageParser parser;
     CPageChecker checker;
     CRuleSet rules;
     CWhois whois{CWhois::Config{}};
-    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
-    CGlobalInstall<CWeb> installWeb{g_theWeb, web};
-    CGlobalInstall<IBrowserControl> installControl{g_theBrowserControl, control};
-    CGlobalInstall<IPageParser> installParser{g_thePageParser, parser};
     CGlobalInstall<IPageChecker> installChecker{g_thePageChecker, checker};
     CGlobalInstall<CRuleSet> installRules{g_theRuleSet, rules};
     CGlobalInstall<CWhois> installWhois{g_theWhois, whois};

@@ -64,11 +64,11 @@ protected:
 };
 
 TEST_F(MapStyleTest, FactoriesMakeRegisteredKindsAndNameTheOthers) {
-    std::unique_ptr<CMapStyle> style = CreateMapStyle(-11);
+    std::unique_ptr<CMapStyle> style = CreateMapStyle(kTestStyleA);
     EXPECT_EQ(style->GetClassId(), CTestStyleA::kClassId);
     std::unique_ptr<CSiteMap> map = CreateSiteMap(std::move(style));
     EXPECT_EQ(map->GetClassId(), CTestMapA::kClassId);
-    EXPECT_EQ(map->GetStyle()->GetStyleId(), -11);
+    EXPECT_EQ(map->GetStyle()->GetStyleId(), kTestStyleA);
     EXPECT_EQ(map->GetHomePage(), world.home);
 
     try {

@@ -13,7 +13,7 @@ MapWorld::MapWorld() {
     model.web.BuildTree();
 }
 
-std::unique_ptr<CSiteMap> MapWorld::NewMap() { return CreateSiteMap(CreateMapStyle(-11)); }
+std::unique_ptr<CSiteMap> MapWorld::NewMap() { return CreateSiteMap(CreateMapStyle(kTestStyleA)); }
 
 void MapWorld::GrowTo(int count) {
     for (int n = model.web.GetPageCount(); n < count; ++n)

@@ -8,7 +8,6 @@
 #include <sstream>
 
 TextMapWorld::TextMapWorld() : templatePath(dir.Write("t.htm", "A<!--ZELVARO MAP-->B")) {
-    // The real kinds replace the test kinds that share their numbers.
     CMapKinds kinds;
     RegisterMapKinds(kinds);
     for (const MapKind& kind : kinds.Kinds()) {
@@ -17,11 +16,6 @@ TextMapWorld::TextMapWorld() : templatePath(dir.Write("t.htm", "A<!--ZELVARO MAP
             if (!g_persistentClasses.Find(info.tag))
                 g_persistentClasses.Add(info);
     }
-}
-
-TextMapWorld::~TextMapWorld() {
-    g_mapKinds.Add(MakeMapKind<CTestStyleA, CTestMapA>(-11));
-    g_mapKinds.Add(MakeMapKind<CTestStyleB, CTestMapB>(-10));
 }
 
 void TextMapWorld::RebuildTree() {

@@ -9,8 +9,6 @@
 
 struct TextMapWorld : MapWorld {
     TextMapWorld();
-    // Gives the test kinds their numbers back for the tests that follow.
-    ~TextMapWorld();
 
     // A map of styleId over the model, laid out, with the world's template,
     // the DejaVu Serif font at 10 points and labels that are the pages' URLs.

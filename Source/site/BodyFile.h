@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 class CBodyFile {
 public:
@@ -19,9 +20,13 @@ public:
     static constexpr int64_t kMaxBodyBytes = int64_t{256} << 20;
 
     // Keeps at most limit bytes of the body, the first memoryLimit of them
-    // in memory and not in the file.
-    explicit CBodyFile(int64_t limit = kMaxBodyBytes, size_t memoryLimit = 0)
-        : m_limit(limit), m_memoryLimit(memoryLimit) {}
+    // in memory and not in the file; a body held in memory starts in the
+    // given storage (its contents are dropped, its capacity is kept).
+    explicit CBodyFile(int64_t limit = kMaxBodyBytes, size_t memoryLimit = 0,
+                       std::string storage = {})
+        : m_limit(limit), m_memoryLimit(memoryLimit), m_memory(std::move(storage)) {
+        m_memory.clear();
+    }
     ~CBodyFile();
     CBodyFile(const CBodyFile&) = delete;
     CBodyFile& operator=(const CBodyFile&) = delete;

@@ -38,7 +38,7 @@ public:
              const std::string& url)
         : m_control(control), m_held(held), m_page(page), m_flags(flags), m_url(url),
           m_stored(page.GetHeaders()), m_now(GetCurrentFileTime()),
-          m_body(CBodyFile::kMaxBodyBytes, held.Room()) {}
+          m_body(CBodyFile::kMaxBodyBytes, held.Room(), held.TakeSpare()) {}
 
     bool OnHead(const HttpResponse& response) override {
         headers = CBrowserControl::GetHeaders(response, m_url);

@@ -21,8 +21,18 @@ bool CHeldBodies::Release(const std::string& fileName) {
     if (it == m_bodies.end())
         return false;
     m_totalBytes -= it->second.size();
+    if (it->second.capacity() > m_spare.capacity() && it->second.capacity() <= kMaxBodyBytes)
+        m_spare = std::move(it->second);
     m_bodies.erase(it);
     return true;
+}
+
+std::string CHeldBodies::TakeSpare() {
+    std::lock_guard lock(m_lock);
+    std::string spare = std::move(m_spare);
+    m_spare = std::string();
+    spare.clear();
+    return spare;
 }
 
 std::FILE* CHeldBodies::Open(const std::string& fileName) const {

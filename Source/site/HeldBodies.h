@@ -29,9 +29,14 @@ public:
     // Writes a held body into its file and releases it; false when the file
     // cannot be written (the body stays held).
     bool WriteOut(const std::string& fileName);
+    // Empty storage for the next body: that of the largest body released
+    // since the last call, so that a crawl does not fault in fresh memory
+    // for every page.
+    std::string TakeSpare();
 
 private:
     mutable std::mutex m_lock;
     std::unordered_map<std::string, std::string> m_bodies;
     std::size_t m_totalBytes = 0;
+    std::string m_spare; // at most kMaxBodyBytes of capacity
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,11 +26,12 @@ struct LineEndCase {
 // Feeds the body in pieces of the given size (0: all at once); returns what
 // was kept, in memory or in the file.
 // announced is the size the server named (0: none).
+// storage is what a held body starts in.
 std::string WriteThrough(const TempDir& dir, const LineEndCase& c, size_t piece,
-                         size_t memoryLimit = 0, int64_t announced = 0) {
+                         size_t memoryLimit = 0, int64_t announced = 0, std::string storage = {}) {
     const std::string path = dir.File("body");
     std::remove(path.c_str());
-    CBodyFile file(CBodyFile::kMaxBodyBytes, memoryLimit);
+    CBodyFile file(CBodyFile::kMaxBodyBytes, memoryLimit, std::move(storage));
     EXPECT_TRUE(file.Open(path));
     file.SetText(c.text, c.utf16);
     file.ExpectSize(announced);
@@ -67,6 +69,8 @@ TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
             // Held in memory, or moved to the file once it outgrows 1 KB.
             EXPECT_EQ(WriteThrough(dir, c, piece, 4096), c.written);
             EXPECT_EQ(WriteThrough(dir, c, piece, 1024), c.written);
+            // Storage reused from another body brings none of its bytes.
+            EXPECT_EQ(WriteThrough(dir, c, piece, 4096, 0, std::string(3000, 'z')), c.written);
             // A size named by the server, true or not, changes nothing kept.
             for (int64_t announced :
                  {int64_t{0}, int64_t{1}, int64_t(c.body.size()), int64_t{1} << 40}) {

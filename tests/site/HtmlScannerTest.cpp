@@ -87,15 +87,34 @@ TEST(HtmlScannerTest, Tokens) {
           {'=', "="},
           {T_value, "x"}}},
         {"names that only begin with a keyword",
-         "<abbr hreflang=en><iframe src=f>",
+         "<abbr><iframe><a hreflang=en>",
          {{T_startTag, "<abbr"},
+          {T_startTag, "<iframe"},
+          {T_startAnchor, "<a"},
           {T_entity, "hreflang"},
           {'=', "="},
-          {T_value, "en"},
-          {T_startTag, "<iframe"},
-          {T_srcAttr, "src"},
+          {T_value, "en"}}},
+        // Their tokens would only fill the element's attribute list.
+        {"well-formed attributes of an ordinary element are stepped over",
+         "<div class=\"a b\" id='c'\nwidth=10 src=\"x.htm\"/><p title=t>",
+         {{T_startTag, "<div"}, {T_startTag, "<p"}}},
+        {"an ordinary element's xmlns, content and odd attributes are read as tokens",
+         "<p class=a xmlns=h><p content='c'><p hidden><p a = b>",
+         {{T_startTag, "<p"},
+          {kXml, ""},
+          {T_entity, "xmlns"},
           {'=', "="},
-          {T_value, "f"}}},
+          {T_value, "h"},
+          {T_startTag, "<p"},
+          {T_contentAttr, "content"},
+          {'=', "="},
+          {T_value, "c"},
+          {T_startTag, "<p"},
+          {T_entity, "hidden"},
+          {T_startTag, "<p"},
+          {T_entity, "a"},
+          {'=', "="},
+          {T_value, "b"}}},
         {"not HTML", "  hello <a href=x>", {{E_notHTML, "h"}}},
         {"byte-order mark and blanks first", "\xEF\xBB\xBF \r\n<p>", {{T_startTag, "<p"}}},
         {"blanks after the first <", "< html><a>", {{T_startAnchor, "<a"}}},
@@ -152,8 +171,8 @@ TEST(HtmlScannerTest, Tokens) {
           {'=', "="},
           {T_value, "1"}}},
         {"a new tag ends an unclosed one",
-         "<p class=a<a href=x>",
-         {{T_startTag, "<p"},
+         "<a class=a<a href=x>",
+         {{T_startAnchor, "<a"},
           {T_entity, "class"},
           {'=', "="},
           {T_value, "a<a"},
@@ -196,6 +215,14 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
         positions.emplace_back(s.scanner.Line(), s.scanner.Column());
     const std::vector<std::pair<int, int>> expected = {{1, 2}, {2, 4}, {3, 4}, {3, 5}, {3, 6}};
     EXPECT_EQ(positions, expected);
+
+    // Attributes stepped over still count their lines and columns.
+    Scanning skipped("<p class=\"x\ny\" id=ab>\n <a href=z>");
+    positions.clear();
+    while (skipped.scanner.Next(skipped.value))
+        positions.emplace_back(skipped.scanner.Line(), skipped.scanner.Column());
+    EXPECT_EQ(positions,
+              (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}, {3, 8}, {3, 9}, {3, 10}}));
 }
 
 TEST(HtmlScannerTest, SkipScriptEndsAtTheScriptEndTag) {

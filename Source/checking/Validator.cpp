@@ -51,7 +51,9 @@ xmlNode* CValidator::OpenElement(std::string_view name, int line, int column, in
     top.FlushPendingText();
     top.m_lastLine = PageLine(line);
     top.m_lastColumn = column;
-    xmlNode* element = dom::AddElement(top.m_current, m_prefix + std::string(name));
+    xmlNode* element = top.HasRoomForElement()
+                           ? dom::AddElement(top.m_current, m_prefix + std::string(name))
+                           : nullptr;
     top.m_opened.push_back(element != nullptr);
     if (!element)
         return nullptr;
@@ -61,6 +63,28 @@ xmlNode* CValidator::OpenElement(std::string_view name, int line, int column, in
     ++top.m_depth;
     top.m_textAnalysis.PushState(textKind);
     return element;
+}
+
+bool CValidator::HasRoomForElement() {
+    if (m_nesting == 0)
+        return true;
+    if (m_parsedElements < kMaxParsedElements) {
+        ++m_parsedElements;
+        return true;
+    }
+    if (!m_documentCut) {
+        m_documentCut = true;
+        if (m_parsingAborted == kParsedFully)
+            m_parsingAborted = kDocumentCut;
+        g_theLog.Printf(LOG_PARSE,
+                        "CValidator: %s has more than %d elements; the rest is left out\n",
+                        m_page ? m_page->GetUrl().c_str() : "", kMaxParsedElements);
+    }
+    return false;
+}
+
+bool CValidator::InRefusedElement() const {
+    return m_documentCut && !m_opened.empty() && !m_opened.back();
 }
 
 void CValidator::CloseElement() {
@@ -91,6 +115,8 @@ void CValidator::CloseElementsDownTo(std::size_t openCount) {
 
 void CValidator::SetPosition(int line, int column) {
     CValidator& top = *m_top;
+    if (top.InRefusedElement())
+        return;
     top.m_lastLine = PageLine(line);
     top.m_lastColumn = column;
     dom::SetAttribute(top.m_current, "zvx-line", int32_t{top.m_lastLine});
@@ -98,22 +124,29 @@ void CValidator::SetPosition(int line, int column) {
 }
 
 void CValidator::SetAttribute(std::string_view name, std::string_view value) {
-    dom::SetAttribute(m_top->m_current, name, value);
+    if (!m_top->InRefusedElement())
+        dom::SetAttribute(m_top->m_current, name, value);
 }
 
 void CValidator::SetAttribute(std::string_view name, int32_t value) {
-    dom::SetAttribute(m_top->m_current, name, value);
+    if (!m_top->InRefusedElement())
+        dom::SetAttribute(m_top->m_current, name, value);
 }
 
 void CValidator::SetAttribute(std::string_view name, int64_t value) {
-    dom::SetAttribute(m_top->m_current, name, value);
+    if (!m_top->InRefusedElement())
+        dom::SetAttribute(m_top->m_current, name, value);
 }
 
 void CValidator::SetAttribute(std::string_view name, double value) {
-    dom::SetAttribute(m_top->m_current, name, value);
+    if (!m_top->InRefusedElement())
+        dom::SetAttribute(m_top->m_current, name, value);
 }
 
-void CValidator::AddData(std::string_view text) { m_top->m_pendingText += text; }
+void CValidator::AddData(std::string_view text) {
+    if (!m_top->InRefusedElement())
+        m_top->m_pendingText += text;
+}
 
 void CValidator::FlushPendingText() {
     if (m_pendingText.empty())

@@ -29,10 +29,18 @@ enum ParsingAborted : int {
     kParsedFully = 0,
     kTooManyLinks = 1, // more out-links than LimitLinksOut: not parsed
     kRulesSkipped = 4, // the rule passes are skipped
+    kDocumentCut = 5,  // the parsers wrote more elements than a document holds
 };
 
 class CValidator {
 public:
+    // The parsers write at most this many elements into one page document:
+    // a script gets an element for nearly every token, so a large one would
+    // otherwise take two hundred times its size in memory. Beyond it, opens
+    // fail and what the parsers write inside the refused elements is left
+    // out; the page properties are written whatever the count.
+    static constexpr int kMaxParsedElements = 50000;
+
     // The page's own checker, which owns the page document.
     CValidator();
     // A sub-checker writing into top's document.
@@ -127,6 +135,10 @@ private:
     bool RunSubChecker(std::string_view mimeType, Parse&& parse);
     void CloseElementsDownTo(std::size_t openCount);
     void FlushPendingText();
+    // Top checker: whether a parser may add one more element, and whether
+    // the innermost open element is one refused for want of room.
+    bool HasRoomForElement();
+    bool InRefusedElement() const;
     int PageLine(int line) const;
 
     CPage* m_page = nullptr;
@@ -158,6 +170,10 @@ private:
     std::size_t m_baseOpenCount = 0;
     // Top checker: sub-checkers running inside each other.
     int m_nesting = 0;
+    // Top checker: the elements the parsers (the sub-checkers) have made,
+    // and whether one was refused because there were too many.
+    int m_parsedElements = 0;
+    bool m_documentCut = false;
 };
 
 // The size of a page: its declared length, else its body file's size.

@@ -52,6 +52,8 @@ void CValidator::BuildPageDocument(CPage* page) {
     m_opened.clear();
     m_depth = 0;
     m_pendingText.clear();
+    m_parsedElements = 0;
+    m_documentCut = false;
     xmlNode* doc = OpenElement("doc", 1, 1, kTextNotCollected);
     ParseMimeType(g_theBrowserControl->WritePageFile(*page), page->GetEffectiveMimeType().View());
     WritePageProperties(doc);

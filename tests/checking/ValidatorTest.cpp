@@ -231,4 +231,52 @@ TEST_F(ValidatorTest, ContentNestedInItselfEnds) {
     EXPECT_EQ(validator.GetDepth(), 0);
 }
 
+// A parse cannot grow the page document without end (a large script
+// gives an element per token): the parsers' elements stop at the limit,
+// what they write inside the refused elements goes nowhere, and the page
+// properties and the mark that the document was cut are still written.
+TEST_F(ValidatorTest, ParsedElementsStopAtTheLimit) {
+    struct Case {
+        const char* name;
+        int leaves;       // "e" elements in the body before its "last"
+        int abortedFirst; // the mark another checker set before
+        int aborted;
+    };
+    const int limit = CValidator::kMaxParsedElements;
+    const Case cases[] = {{"at the limit", limit - 2, kParsedFully, kParsedFully},
+                          {"one more", limit - 1, kParsedFully, kDocumentCut},
+                          {"rules skipped already", limit + 5, kRulesSkipped, kRulesSkipped}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CValidator checked;
+        ScriptedHtmlChecker checker([&](CValidator& parser, std::string_view) {
+            parser.GetTopChecker()->SetParsingAborted(c.abortedFirst);
+            parser.OpenElement("body", 1, 1, kTextOrdinary);
+            for (int i = 0; i < c.leaves; ++i) {
+                parser.OpenElement("e", 2, 1, kTextOrdinary);
+                parser.CloseElement();
+            }
+            parser.OpenElement("last", 3, 1, kTextOrdinary);
+            parser.SetAttribute("kind", std::string_view("late"));
+            parser.SetAttribute("count", int32_t{7});
+            parser.SetPosition(9, 9);
+            parser.AddData("inside");
+            parser.CloseElement();
+            parser.AddData("after");
+            parser.CloseElement();
+        });
+        checked.BuildPageDocument(page);
+        const CXmlDoc& document = checked.GetDocument();
+        const bool cut = c.leaves + 2 > limit;
+        EXPECT_EQ(document.XPathInt64("count(/doc/body/*)"), cut ? limit - 1 : c.leaves + 1);
+        EXPECT_EQ(document.XPathValue("/doc/body/last/@count"), cut ? "" : "7");
+        EXPECT_EQ(document.XPathValue("count(/doc/body/@kind | /doc/body/@count)"), "0");
+        EXPECT_EQ(document.XPathValue("/doc/body/@zvx-line"), "1");
+        EXPECT_EQ(document.XPathValue("/doc/body"), cut ? "after" : "insideafter");
+        EXPECT_EQ(document.XPathValue("/doc/@zvx-parsing-aborted"), std::to_string(c.aborted));
+        EXPECT_EQ(document.XPathValue("count(/doc/zvx-linksout)"), "1");
+        EXPECT_EQ(checked.GetDepth(), 0);
+    }
+}
+
 } // namespace

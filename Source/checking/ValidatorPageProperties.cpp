@@ -22,6 +22,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -285,7 +286,8 @@ void CValidator::WriteLinkElements(xmlNode* doc, const CPage& page, CPageWeigher
     }
     CloseElement();
 
-    const AnchorTargets anchors(doc);
+    // Read when a fragment needs it: a walk over the whole document.
+    std::optional<AnchorTargets> anchors;
     OpenElement("zvx-linksin", 1, 1, kTextNotCollected);
     for (const CLink* link : page.GetInLinks()) {
         OpenElement("zvx-link", link->GetLine(), link->GetColumn(), kTextNotCollected);
@@ -298,7 +300,9 @@ void CValidator::WriteLinkElements(xmlNode* doc, const CPage& page, CPageWeigher
         if (const std::size_t hash = href.find('#'); hash != std::string_view::npos) {
             const std::string_view fragment = Utf8Prefix(href.substr(hash + 1), kMaxAnchorLength);
             SetAttribute("anchor", fragment);
-            if (!fragment.empty() && !anchors.Has(fragment))
+            if (!fragment.empty() && !anchors)
+                anchors.emplace(doc);
+            if (!fragment.empty() && !anchors->Has(fragment))
                 SetAttribute("broken-anchor", fragment);
         }
         CloseElement();

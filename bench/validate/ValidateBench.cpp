@@ -267,22 +267,30 @@ int main(int argc, char** argv) {
     CJavaScript("bench", in, nullptr).Parse();
     const double parseOnly = CpuSeconds() - cpu;
     std::fclose(in);
+    // The page document of a script that stays within the document's
+    // element limit (whole functions, about 128 KB), made and freed again
+    // until the same number of bytes has gone through.
+    const std::string part = script.substr(0, script.rfind("function", 128u << 10));
     const std::string scriptFile =
         (std::filesystem::temp_directory_path() / "bench-validate.js").string();
-    std::ofstream(scriptFile, std::ios::binary) << script;
+    std::ofstream(scriptFile, std::ios::binary) << part;
     CPage page(CLink(kLinkAnchor, "http://bench.test/script.js", nullptr), nullptr);
     page.GetHeaders().status = 200;
     page.GetHeaders().mimeType.Assign("text/javascript");
     browser.fileName = scriptFile;
-    CValidator top;
+    const std::size_t runs = script.size() / part.size();
     cpu = CpuSeconds();
-    top.BuildPageDocument(&page);
+    for (std::size_t run = 0; run < runs; ++run) {
+        CValidator top;
+        top.BuildPageDocument(&page);
+    }
     const double withDocument = CpuSeconds() - cpu;
     std::filesystem::remove(scriptFile);
-    std::printf(
-        "script parser: %.1f MB/s parsing only, %.1f MB/s writing the page document (%.1f MB; "
-        "processor time)\n",
-        megabytes / parseOnly, megabytes / withDocument, megabytes);
+    std::printf("script parser: %.1f MB/s parsing only (%.1f MB), %.1f MB/s writing the page "
+                "document (a %.0f KB script %zu times; processor time)\n",
+                megabytes / parseOnly, megabytes,
+                static_cast<double>(part.size() * runs) / 1e6 / withDocument,
+                static_cast<double>(part.size()) / 1e3, runs);
     std::filesystem::remove_all(broken);
     return 0;
 }

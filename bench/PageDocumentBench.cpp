@@ -82,7 +82,8 @@ void BM_PageDocument(benchmark::State& state) {
     SetValidatorFactory("html", nullptr);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PageDocument)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+// Up to 40,000 elements: within the page document's element limit.
+BENCHMARK(BM_PageDocument)->RangeMultiplier(10)->Range(100, 20000)->Unit(benchmark::kMillisecond);
 
 // Old-style code with functions, conditions, loops, calls and literals.
 std::string MakeScript(std::size_t size) {

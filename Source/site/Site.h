@@ -89,6 +89,10 @@ public:
     CPage* GetNextAnchorPage();
     // Also queues again the pages still marked reached-again (a read file).
     void ClearVisited();
+    // Drops the old check texts of the visited pages, looking at most once
+    // every kCheckTextSweepMs.
+    void SweepOldCheckTexts(uint64_t now);
+    static constexpr uint64_t kCheckTextSweepMs = 5000;
     std::size_t EstimateMemory() const;
 
     void Read(CObjIStream& in) override;
@@ -100,9 +104,6 @@ public:
     void FinishRead();
 
 private:
-    // Drops the old check texts of the visited pages every few seconds.
-    void SweepOldCheckTexts(uint64_t now);
-
     std::unique_ptr<CTreeSiteStruct> m_siteStruct;
     const WebScope* m_scope = nullptr;
     std::unique_ptr<CLink> m_startLink;

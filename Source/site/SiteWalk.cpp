@@ -8,8 +8,6 @@ namespace {
 
 // A cached check text lives this long (FILETIME units).
 constexpr uint64_t kCheckTextLifetime = 60 * kFileTimeUnitsPerSecond;
-// How often the pages behind the cursor are looked at for old check texts.
-constexpr uint64_t kExpirySweepMs = 5000;
 
 void DropOldCheckText(CPage& page, uint64_t now) {
     if (!page.GetCheckText().empty() && now - page.GetCheckTextTime() >= kCheckTextLifetime)
@@ -39,7 +37,7 @@ CPage* CSite::GetNextUnvisitedPage() {
 
 void CSite::SweepOldCheckTexts(uint64_t now) {
     const uint64_t tick = Clock().NowMs();
-    if (tick - m_lastExpirySweepMs < kExpirySweepMs)
+    if (tick - m_lastExpirySweepMs < kCheckTextSweepMs)
         return;
     m_lastExpirySweepMs = tick;
     for (std::size_t i = 0; i < m_walkCursor && i < m_pages.size(); ++i)

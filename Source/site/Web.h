@@ -228,6 +228,9 @@ private:
     int m_pageCount = 0;
     // Running counts of the walk, so that no page asks for a scan of all.
     int m_unvisitedPages = 0;
+    // The sites an all-sites walk added pages to since its first pass last
+    // looked, so that it need not ask every site for its next page.
+    std::vector<CSite*> m_grownSites;
     std::map<unsigned, QImage> m_statusBitmaps;
     std::map<std::string, QImage> m_mimeBitmaps;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};

@@ -88,6 +88,8 @@ CPage* CWeb::AddPage(CSite& site, CLink& link) {
         g_theLog.Printf(LOG_CRAWL, "AddPage: %d '%s'\n", static_cast<int>(site.GetPages().size()),
                         page->GetUrl().c_str());
         target = site.AddPage(std::move(page));
+        if (m_traverseKind != kKindNone && m_model.scope.traverseMode == kModeAllSites)
+            m_grownSites.push_back(&site);
         m_unvisitedPages += int(target->GetReportedStatus() == kStatusNotVisited);
     }
     target->AddInLink(&link);

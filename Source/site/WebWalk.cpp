@@ -1,6 +1,7 @@
 #include "site/WebWalk.h"
 
 #include "foundation/AppHost.h"
+#include "foundation/DateTime.h"
 #include "foundation/Error.h"
 #include "foundation/FolderUtil.h"
 #include "foundation/Log.h"
@@ -54,10 +55,13 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     struct KindReset {
         CWeb& web;
         ~KindReset() {
+            web.m_grownSites.clear();
             web.m_traverseKind = kKindNone;
             web.m_aliasResolver = nullptr;
         }
     } kindReset{m_web};
+    // Pages added before this walk are found by its first look at the sites.
+    m_web.m_grownSites.clear();
     if (g_thePageChecker)
         g_thePageChecker->BeginCrawl();
 
@@ -218,17 +222,47 @@ void CWebWalk::ReadRobotsTxt(CSite& site) {
     g_thePageParser->ReadRobotsTxt(site, robots);
 }
 
-CPage* CWebWalk::NextUnvisitedPage() const {
+CPage* CWebWalk::NextUnvisitedPage() {
     if (g_appState == kAppExiting)
         return nullptr;
     if (m_web.m_model.scope.traverseMode != kModeAllSites) {
         CSite* main = m_web.m_model.scope.mainSite;
         return main ? main->GetNextUnvisitedPage() : nullptr;
     }
-    for (const auto& site : m_web.m_model.sites)
-        if (CPage* page = site->GetNextUnvisitedPage())
+    return NextUnvisitedPageOfAllSites();
+}
+
+// The page of the first site in the web's order that has one left, as a
+// scan of every site would find it; a site that ran out is asked again
+// only once it gains a page, so each page costs the same however many
+// sites the web has.
+CPage* CWebWalk::NextUnvisitedPageOfAllSites() {
+    const auto& sites = m_web.m_model.sites;
+    for (std::size_t place = m_sitePlaces.size(); place < sites.size(); ++place) {
+        m_sitePlaces.emplace(sites[place].get(), place);
+        m_openSites.insert(place);
+    }
+    for (const CSite* grown : m_web.m_grownSites)
+        m_openSites.insert(m_sitePlaces.at(grown));
+    m_web.m_grownSites.clear();
+    SweepSitesPassedOver();
+    while (!m_openSites.empty()) {
+        if (CPage* page = sites[*m_openSites.begin()]->GetNextUnvisitedPage())
             return page;
+        m_openSites.erase(m_openSites.begin());
+    }
     return nullptr;
+}
+
+// Sites no longer asked for pages still lose their old check texts.
+void CWebWalk::SweepSitesPassedOver() {
+    const uint64_t tick = Clock().NowMs();
+    if (tick - m_lastSweepMs < CSite::kCheckTextSweepMs)
+        return;
+    m_lastSweepMs = tick;
+    const uint64_t now = GetCurrentFileTime();
+    for (const auto& site : m_web.m_model.sites)
+        site->SweepOldCheckTexts(now);
 }
 
 CPage* CWebWalk::GetNextPage() {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 class CWebWalk {
 public:
@@ -37,7 +39,9 @@ private:
     CLink* AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind);
     void DropStartLink(const CLink* link);
     void ReadRobotsTxt(CSite& site);
-    CPage* NextUnvisitedPage() const;
+    CPage* NextUnvisitedPage();
+    CPage* NextUnvisitedPageOfAllSites();
+    void SweepSitesPassedOver();
     void Walk(uint64_t startedMs, int& handedOut);
     void CollectPage(CPage& page);
     void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);
@@ -45,4 +49,9 @@ private:
     CWeb& m_web;
     CAliasResolver m_aliases;
     CPageCollector m_collector;
+    // The all-sites first pass: the places, in the web's order, of the
+    // sites that may still hold a page not handed out, and each site's place.
+    std::set<std::size_t> m_openSites;
+    std::unordered_map<const CSite*, std::size_t> m_sitePlaces;
+    uint64_t m_lastSweepMs = 0;
 };

@@ -350,6 +350,40 @@ TEST(WebTraverse, InTheAllSitesModePagesReachedAgainComeBackInTheOrderFound) {
         EXPECT_FALSE(page->HasFlag(kPageReachedAgain)) << page->GetUrl().View();
 }
 
+// The first pass hands out the pages of the first site in the web's order
+// that has one left, so a site that grows again after it ran out (here the
+// main site, through a link found while an external page downloads) comes
+// back before the sites after it.
+TEST(WebTraverse, InTheAllSitesModeTheFirstPassTakesTheFirstSiteWithAPageLeft) {
+    const std::string one = "http://one.example.org/";
+    const std::string two = "http://two.example.org/";
+    const std::string three = "http://three.example.org/";
+    CrawlWorld world;
+    world.prefs.MaxExternalPageCount = 2;
+    world.Page(kSite,
+               "link a.htm\nlink " + one + "x.htm\nlink " + two + "y.htm\nlink " + one + "z.htm\n");
+    world.Page(kSite + "a.htm", "link " + three + "q.htm\n");
+    world.Page(kSite + "late.htm", "");
+    for (const std::string& url : {one + "x.htm", one + "z.htm", two + "y.htm", three + "q.htm"})
+        world.Page(url, "");
+    world.browser.onDownload = [&](const std::string& url) {
+        if (url != one + "x.htm")
+            return;
+        CPage* page = world.Find(url);
+        world.web.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, kSite + "late.htm", page));
+    };
+    world.Crawl(kSite, kModeAllSites);
+
+    std::vector<std::string> fetched;
+    for (const auto& request : world.browser.requests)
+        fetched.push_back(request.url);
+    EXPECT_EQ(fetched,
+              (std::vector<std::string>{kSite, kSite + "a.htm", one + "x.htm", kSite + "late.htm",
+                                        one + "z.htm", two + "y.htm", three + "q.htm"}));
+    world.web.ForEachPage([](CPage& page) { EXPECT_FALSE(page.HasFlag(kPageVisited)); });
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
 TEST(WebTraverse, InTheAllSitesModeAWebPageGetsNoPageForALocalFile) {
     CrawlWorld world;
     world.Page(kSite, "link file:///etc/passwd\nlink a.htm\n");

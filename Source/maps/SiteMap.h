@@ -100,6 +100,10 @@ public:
     // leaves the site file out for a web of more than 100 pages.
     void Display(int flags, bool onWorker);
     static constexpr int kDisplayLargeWebNoSiteFile = 0x200000;
+    // A copy no window will show, of a map the run saves itself: only its
+    // pages are written, as they number the nested sub-maps and size the
+    // print area; no site file and no pictures.
+    static constexpr int kDisplayUnseen = 0x400000;
     // Shows the map page in the browser pane; false when it does not exist.
     bool ShowInBrowser(int loadFlags) const;
 

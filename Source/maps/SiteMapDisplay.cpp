@@ -65,6 +65,8 @@ void CSiteMap::Display(int flags, bool onWorker) {
         int saveFlags = kDisplayFlags;
         if ((flags & kDisplayLargeWebNoSiteFile) && g_theWeb->GetPageCount() > kLargeWebPages)
             saveFlags &= ~kSaveSiteFile;
+        if (flags & kDisplayUnseen)
+            saveFlags &= ~(kSaveSiteFile | kSavePictures);
         if (onWorker)
             CMapSaveThread(basePath, *this, saveFlags).RunThread(CWorkerThread::kNoTimeout);
         else

@@ -7,11 +7,17 @@
 #include "maps/MapWorkers.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
+#include "shell/DialogEx.h"
 
 namespace {
 
 // The map files of a crawl: the numbered display copy, with its site file.
 constexpr int kDisplayAfterCrawl = 0x100000;
+
+// An unattended run saves the map it makes, and no window shows the copy.
+int DisplayAfterCrawlFlags() {
+    return IsUnattendedRun() ? kDisplayAfterCrawl | CSiteMap::kDisplayUnseen : kDisplayAfterCrawl;
+}
 
 // A copy of the settings' default style, else a new style of its number.
 std::unique_ptr<CMapStyle> DefaultStyle() {
@@ -48,7 +54,7 @@ void CCurrentDocumentMaps::MakePreparedMap() {
     map->Create();
     if (!m_thumbnailsFolder.empty())
         map->SetThumbnailsFolder(m_thumbnailsFolder);
-    map->Display(kDisplayAfterCrawl, true);
+    map->Display(DisplayAfterCrawlFlags(), true);
     SetCurrentSiteMap(std::move(map));
     m_thumbnailsFolder.clear();
 }
@@ -65,8 +71,10 @@ void CCurrentDocumentMaps::ShowInBrowser(int loadFlags) {
 
 void CCurrentDocumentMaps::Open(const std::string& path) {
     CSiteMap* map = OpenSiteMapInThread(path);
-    // The map's pages beside the file may be gone: a new display copy.
-    if (map && !map->ShowInBrowser(0))
+    // The map's pages beside the file may be gone: a new display copy,
+    // unless no window will show it (an unattended run draws the map anew
+    // after its crawl).
+    if (map && !map->ShowInBrowser(0) && !IsUnattendedRun())
         map->Display(CSiteMap::kDisplayLargeWebNoSiteFile, true);
 }
 

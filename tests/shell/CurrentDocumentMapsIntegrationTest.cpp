@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -19,6 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 
 int StyleOf(const CSiteMap* map) { return map ? map->GetStyle()->GetStyleId() : -1; }
+
+// Every file under folder by its path there, with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
+    return files;
+}
 
 // What the program said last, for a failure's message.
 std::string LastBox(const ProgramWorld& world) {
@@ -79,6 +90,42 @@ TEST(CurrentDocumentMapsTest, AFailedNewCrawlLeavesNoCurrentMap) {
     EXPECT_EQ(g_theSiteMap.Get(), nullptr);
     EXPECT_FALSE(world.doc.OnSaveDocument(home.File("after.site")));
     EXPECT_FALSE(fs::exists(home.File("after.site")));
+}
+
+// A run no one watches saves the map it makes and shows it nowhere: its
+// display copy writes no site file and no picture, opening a file whose map
+// pages are gone makes no copy, and what it saves is what a run with a window
+// saves.
+TEST(CurrentDocumentMapsTest, AnUnattendedUpdateWritesItsSiteFileAndPicturesOnlyWhereItSaves) {
+    TempDir home;
+    ProgramWorld world(home.Path());
+    const std::string start = "file://" + WriteFixtureSite(home.Path() / "site");
+    const std::string site = home.File("shop.site");
+    ASSERT_TRUE(world.MakeSiteFile(start, site)) << LastBox(world);
+    const fs::path mapFolder = home.Path() / "shop";
+    const fs::path copies = world.globals.Prefs().GetTempFolder() + "Zelvaro";
+    const auto update = [&] {
+        fs::remove_all(mapFolder);
+        ASSERT_TRUE(world.doc.OnOpenDocument(site)) << LastBox(world);
+        ASSERT_TRUE(world.doc.Update(kCrawlUpdate)) << LastBox(world);
+        ASSERT_TRUE(world.doc.OnSaveDocument(site)) << LastBox(world);
+    };
+
+    update();
+    const std::string shownSite = ReadFileBytes(site);
+    const auto shownMap = FilesUnder(mapFolder);
+    ASSERT_TRUE(shownMap.contains("map.png"));
+
+    world.host.automap = true;
+    const auto before = FilesUnder(copies);
+    update();
+    for (const auto& [name, bytes] : FilesUnder(copies)) {
+        if (before.contains(name))
+            continue;
+        EXPECT_EQ(fs::path(name).extension(), ".htm") << name;
+    }
+    EXPECT_EQ(ReadFileBytes(site), shownSite);
+    EXPECT_EQ(FilesUnder(mapFolder), shownMap);
 }
 
 } // namespace

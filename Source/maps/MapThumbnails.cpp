@@ -12,6 +12,8 @@
 #include "site/Web.h"
 
 #include <filesystem>
+#include <string>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -110,8 +112,13 @@ void PrepareThumbnailFolder(const std::string& mapThumbnailFolder) {
                         mapThumbnailFolder.c_str(), error.value());
     const bool kept = !error;
     const std::string& folder = kept ? mapThumbnailFolder : g_thePrefs->GetThumbnailsFolder();
+    // Placeholders and document-type pictures are shared by many pages:
+    // each file is written once.
+    std::unordered_set<std::string> written;
     web.ForEachPage([&](CPage& page) {
-        web.SaveThumbnail(page, folder);
+        std::string name = web.GetThumbnailFileName(page, false);
+        if (!written.contains(name) && web.SaveThumbnail(page, folder))
+            written.insert(std::move(name));
         page.SetKeptInMapFolder(kept);
     });
     ReleaseBeyondLimit(web);

@@ -464,9 +464,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// A crawl reports every page, while the bar moves about a hundred times:
+// only a change is painted at once.
 void CMainFrame::ShowProgress(int pos) {
+    const bool shown = pos > 0;
+    if (m_progressBar->value() == pos && m_progressBar->isHidden() != shown)
+        return;
     m_progressBar->setValue(pos);
-    m_progressBar->setVisible(pos > 0);
+    m_progressBar->setVisible(shown);
     statusBar()->repaint();
 }
 

@@ -7,8 +7,13 @@
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +120,47 @@ TEST_F(MainFrameTest, CommandsRunOnlyWhenEnabled) {
     // Without a map, nothing can be saved or updated.
     EXPECT_FALSE(frame.IsCommandEnabled(ID_FILE_SAVE));
     EXPECT_FALSE(frame.IsCommandEnabled(ID_MAP_UPDATE));
+}
+
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+// A crawl reports every page; the bar, which moves far less often, is
+// painted again only when it changes.
+TEST_F(MainFrameTest, TheProgressBarIsPaintedOnlyWhenItChanges) {
+    CMainFrame frame(doc, {}, true);
+    frame.show();
+    for (int wait = 0; wait < 500 && !(frame.windowHandle() && frame.windowHandle()->isExposed());
+         ++wait) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(frame.windowHandle() && frame.windowHandle()->isExposed());
+    QCoreApplication::processEvents();
+    auto* bar = frame.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    PaintCounter paints;
+    bar->installEventFilter(&paints);
+
+    frame.ShowProgress(40);
+    const int first = paints.count;
+    EXPECT_GT(first, 0);
+    for (int page = 0; page < 50; ++page)
+        frame.ShowProgress(40);
+    EXPECT_EQ(paints.count, first);
+    frame.ShowProgress(41);
+    EXPECT_GT(paints.count, first);
+    EXPECT_EQ(bar->value(), 41);
+    EXPECT_FALSE(bar->isHidden());
+    frame.ShowProgress(0);
+    EXPECT_TRUE(bar->isHidden());
 }
 
 } // namespace

@@ -462,7 +462,9 @@ void CSimMap::Save(const std::string& path, int flags, int depth) {
             item.backLink = cell.subMap == -1;
             item.polygon = LinkPolygon(cell);
             // The roof's area ends in the map's extra attributes, none here.
-            item.polygonAttributes = cell.subMap == 0 ? " " : "";
+            // Not `= " "`, on which GCC 12 warns falsely (-Wrestrict).
+            if (cell.subMap == 0)
+                item.polygonAttributes.assign(1, ' ');
         }
         SaveItems(path, flags, depth, items);
     });

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
@@ -69,8 +68,6 @@ bool CHtmlImage::Create() {
     const int agentMode = g_thePrefs ? g_thePrefs->UserAgent.Get() : 0;
     if (agentMode == 1 || agentMode == 2)
         profile->setHttpUserAgent(QString::fromStdString(GetUserAgent(agentMode)));
-    QObject::connect(profile.get(), &QWebEngineProfile::downloadRequested,
-                     [](QWebEngineDownloadRequest* request) { request->cancel(); });
     auto page = std::make_unique<CSilentWebPage>(profile.get());
     std::unique_ptr<IOffscreenView> view = g_offscreenViewMaker->MakeView();
     if (!view)

@@ -17,6 +17,6 @@ CGlobals::CGlobals(const std::vector<std::string>& args)
       m_pagePictures([this] { m_pictures.LoadPagePictures(m_prefs.GetGraphicsFolder()); },
                      [this] { m_pictures.FreePagePictures(); }),
       m_installParser(g_thePageParser, m_parser), m_installChecker(g_thePageChecker, m_checker),
-      m_installWhois(g_theWhois, m_whois) {}
+      m_installWhois(g_theWhois, m_whois), m_installCrawlPolicy(g_crawlPolicy, m_crawlPolicy) {}
 
 CGlobals::~CGlobals() = default;

@@ -15,6 +15,7 @@
 #include "maps/MapIconLists.h"
 #include "maps/SiteMaps.h"
 #include "platform/RegistryStore.h"
+#include "shell/CrawlPolicy.h"
 #include "site/PageParser.h"
 #include "site/Web.h"
 #include "site/Whois.h"
@@ -79,4 +80,6 @@ private:
     CGlobalInstall<IPageChecker> m_installChecker;
     CWhois m_whois;
     CGlobalInstall<CWhois> m_installWhois;
+    CCrawlPolicy m_crawlPolicy;
+    CGlobalInstall<CCrawlPolicy> m_installCrawlPolicy;
 };

@@ -7,6 +7,7 @@
 #include "foundation/ProductInfo.h"
 #include "foundation/Progress.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/CrawlPolicy.h"
 #include "shell/MapDoc.h"
 #include "shell/ProfileKey.h"
 
@@ -425,7 +426,14 @@ void CMainFrame::SavePlacement() const {
     key.SetDword("Split Pos", static_cast<uint32_t>(m_splitter->sizes().value(0)));
 }
 
+void CMainFrame::StartPopupCloser() {
+    if (g_crawlPolicy)
+        g_crawlPolicy->SetOn(true);
+}
+
 void CMainFrame::StopPopupCloser() {
+    if (g_crawlPolicy)
+        g_crawlPolicy->SetOn(false);
     // Without a display there is no window to bring forward.
     if (!m_headless && g_appState != kAppExiting) {
         activateWindow();

@@ -66,8 +66,9 @@ public:
     void HideProgressBar() override;
 
     // IShellUi: the tree, the pane and the address bar are not built yet.
+    // The crawl policy is turned for every browser page.
     void FillTree(bool) override {}
-    void StartPopupCloser() override {}
+    void StartPopupCloser() override;
     void StopPopupCloser() override;
     void ShowProblemsDialog() override {}
     std::string GetCurrentUrl() const override { return {}; }

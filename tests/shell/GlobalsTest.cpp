@@ -5,6 +5,7 @@
 #include "checking/Rule.h"
 #include "checking/RuleSet.h"
 #include "harness/TempDir.h"
+#include "shell/CrawlPolicy.h"
 #include "site/Issue.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -47,6 +48,8 @@ TEST(GlobalsTest, TheSettingsAndTheStoredClassesAreReadyFirst) {
     EXPECT_NE(dynamic_cast<CBenchmarkSet*>(globals.Prefs().GetBenchmarks()), nullptr);
     EXPECT_NE(g_theRuleSet.Get(), nullptr);
     EXPECT_NE(g_theWhois.Get(), nullptr);
+    ASSERT_NE(g_crawlPolicy.Get(), nullptr);
+    EXPECT_FALSE(g_crawlPolicy->IsOn());
 
     CObjIStream in(kCreator, kType, g_persistentClasses);
     in.Open(path);

@@ -1,0 +1,3 @@
+#include "shell/CrawlPolicy.h"
+
+CGlobal<CCrawlPolicy> g_crawlPolicy;

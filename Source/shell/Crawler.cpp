@@ -129,6 +129,10 @@ void CCrawler::Run(CrawlKind kind) {
             throw;
         }
         held = std::current_exception();
+    } catch (...) {
+        // Pages must not stay silent after a crawl that ended this way.
+        ShellUi().StopPopupCloser();
+        throw;
     }
     ShellUi().StopPopupCloser();
     CheckOutcome();

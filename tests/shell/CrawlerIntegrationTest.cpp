@@ -21,6 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,20 @@ TEST_F(CrawlerTest, ClosingDuringTheWalkEndsSilently) {
     EXPECT_FALSE(Crawl(server.Url("/"), kCrawlNewMap));
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_FALSE(maps.current);
+}
+
+TEST_F(CrawlerTest, HoweverTheWalkFailsTheBrowserPolicyEnds) {
+    const std::function<void()> failures[] = {
+        [] { throw CInternalError(ERR_HERE); },
+        [] { throw std::runtime_error("broken"); },
+        [] { throw std::bad_alloc(); },
+    };
+    for (const auto& fail : failures) {
+        ui.events.clear();
+        traverse = [&fail](std::unique_ptr<CLink>, TraverseMode, TraverseKind) { fail(); };
+        EXPECT_FALSE(Crawl(server.Url("/"), kCrawlNewMap));
+        EXPECT_EQ(ui.events, (std::vector<std::string>{"empty", "closer on", "closer off"}));
+    }
 }
 
 TEST_F(CrawlerTest, UpdateWithoutAMapWalksAndDrawsNothing) {

@@ -9,6 +9,7 @@
 #include "site/UrlPattern.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -34,6 +35,26 @@ std::string_view HostOf(std::string_view address) {
         return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
     }
     return rest.substr(0, rest.rfind(':'));
+}
+
+// The host of a pooled address. Every link found is tested against the
+// sites one by one, each test taking the hosts of the link and of the
+// site's start address: a pooled text never moves or dies, so each thread
+// remembers the hosts it found last, by the text's identity.
+std::string_view HostOf(const CInternString& address) {
+    struct Entry {
+        const void* id = nullptr;
+        std::string_view host;
+    };
+    static constexpr std::size_t kEntries = 1024;
+    thread_local Entry t_hosts[kEntries];
+    const void* const id = address.Id();
+    Entry& entry = t_hosts[(reinterpret_cast<std::uintptr_t>(id) >> 4) % kEntries];
+    if (entry.id != id) {
+        entry.id = id;
+        entry.host = HostOf(address.View());
+    }
+    return entry.host;
 }
 
 bool IsIpLiteral(std::string_view host) {
@@ -159,8 +180,8 @@ bool CLink::IsInSite(const CSite& site) const {
     const CLink* start = site.GetStartLink();
     if (!start || m_scheme != start->m_scheme)
         return false;
-    const std::string_view host = HostOf(m_url.View());
-    const std::string_view startHost = HostOf(start->m_url.View());
+    const std::string_view host = HostOf(m_url);
+    const std::string_view startHost = HostOf(start->m_url);
     const bool sameHost = EqualNoCase(host, startHost);
     if (start->m_scheme != kSchemeFile) {
         bool inside = g_thePrefs->VisitSubDomains

@@ -270,6 +270,12 @@ TEST_F(LinkTest, InSite) {
     EXPECT_TRUE(in("http://www.example.com/a@shop.example.com/"));
     EXPECT_TRUE(in("http://www.example.com?to=a@shop.example.com"));
     EXPECT_TRUE(in("http://www.example.com#a@shop.example.com"));
+    // Hosts found for many addresses in turn stay each address's own.
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = "/p" + std::to_string(i);
+        EXPECT_TRUE(in(("http://www.example.com" + path).c_str()));
+        EXPECT_FALSE(in(("http://shop.example.com" + path).c_str()));
+    }
 
     world.prefs.VisitSubDomains = 1;
     EXPECT_TRUE(in("http://shop.example.com/x"));

@@ -21,10 +21,18 @@ inline std::string LowerAscii(std::string_view text) {
     return lower;
 }
 
+// Whether the text holds an ASCII capital letter.
+inline bool HasAsciiUpper(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiUpper(c); });
+}
+
 inline bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAsciiCase(x) == FoldAsciiCase(y);
-           });
+    // Most texts compared are equal byte for byte (addresses found again):
+    // a plain comparison says so at once.
+    return a.size() == b.size() &&
+           (a == b || std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                return FoldAsciiCase(x) == FoldAsciiCase(y);
+            }));
 }
 
 // An empty prefix or suffix starts and ends every text.

@@ -33,7 +33,7 @@ CInternString LinkKey(const CInternString& text, bool lowerCase) {
         return text;
     // Most addresses are lower case already and keep their pooled text.
     const std::string_view view = text.View();
-    if (std::none_of(view.begin(), view.end(), IsAsciiUpper))
+    if (!HasAsciiUpper(view))
         return text;
     return CInternString(LowerAscii(view));
 }
@@ -53,7 +53,7 @@ bool InScriptFolder(std::string_view address) {
 
 // The registry key of a text, in buffer when letters had to be lowered.
 std::string_view LowerKey(std::string_view text, bool lowerCase, std::string& buffer) {
-    if (!lowerCase || std::none_of(text.begin(), text.end(), IsAsciiUpper))
+    if (!lowerCase || !HasAsciiUpper(text))
         return text;
     buffer.assign(text);
     for (char& c : buffer)

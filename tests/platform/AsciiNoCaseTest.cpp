@@ -13,6 +13,8 @@ TEST(AsciiNoCaseTest, FoldsAsciiLettersOnly) {
     // whatever the locale.
     EXPECT_EQ(LowerAscii("\xC3\x89\xC3\xA9\xC9"), "\xC3\x89\xC3\xA9\xC9");
     EXPECT_FALSE(EqualNoCase("\xC3\xA9", "\xC3\x89"));
+    EXPECT_TRUE(HasAsciiUpper("index.htM"));
+    EXPECT_FALSE(HasAsciiUpper("index.htm?q=@[`{\xC3\x89"));
 }
 
 TEST(AsciiNoCaseTest, Compares) {
@@ -27,6 +29,7 @@ TEST(AsciiNoCaseTest, Compares) {
         {"page.PDF", ".pdf", false, false, true, 4},
         {"zelvaro /Log x", "/LOG", false, false, false, 8},
         {"abc", "", false, true, true, 0}, // an empty part starts, ends and is found
+        {"same bytes", "same bytes", true, true, true, 0},
         {"", "", true, true, true, 0},
         {"", "a", false, false, false, std::string::npos},
         {"abc", "abcd", false, false, false, std::string::npos},

@@ -25,8 +25,20 @@ public:
     // Starts the next text, empty, to be filled through the returned string
     // (see AppendLimited); Current() names it.
     std::string& Open();
-    // The text opened last, to append more to.
-    std::string& Extend() { return m_slots[m_last & m_mask].text; }
+    // Starts the next text as a view of text held elsewhere (a scanner's
+    // buffer) that stays valid only until the next text is opened: it reads
+    // as its text while it is the last one opened, and as empty afterwards,
+    // so a token whose text nobody reads later is never copied.
+    void OpenView(std::string_view text);
+    // The text opened last, to append more to (a view becomes an empty text).
+    std::string& Extend() {
+        Slot& slot = m_slots[m_last & m_mask];
+        if (slot.isView) {
+            slot.isView = false;
+            slot.text.clear();
+        }
+        return slot.text;
+    }
     TokenValue Current() const { return {m_last}; }
 
     std::string_view Text(TokenValue value) const;
@@ -34,8 +46,11 @@ public:
 private:
     struct Slot {
         uint32_t id = 0;
+        bool isView = false;
         std::string text;
+        std::string_view view;
     };
+    Slot& Next();
     std::vector<Slot> m_slots;
     uint32_t m_mask;
     uint32_t m_last = 0;

@@ -29,6 +29,22 @@ TEST(TokenStringsTest, ASlotLastsAtLeastTheGivenNumberOfTexts) {
     EXPECT_EQ(strings.Text(strings.Current()), "5");
 }
 
+TEST(TokenStringsTest, AViewReadsOnlyWhileItIsTheLastText) {
+    CTokenStrings strings(4);
+    std::string buffer = "<a href";
+    strings.OpenView(std::string_view(buffer).substr(0, 2));
+    const TokenValue view = strings.Current();
+    EXPECT_EQ(strings.Text(view), "<a");
+    // The buffer moves on: the view must not be read as the old token.
+    buffer = "xxxxxxx";
+    strings.Open() = "next";
+    EXPECT_EQ(strings.Text(view), "");
+    // Extending a view starts an empty text.
+    strings.OpenView(buffer);
+    strings.Extend() += "value";
+    EXPECT_EQ(strings.Text(strings.Current()), "value");
+}
+
 TEST(TokenStringsTest, AppendLimitedStopsAtTheLimit) {
     std::string text = "abc";
     AppendLimited(text, "defgh", 5);

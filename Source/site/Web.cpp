@@ -44,6 +44,10 @@ bool InScriptFolder(std::string_view address) {
     for (std::size_t slash = address.find('/'); slash != std::string_view::npos;
          slash = address.find('/', slash + 1)) {
         const std::string_view rest = address.substr(slash + 1);
+        // Every link found passes here: most folders differ in their first letter.
+        const char first = rest.empty() ? '\0' : FoldAsciiCase(rest.front());
+        if (first != 'c' && first != 's')
+            continue;
         for (const std::string_view folder : {"cgi-bin/", "cgibin/", "scripts/"})
             if (StartsWithNoCase(rest, folder))
                 return true;
@@ -136,6 +140,7 @@ void CWeb::SetCaseInsensitive(CSite& site, bool on) {
 
 void CWeb::BuildBlockedList() {
     m_model.blocked.clear();
+    BlockedListChanged();
     for (const std::string& entry : g_thePrefs->BlockedUrlList.GetEntries())
         AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, entry, nullptr));
     for (const char* pattern : kBuiltInBlocked)
@@ -144,6 +149,7 @@ void CWeb::BuildBlockedList() {
 
 void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) {
     m_model.blocked.push_back(std::move(pattern));
+    BlockedListChanged();
 }
 
 bool CWeb::IsBlocked(const CLink* link) const {
@@ -152,14 +158,31 @@ bool CWeb::IsBlocked(const CLink* link) const {
     const std::string_view address = link->GetUrl().View();
     if (g_thePrefs->IgnoreCGIScripts && InScriptFolder(address))
         return true;
-    // Every link found is tested against every pattern: most patterns are
-    // told from an address by its last letter, without a call.
-    for (const auto& pattern : m_model.blocked) {
-        const std::string_view text = pattern->GetUrl().View();
-        if (MayMatchUrlPattern(address, text) && MatchesUrlPattern(address, text))
+    for (const CLink* pattern : BlockedPatternsEndingIn(address.back())) {
+        if (MatchesUrlPattern(address, pattern->GetUrl().View()))
             return true;
     }
     return false;
+}
+
+const std::vector<const CLink*>& CWeb::BlockedPatternsEndingIn(char letter) const {
+    if (!m_blockedIndex.built) {
+        for (auto& patterns : m_blockedIndex.byLastLetter)
+            patterns.clear();
+        for (const auto& pattern : m_model.blocked) {
+            const std::string_view text = pattern->GetUrl().View();
+            if (text.empty())
+                continue; // matches nothing
+            for (int c = 0; c < 256; ++c) {
+                const char last = static_cast<char>(c);
+                if (MayMatchUrlPattern(std::string_view(&last, 1), text))
+                    m_blockedIndex.byLastLetter[static_cast<std::size_t>(c)].push_back(
+                        pattern.get());
+            }
+        }
+        m_blockedIndex.built = true;
+    }
+    return m_blockedIndex.byLastLetter[static_cast<unsigned char>(letter)];
 }
 
 int CWeb::CountPages() const {
@@ -214,6 +237,7 @@ void CWeb::Clear() {
     m_model.sites.clear();
     m_model.webStruct.reset();
     m_model.blocked.clear();
+    BlockedListChanged();
     m_model.siteSettings.reset();
     m_model.readObjects.clear();
     m_linkCount = 0;

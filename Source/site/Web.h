@@ -201,6 +201,9 @@ private:
 
     CPage* AddPage(CSite& site, CLink& link);
     bool KeysIgnoreCase(const CLink& link) const;
+    // The blocked patterns that may match an address ending in the letter.
+    const std::vector<const CLink*>& BlockedPatternsEndingIn(char letter) const;
+    void BlockedListChanged() { m_blockedIndex.built = false; }
 
     // What a site file holds of the web: a read web's model replaces this
     // one whole. Clear empties it in an order that keeps every pointer
@@ -234,6 +237,15 @@ private:
     std::map<unsigned, QImage> m_statusBitmaps;
     std::map<std::string, QImage> m_mimeBitmaps;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};
+    // Every link found is tested against the blocked patterns, most of
+    // which end in a letter the address does not: they are looked up by
+    // their last letter (case folded), those ending in '*' in every list.
+    // Built when first needed after the list changed.
+    struct BlockedIndex {
+        bool built = false;
+        std::array<std::vector<const CLink*>, 256> byLastLetter;
+    };
+    mutable BlockedIndex m_blockedIndex;
 };
 
 extern CGlobal<CWeb> g_theWeb;

@@ -59,6 +59,7 @@ void CWeb::Read(CObjIStream& in) {
         for (uint32_t n = in.ReadCount(4); n > 0; --n)
             if (auto pattern = in.ReadOwnedObject<CLink>())
                 m_model.blocked.push_back(std::move(pattern));
+    BlockedListChanged();
     FinishRead();
 }
 
@@ -200,6 +201,8 @@ void CWeb::TakeModelFrom(CWeb& other) {
     Clear();
     other.m_registry.Clear();
     m_model = std::exchange(other.m_model, Model{});
+    BlockedListChanged();
+    other.BlockedListChanged();
     // The placeholders the read loaded, for a web that has not loaded them.
     m_statusBitmaps.merge(other.m_statusBitmaps);
     m_mimeBitmaps.merge(other.m_mimeBitmaps);

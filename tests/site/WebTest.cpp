@@ -108,6 +108,19 @@ TEST(Web, BlockedAddresses) {
     }
     EXPECT_EQ(world.web.GetBlockedPatterns().size(), 66u);
     EXPECT_FALSE(world.web.IsBlocked(nullptr));
+
+    // A list that changes after it was used holds at once.
+    const CLink page(kLinkAnchor, "http://www.example.com/page.htm", nullptr);
+    const CLink other(kLinkAnchor, "http://www.example.com/other.html", nullptr);
+    EXPECT_FALSE(world.web.IsBlocked(&page));
+    world.web.AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, "*page.htm", nullptr));
+    EXPECT_TRUE(world.web.IsBlocked(&page));
+    world.prefs.BlockedUrlList.SetEntries({"*/OTHER*"});
+    world.web.BuildBlockedList();
+    EXPECT_FALSE(world.web.IsBlocked(&page));
+    EXPECT_TRUE(world.web.IsBlocked(&other));
+    world.web.Clear();
+    EXPECT_FALSE(world.web.IsBlocked(&other));
 }
 
 TEST(Web, AStarBlocksTheStartPage) {

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,25 +100,25 @@ void CObjIStream::Parse() {
     m_limit = m_header.tocOffset;
 }
 
-const uint8_t* CObjIStream::Take(std::size_t size) {
-    if (m_pos > m_limit || size > m_limit - m_pos) {
-        // Past a body's end the file is corrupt; past the end of the file
-        // (header, table) it was cut short.
-        if (m_limit < m_bytes.size())
-            ThrowCorrupt();
-        ThrowEndOfFile();
-    }
-    const uint8_t* p = m_bytes.data() + m_pos;
-    m_pos += size;
-    return p;
+void CObjIStream::ThrowShort() const {
+    // Past a body's end the file is corrupt; past the end of the file
+    // (header, table) it was cut short.
+    if (m_limit < m_bytes.size())
+        ThrowCorrupt();
+    ThrowEndOfFile();
 }
 
-uint64_t CObjIStream::ReadValue(std::size_t size) {
-    const uint8_t* p = Take(size);
+template <std::size_t Size>
+uint64_t CObjIStream::ReadValue() {
+    const uint8_t* p = Take(Size);
     uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= uint64_t(p[i]) << (8 * i);
-    return m_swapped ? SwapBytes(value, size) : value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, Size);
+    } else {
+        for (std::size_t i = 0; i < Size; ++i)
+            value |= uint64_t(p[i]) << (8 * i);
+    }
+    return m_swapped ? SwapBytes(value, Size) : value;
 }
 
 void CObjIStream::ReadHeader() {
@@ -318,12 +319,12 @@ std::vector<std::unique_ptr<CPersistentObj>> CObjIStream::Commit() {
     return shared;
 }
 
-uint8_t CObjIStream::ReadByte() { return uint8_t(ReadValue(1)); }
-int16_t CObjIStream::ReadShort() { return int16_t(uint16_t(ReadValue(2))); }
-uint16_t CObjIStream::ReadUShort() { return uint16_t(ReadValue(2)); }
-int32_t CObjIStream::ReadLong() { return int32_t(uint32_t(ReadValue(4))); }
-uint32_t CObjIStream::ReadInt() { return uint32_t(ReadValue(4)); }
-uint64_t CObjIStream::ReadInt64() { return ReadValue(8); }
+uint8_t CObjIStream::ReadByte() { return uint8_t(ReadValue<1>()); }
+int16_t CObjIStream::ReadShort() { return int16_t(uint16_t(ReadValue<2>())); }
+uint16_t CObjIStream::ReadUShort() { return uint16_t(ReadValue<2>()); }
+int32_t CObjIStream::ReadLong() { return int32_t(uint32_t(ReadValue<4>())); }
+uint32_t CObjIStream::ReadInt() { return uint32_t(ReadValue<4>()); }
+uint64_t CObjIStream::ReadInt64() { return ReadValue<8>(); }
 
 uint32_t CObjIStream::ReadCount(std::size_t minElementSize) {
     const uint32_t count = ReadInt();
@@ -340,10 +341,12 @@ std::vector<uint8_t> CObjIStream::ReadBytes(std::size_t maxSize) {
     return std::vector<uint8_t>(p, p + size);
 }
 
-std::string CObjIStream::ReadString() {
+std::string CObjIStream::ReadString() { return std::string(ReadStringView()); }
+
+std::string_view CObjIStream::ReadStringView() {
     const uint32_t size = ReadInt();
     const uint8_t* p = Take(size);
-    return std::string(reinterpret_cast<const char*>(p), size);
+    return {reinterpret_cast<const char*>(p), size};
 }
 
 StreamRect CObjIStream::ReadRect() {

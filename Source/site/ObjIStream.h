@@ -20,6 +20,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,9 @@ public:
     uint32_t ReadInt();
     uint64_t ReadInt64();
     std::string ReadString();
+    // The same text as a view of the file's bytes, valid while the stream
+    // lives: for texts that are pooled at once.
+    std::string_view ReadStringView();
     StreamRect ReadRect();
     std::vector<uint8_t> ReadGlobal();
     // An empty picture when none is stored.
@@ -126,7 +131,9 @@ private:
     std::unique_ptr<T> Own(const Reference& ref);
 
     const uint8_t* Take(std::size_t size);
-    uint64_t ReadValue(std::size_t size);
+    [[noreturn]] void ThrowShort() const;
+    template <std::size_t Size>
+    uint64_t ReadValue();
     std::size_t Remaining() const { return m_pos < m_limit ? m_limit - m_pos : 0; }
     void Parse();
     void ReadHeader();
@@ -165,10 +172,22 @@ private:
     int m_depth = 0;
 };
 
+// Every field passes here: kept inline, with the failure out of line.
+inline const uint8_t* CObjIStream::Take(std::size_t size) {
+    if (m_pos > m_limit || size > m_limit - m_pos) [[unlikely]]
+        ThrowShort();
+    const uint8_t* p = m_bytes.data() + m_pos;
+    m_pos += size;
+    return p;
+}
+
 template <class T>
 T* CObjIStream::Cast(const Reference& ref) {
     if (!ref.object)
         return nullptr;
+    // Most references name exactly the class asked for: no search needed.
+    if (typeid(*ref.object) == typeid(T))
+        return static_cast<T*>(ref.object);
     T* object = dynamic_cast<T*>(ref.object);
     if (!object)
         ThrowCorrupt();
@@ -217,13 +236,17 @@ std::unique_ptr<T> CObjIStream::Own(const Reference& ref) {
 
 template <class T, class Container>
 void CObjIStream::ReadObjectPtrVector(Container& objects) {
-    for (uint32_t n = ReadCount(4); n > 0; --n)
+    const uint32_t count = ReadCount(4);
+    objects.reserve(objects.size() + count);
+    for (uint32_t n = count; n > 0; --n)
         objects.push_back(ReadObject<T>());
 }
 
 template <class T, class Container>
 void CObjIStream::ReadOwnedObjectVector(Container& objects) {
-    for (uint32_t n = ReadCount(4); n > 0; --n)
+    const uint32_t count = ReadCount(4);
+    objects.reserve(objects.size() + count);
+    for (uint32_t n = count; n > 0; --n)
         objects.push_back(ReadOwnedObject<T>());
 }
 

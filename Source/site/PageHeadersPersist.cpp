@@ -43,7 +43,7 @@ void CPageHeaders::ReadFields(CObjIStream& in, uint16_t version) {
     lastModified = in.ReadInt64();
     expires = in.ReadInt64();
     for (CInternString* text : {&location, &mimeType, &charset, &statusText, &etag})
-        text->Assign(in.ReadString());
+        text->Assign(in.ReadStringView());
     flags = in.ReadByte() ? kHeaderCaseInsensitive : 0;
     in.ReadByte();
     downloadTime = in.ReadLong();
@@ -54,8 +54,8 @@ void CPageHeaders::ReadFields(CObjIStream& in, uint16_t version) {
     if (version >= 4) {
         redirectStatus = in.ReadShort();
         for (uint32_t n = in.ReadCount(8); n > 0; --n) {
-            CInternString name(in.ReadString());
-            CInternString value(in.ReadString());
+            CInternString name(in.ReadStringView());
+            CInternString value(in.ReadStringView());
             otherHeaders[std::move(name)] = std::move(value);
         }
     }

@@ -133,7 +133,7 @@ thread_local CResolvedUrls t_resolvedUrls;
 CLink::CLink() = default;
 
 CLink::CLink(int type, std::string_view text, CPage* source)
-    : m_source(source), m_type(type), m_depth(source ? source->GetDepth() : 0) {
+    : m_source(source), m_depth(source ? source->GetDepth() : 0), m_type(uint8_t(type)) {
     switch (type) {
     case kLinkUndecided:
         if (FileExists(std::string(text))) {
@@ -156,10 +156,10 @@ CLink::CLink(int type, std::string_view text, CPage* source)
 }
 
 CLink::CLink(const CLink& other, int type)
-    : m_line(other.m_line), m_column(other.m_column), m_source(other.m_source),
-      m_target(other.m_target), m_type(type), m_locality(other.m_locality),
-      m_scheme(other.m_scheme), m_flags(other.m_flags), m_depth(other.m_depth), m_url(other.m_url),
-      m_href(other.m_href), m_alias(other.m_alias) {}
+    : m_source(other.m_source), m_target(other.m_target), m_url(other.m_url), m_href(other.m_href),
+      m_alias(other.m_alias), m_line(other.m_line), m_column(other.m_column),
+      m_depth(other.m_depth), m_type(uint8_t(type)), m_locality(other.m_locality),
+      m_scheme(other.m_scheme), m_flags(other.m_flags) {}
 
 CLink::~CLink() { LeaveRegistry(); }
 
@@ -194,7 +194,7 @@ void CLink::SetUrl(std::string_view text) {
     m_url.Assign(resolved.url);
     if (!resolved.absolute)
         return;
-    m_scheme = resolved.scheme;
+    m_scheme = uint8_t(resolved.scheme);
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
     if (m_scheme == kSchemeFile) {
@@ -308,6 +308,4 @@ std::string CLink::GetExtension() const {
     return path.substr(dot + 1);
 }
 
-std::size_t CLink::EstimateMemory() const {
-    return sizeof(*this) + m_registryKeys.capacity() * sizeof(CInternString);
-}
+std::size_t CLink::EstimateMemory() const { return sizeof(*this); }

@@ -6,9 +6,9 @@
 #include "site/PersistentObj.h"
 #include "site/WebScope.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class CPage;
 class CSite;
@@ -73,11 +73,13 @@ public:
 
     int GetType() const { return m_type; }
     int GetLocality() const { return m_locality; }
-    void SetLocality(int locality) { m_locality = locality; }
+    void SetLocality(int locality) { m_locality = uint8_t(locality); }
     int GetScheme() const { return m_scheme; }
     int GetFlags() const { return m_flags; }
     bool HasFlag(int flag) const { return (m_flags & flag) != 0; }
-    void SetFlag(int flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
+    void SetFlag(int flag, bool on) {
+        m_flags = uint8_t(on ? (m_flags | flag) : (m_flags & ~flag));
+    }
     int GetDepth() const { return m_depth; }
 
     CPage* GetSourcePage() const { return m_source; }
@@ -142,23 +144,23 @@ private:
     void SetUrl(std::string_view text);
     void SetLocalFile(std::string_view text);
 
-    int m_line = 0;
-    int m_column = 0;
     CPage* m_source = nullptr;
     CPage* m_target = nullptr;
-    int m_type = kLinkUndecided;
-    int m_locality = kLocalityUndecided;
-    int m_scheme = kSchemeOther;
-    int m_flags = kLinkExists;
-    int m_depth = 0;
     CInternString m_url;
     CInternString m_href;
     CInternString m_alias;
-
-    // The registry this link was entered in and the keys it was entered
-    // under, so that it leaves exactly those when it dies or moves.
+    // The registry this link was entered in, if any; the registry keeps the
+    // keys, so that the link leaves exactly those when it dies or moves.
     CLinkRegistry* m_registry = nullptr;
-    std::vector<CInternString> m_registryKeys;
+    int m_line = 0;
+    int m_column = 0;
+    int m_depth = 0;
+    // A LinkType, LinkLocality, LinkScheme and LinkFlags: every model holds
+    // many links, so each takes a byte.
+    uint8_t m_type = kLinkUndecided;
+    uint8_t m_locality = kLocalityUndecided;
+    uint8_t m_scheme = kSchemeOther;
+    uint8_t m_flags = kLinkExists;
 };
 
 // Whether two addresses are equal ignoring a fragment and one trailing

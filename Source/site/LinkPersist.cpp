@@ -9,7 +9,7 @@
 namespace {
 
 // A value out of its range reads as the first one, which decides nothing.
-int InRange(int value, int last) { return value >= 0 && value <= last ? value : 0; }
+uint8_t InRange(int value, int last) { return value >= 0 && value <= last ? uint8_t(value) : 0; }
 
 } // namespace
 
@@ -40,13 +40,13 @@ void CLink::Read(CObjIStream& in) {
     m_scheme = InRange(in.ReadShort(), kSchemeReserved);
     m_depth = std::max(0, in.ReadLong());
     SetFlag(kLinkExists, in.ReadByte() != 0);
-    m_url.Assign(in.ReadString());
-    m_href.Assign(in.ReadString());
+    m_url.Assign(in.ReadStringView());
+    m_href.Assign(in.ReadStringView());
     in.ReadByte();
     if (version >= 2)
         SetFlag(kLinkNoMap, in.ReadByte() != 0);
     if (version >= 3)
-        m_alias.Assign(in.ReadString());
+        m_alias.Assign(in.ReadStringView());
     if (version >= 4) {
         const uint64_t position = in.ReadInt64();
         m_line = int(uint32_t(position));

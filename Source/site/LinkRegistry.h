@@ -1,12 +1,15 @@
 #pragma once
-// Every registered URL and alias text to the link that stands for it. Each
-// link records the keys it holds, so that it leaves exactly those when it
-// dies or is entered again, whatever its URL, alias or site became since.
+// Every registered URL and alias text to the link that stands for it. The
+// registry records the keys each link holds, so that a link leaves exactly
+// those when it dies or is entered again, whatever its URL, alias or site
+// became since. Few links are registered (a page's own, mostly), so the
+// record is kept here rather than in every link.
+#include "site/InternString.h"
+
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
 
-class CInternString;
 class CLink;
 
 class CLinkRegistry {
@@ -32,6 +35,11 @@ public:
     std::size_t EstimateMemory() const;
 
 private:
+    // Takes key from the keys link holds; a link left with none leaves.
+    void DropKey(CLink& link, const CInternString& key);
+
     // The keys view texts of the interned pool, which never move.
     std::unordered_map<std::string_view, CLink*> m_links;
+    // The keys each entered link holds.
+    std::unordered_multimap<CLink*, CInternString> m_keys;
 };

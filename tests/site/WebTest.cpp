@@ -36,6 +36,47 @@ TEST(Web, RegistryKeepsALinkWithATargetAndReplacesOneWithout) {
     EXPECT_TRUE(CheckModelInvariants(web).empty());
 }
 
+TEST(Web, ALinkThatDiesLeavesOnlyTheKeysItStillHolds) {
+    ModelWorld world;
+    CPage* home = world.Start("http://www.example.com/");
+    CWeb& web = world.web;
+    const CLink byUrl(kLinkAnchor, "http://www.example.com/b.htm", nullptr);
+    const CLink byAlias(kLinkAnchor, "http://www.example.com/b/", nullptr);
+
+    // The second link takes the URL key from the first, which keeps its
+    // alias: the first one's death takes only the alias.
+    CLink kept(kLinkAnchor, "http://www.example.com/b.htm", home);
+    {
+        CLink dying(kLinkAnchor, "http://www.example.com/b.htm", home);
+        dying.SetAlias("http://www.example.com/b/");
+        web.RegisterLink(dying);
+        web.RegisterLink(kept);
+        EXPECT_EQ(web.LookupLink(byUrl), &kept);
+        EXPECT_EQ(web.LookupLink(byAlias), &dying);
+    }
+    EXPECT_EQ(web.LookupLink(byUrl), &kept);
+    EXPECT_EQ(web.LookupLink(byAlias), nullptr);
+
+    // A link that lost every key is entered nowhere: its death changes
+    // nothing, and a later entry starts afresh.
+    {
+        CLink loser(kLinkAnchor, "http://www.example.com/c.htm", home);
+        web.RegisterLink(loser);
+        CLink winner(kLinkAnchor, "http://www.example.com/c.htm", home);
+        winner.SetTargetPage(home);
+        web.RegisterLink(winner);
+        {
+            CLink other(kLinkAnchor, "http://www.example.com/c.htm", home);
+            web.RegisterLink(other); // refused: the key's link has a target
+        }
+        EXPECT_EQ(web.LookupLink(winner), &winner);
+    }
+    EXPECT_EQ(web.GetRegistry().Size(), 2u); // the home page's own link and b.htm
+    web.UnregisterLink(kept);
+    EXPECT_EQ(web.GetRegistry().Size(), 1u);
+    EXPECT_TRUE(CheckModelInvariants(web).empty());
+}
+
 TEST(Web, RegistryLetterCase) {
     ModelWorld world;
     CPage* home = world.Start("http://www.example.com/");

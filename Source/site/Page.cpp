@@ -175,25 +175,63 @@ const CInternString& CPage::GetEffectiveMimeType() const {
     return m_headers.mimeType;
 }
 
+CPage::Extras& CPage::GetExtras() {
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void CPage::DropExtrasIfEmpty() {
+    if (m_extras && m_extras->meta.empty() && m_extras->checkText.empty())
+        m_extras.reset();
+}
+
+const CPage::MetaMap& CPage::GetMeta() const {
+    static const MetaMap kNone;
+    return m_extras ? m_extras->meta : kNone;
+}
+
 void CPage::SetMeta(std::string_view name, std::string_view value) {
     (void)name;
     (void)value;
 }
 
+const std::string& CPage::GetCheckText() const {
+    static const std::string kNone;
+    return m_extras ? m_extras->checkText : kNone;
+}
+
 void CPage::SetCheckText(std::string text, uint64_t fileTime) {
-    m_checkText = std::move(text);
-    m_checkTextTime = fileTime;
+    if (text.empty() && !m_extras)
+        return;
+    Extras& extras = GetExtras();
+    extras.checkText = std::move(text);
+    extras.checkTextTime = fileTime;
+    DropExtrasIfEmpty();
 }
 
 void CPage::DropCheckText() {
-    m_checkText.clear();
-    m_checkText.shrink_to_fit();
-    m_checkTextTime = 0;
+    if (!m_extras)
+        return;
+    m_extras->checkText.clear();
+    m_extras->checkText.shrink_to_fit();
+    m_extras->checkTextTime = 0;
+    DropExtrasIfEmpty();
+}
+
+const QImage& CPage::GetPicture() const {
+    static const QImage kNone;
+    return m_picture ? *m_picture : kNone;
 }
 
 void CPage::SetPicture(QImage picture, PicState state) {
-    m_picture = std::move(picture);
-    m_picState = m_picture.isNull() && state == PicState::Held ? PicState::None : state;
+    if (picture.isNull())
+        m_picture.reset();
+    else if (m_picture)
+        *m_picture = std::move(picture);
+    else
+        m_picture = std::make_unique<QImage>(std::move(picture));
+    m_picState = !m_picture && state == PicState::Held ? PicState::None : state;
 }
 
 void CPage::SetPictureIndexValue(int index) { m_pictureIndex = std::clamp(index, 0, 5); }
@@ -254,11 +292,13 @@ std::string CPage::GetRelativePath() const {
 
 std::size_t CPage::EstimateMemory() const {
     std::size_t bytes = sizeof(*this) + 25 * (m_inLinks.size() + m_outLinks.size());
-    bytes += m_checkText.capacity() + m_headers.EstimateMemory() - sizeof(m_headers);
+    bytes += m_headers.EstimateMemory() - sizeof(m_headers);
+    if (m_extras)
+        bytes += sizeof(Extras) + m_extras->checkText.capacity();
     for (const CIssue& issue : m_issues)
         bytes += issue.EstimateMemory();
-    if (!m_picture.isNull())
-        bytes += static_cast<std::size_t>(m_picture.sizeInBytes());
+    if (m_picture)
+        bytes += sizeof(QImage) + static_cast<std::size_t>(m_picture->sizeInBytes());
     return bytes;
 }
 

@@ -35,7 +35,7 @@ constexpr int kMaxLinkDepth = 12;
 constexpr std::size_t kMaxTitleLength = 255;
 
 // Where a page's picture is (the picture itself is a QImage).
-enum class PicState {
+enum class PicState : uint8_t {
     None,   // no picture
     OnDisk, // released from memory; its file holds it
     Held,   // the page holds it
@@ -120,11 +120,11 @@ public:
     const CInternString& GetExpectedType() const { return m_expectedType; }
     void SetExpectedType(std::string_view text) { m_expectedType.Assign(text); }
     using MetaMap = std::map<CInternString, CInternString, CInternStringLess>;
-    const MetaMap& GetMeta() const { return m_meta; }
+    const MetaMap& GetMeta() const;
     // The parser's META hook; the map is filled only by site files.
     void SetMeta(std::string_view name, std::string_view value);
-    const std::string& GetCheckText() const { return m_checkText; }
-    uint64_t GetCheckTextTime() const { return m_checkTextTime; }
+    const std::string& GetCheckText() const;
+    uint64_t GetCheckTextTime() const { return m_extras ? m_extras->checkTextTime : 0; }
     void SetCheckText(std::string text, uint64_t fileTime);
     void DropCheckText();
 
@@ -135,7 +135,7 @@ public:
     // Picture. The web counts and releases held pictures and chooses what
     // stands for a page (CWeb::GetBitmap).
     PicState GetPicState() const { return m_picState; }
-    const QImage& GetPicture() const { return m_picture; }
+    const QImage& GetPicture() const;
     // Sets the picture and its state without counting (reading, tests).
     void SetPicture(QImage picture, PicState state);
     int GetPictureIndex() const { return m_pictureIndex; }
@@ -167,6 +167,17 @@ public:
     int32_t CountObjects() const override;
 
 private:
+    // What few pages hold, made when first needed and dropped when empty
+    // again: the META values of a site file, the check text of a page
+    // being checked.
+    struct Extras {
+        MetaMap meta;
+        std::string checkText;
+        uint64_t checkTextTime = 0;
+    };
+    Extras& GetExtras();
+    void DropExtrasIfEmpty();
+
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;
     std::unique_ptr<CTreePageStruct> m_node;
@@ -177,19 +188,18 @@ private:
     CInternString m_displayTitle;
     CInternString m_docType;
     CInternString m_expectedType;
-    QImage m_picture;
-    PicState m_picState = PicState::None;
+    // Null without a picture: most pages have none.
+    std::unique_ptr<QImage> m_picture;
+    std::unique_ptr<Extras> m_extras;
     int m_pictureIndex = 0;
     int m_depth = 0;
     int m_pageId = 0;
     int m_flags = kInitialPageFlags;
     int m_appletCount = 0;
+    PicState m_picState = PicState::None;
     bool m_keptInMapFolder = false;
     CPageHeaders m_headers;
     std::vector<CIssue> m_issues;
-    MetaMap m_meta;
-    std::string m_checkText;
-    uint64_t m_checkTextTime = 0;
 };
 
 // Whether the URL names a page view made by the program (".view.htm" or

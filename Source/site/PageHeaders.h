@@ -53,7 +53,8 @@ public:
     int flags = kHeaderCaseInsensitive;
     int contentLength = 0;
     int bytesReceived = 0;
-    int downloadTime = 0;      // milliseconds
+    int downloadTime = 0; // milliseconds
+    int redirectStatus = kStatusNotVisited;
     uint64_t lastModified = 0; // FILETIME
     uint64_t expires = kNeverExpires;
     CInternString location; // the Location header, else the requested URL
@@ -62,6 +63,5 @@ public:
     CInternString statusText;
     CInternString etag;
     std::vector<std::string> cookies;
-    int redirectStatus = kStatusNotVisited;
     std::map<CInternString, CInternString, CInternStringLess> otherHeaders;
 };

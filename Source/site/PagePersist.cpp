@@ -84,7 +84,7 @@ void CPage::Write(CObjOStream& out) const {
     out.WriteShort(uint16_t(GetReportedStatus()));
     // A released picture is read back from its file; a missing file is
     // stored as no picture rather than failing the save.
-    const QImage picture = m_picState == PicState::Held     ? m_picture
+    const QImage picture = m_picState == PicState::Held     ? GetPicture()
                            : m_picState == PicState::OnDisk ? ReadPictureFile()
                                                             : QImage();
     out.WriteBitmap(picture.isNull() ? IndexedPicture{} : ToIndexed(picture));
@@ -101,8 +101,9 @@ void CPage::Write(CObjOStream& out) const {
     out.WriteObject(&m_headers);
     out.WriteObjectVector(m_issues);
     out.WriteString(m_expectedType.View());
-    out.WriteInt(uint32_t(m_meta.size()));
-    for (const auto& [name, value] : m_meta) {
+    const MetaMap& meta = GetMeta();
+    out.WriteInt(uint32_t(meta.size()));
+    for (const auto& [name, value] : meta) {
         out.WriteString(name.View());
         out.WriteString(value.View());
     }
@@ -113,10 +114,14 @@ void CPage::Read(CObjIStream& in) {
     const uint16_t version = in.GetObjectVersion();
     // An in-link belongs to its source page; a start link to no page at all,
     // so the reader hands those to the web.
-    for (uint32_t n = in.ReadCount(4); n > 0; --n)
+    const uint32_t inCount = in.ReadCount(4);
+    m_inLinks.reserve(inCount);
+    for (uint32_t n = inCount; n > 0; --n)
         if (CLink* link = in.ReadSharedObject<CLink>())
             m_inLinks.push_back(link);
-    for (uint32_t n = in.ReadCount(4); n > 0; --n)
+    const uint32_t outCount = in.ReadCount(4);
+    m_outLinks.reserve(outCount);
+    for (uint32_t n = outCount; n > 0; --n)
         if (auto link = in.ReadOwnedObject<CLink>())
             m_outLinks.push_back(std::move(link));
     m_node = in.ReadOwnedObject<CTreePageStruct>();
@@ -132,10 +137,10 @@ void CPage::Read(CObjIStream& in) {
     m_headers.status = version == 1 ? StatusOfVersion1(status) : status;
     const QImage picture = FromIndexed(in.ReadBitmap());
     SetPicture(picture, picture.isNull() ? PicState::None : PicState::Held);
-    m_title.Assign(in.ReadString());
-    m_displayTitle.Assign(in.ReadString());
+    m_title.Assign(in.ReadStringView());
+    m_displayTitle.Assign(in.ReadStringView());
     if (version >= 3)
-        m_headers.statusText.Assign(in.ReadString());
+        m_headers.statusText.Assign(in.ReadStringView());
     else if (GetReportedStatus() != kStatusOk)
         m_headers.statusText = m_displayTitle;
     if (version == 4) {
@@ -155,7 +160,7 @@ void CPage::Read(CObjIStream& in) {
         m_pageId = in.ReadLong(); // older pages are numbered when the web is read
     if (version >= 8) {
         SetFlag(kPagePlacesChildren, in.ReadByte() != 0);
-        m_docType.Assign(in.ReadString());
+        m_docType.Assign(in.ReadStringView());
         if (version == 8)
             m_headers.ReadFields(in, 1);
         else
@@ -167,12 +172,12 @@ void CPage::Read(CObjIStream& in) {
         SetFlag(kPagePlacesChildren, !collects);
     }
     if (version >= 10)
-        m_expectedType.Assign(in.ReadString());
+        m_expectedType.Assign(in.ReadStringView());
     if (version >= 11) {
         for (uint32_t n = in.ReadCount(8); n > 0; --n) {
-            CInternString name(in.ReadString());
-            CInternString value(in.ReadString());
-            m_meta[std::move(name)] = std::move(value);
+            CInternString name(in.ReadStringView());
+            CInternString value(in.ReadStringView());
+            GetExtras().meta[std::move(name)] = std::move(value);
         }
     }
     m_keptInMapFolder = true;

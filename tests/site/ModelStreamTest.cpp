@@ -390,6 +390,17 @@ TEST_F(LegacyTest, FlagsIdsAndTextsByVersion) {
     EXPECT_EQ(eleven.GetDocType().Str(), "<!DOCTYPE x>");
     ASSERT_EQ(eleven.GetMeta().size(), 1u);
     EXPECT_EQ(eleven.GetMeta().begin()->second.Str(), "noindex");
+
+    // A check text held and dropped beside them leaves them as they were.
+    CPage& checked = *opened->GetMainSite()->GetHomePage();
+    checked.SetCheckText("<x/>", 5);
+    EXPECT_EQ(checked.GetCheckText(), "<x/>");
+    EXPECT_EQ(checked.GetCheckTextTime(), 5u);
+    checked.DropCheckText();
+    EXPECT_EQ(checked.GetCheckText(), "");
+    EXPECT_EQ(checked.GetCheckTextTime(), 0u);
+    ASSERT_EQ(checked.GetMeta().size(), 1u);
+    EXPECT_EQ(checked.GetMeta().begin()->second.Str(), "noindex");
 }
 
 TEST_F(LegacyTest, HeaderVersions) {

@@ -4,6 +4,8 @@
 #include "site/Page.h"
 
 CTreePageStruct::~CTreePageStruct() {
+    if (m_storedOnly)
+        return; // never follows what nobody checked
     Unlink(this);
     Clear();
 }

@@ -4,7 +4,7 @@
 #include "site/PersistentObj.h"
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class CLink;
@@ -70,7 +70,7 @@ public:
     CTreePageStruct* FindBranchNode();
 
     // What a file stored for this node, until it is taken or dropped.
-    const StoredTreeLinks* GetStoredLinks() const { return m_stored.get(); }
+    std::optional<StoredTreeLinks> GetStoredLinks() const;
     // Makes the stored references this node's own; the web calls it on every
     // node once it has checked them all, then FindLastChild on every node.
     void TakeStoredLinks();
@@ -83,14 +83,17 @@ private:
     friend class CTreeBuilder;
 
     CPage* m_page = nullptr;
+    // Until TakeStoredLinks, a node read from a file holds here what the
+    // file stored, unchecked: only GetStoredLinks reads them then, and the
+    // node dies without following them.
     CTreePageStruct* m_parent = nullptr;
     CTreePageStruct* m_next = nullptr;
     CTreePageStruct* m_prev = nullptr;
     CTreePageStruct* m_firstChild = nullptr;
     CTreePageStruct* m_lastChild = nullptr; // memory only: appending stays O(1)
-    bool m_inTree = false;
     CTreePageStruct* m_dirParent = nullptr; // memory only: the folder page's node
-    std::unique_ptr<StoredTreeLinks> m_stored;
+    bool m_inTree = false;
+    bool m_storedOnly = false;
 };
 
 // The last node of parent's children, or null.

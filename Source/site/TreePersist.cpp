@@ -21,26 +21,29 @@ void CTreePageStruct::Write(CObjOStream& out) const {
 // counts, and the web checks them once the whole tree is read.
 void CTreePageStruct::Read(CObjIStream& in) {
     g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Read\n");
+    // Marked first: a read that fails half-way leaves a node that must not
+    // follow what it took.
+    m_storedOnly = true;
     m_page = in.ReadObject<CPage>();
     for (int i = 0; i < 4; ++i)
         in.ReadObject<CPage>();
-    auto stored = std::make_unique<StoredTreeLinks>();
-    stored->parent = in.ReadObject<CTreePageStruct>();
-    stored->next = in.ReadObject<CTreePageStruct>();
-    stored->prev = in.ReadObject<CTreePageStruct>();
-    stored->firstChild = in.ReadObject<CTreePageStruct>();
-    m_stored = std::move(stored);
+    m_parent = in.ReadObject<CTreePageStruct>();
+    m_next = in.ReadObject<CTreePageStruct>();
+    m_prev = in.ReadObject<CTreePageStruct>();
+    m_firstChild = in.ReadObject<CTreePageStruct>();
+}
+
+std::optional<StoredTreeLinks> CTreePageStruct::GetStoredLinks() const {
+    if (!m_storedOnly)
+        return std::nullopt;
+    return StoredTreeLinks{m_parent, m_next, m_prev, m_firstChild};
 }
 
 void CTreePageStruct::TakeStoredLinks() {
-    if (!m_stored)
+    if (!m_storedOnly)
         return;
-    m_parent = m_stored->parent;
-    m_next = m_stored->next;
-    m_prev = m_stored->prev;
-    m_firstChild = m_stored->firstChild;
+    m_storedOnly = false;
     m_inTree = m_parent || m_next || m_prev || m_firstChild;
-    m_stored.reset();
 }
 
 void CTreePageStruct::FindLastChild() {

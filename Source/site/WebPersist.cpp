@@ -11,8 +11,9 @@
 #include "site/Web.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -134,25 +135,32 @@ void CWeb::BindLinksToPages() {
 // Every node belongs to its page, its references name nodes of this web and
 // agree both ways, and every node is reached once from a root: no cycle.
 bool CWeb::CheckStoredTree() const {
-    std::unordered_set<const CTreePageStruct*> nodes;
+    // The nodes in address order: one block, searched by halves, rather
+    // than a hash set of many small blocks left behind in the opened model.
+    std::vector<const CTreePageStruct*> nodes;
     bool sound = true;
     ForEachPage([&](CPage& page) {
         if (const CTreePageStruct* node = page.GetNode()) {
             sound = sound && node->GetPage() == &page;
-            nodes.insert(node);
+            nodes.push_back(node);
         }
     });
     if (!sound)
         return false;
-    static const StoredTreeLinks kNone{};
-    auto linksOf = [](const CTreePageStruct* node) -> const StoredTreeLinks& {
-        const StoredTreeLinks* stored = node ? node->GetStoredLinks() : nullptr;
-        return stored ? *stored : kNone;
+    const std::less<const CTreePageStruct*> before;
+    std::sort(nodes.begin(), nodes.end(), before);
+    constexpr std::size_t kNotANode = std::size_t(-1);
+    auto indexOf = [&](const CTreePageStruct* node) {
+        const auto it = std::lower_bound(nodes.begin(), nodes.end(), node, before);
+        return it != nodes.end() && *it == node ? std::size_t(it - nodes.begin()) : kNotANode;
+    };
+    auto linksOf = [](const CTreePageStruct* node) {
+        return node ? node->GetStoredLinks().value_or(StoredTreeLinks{}) : StoredTreeLinks{};
     };
     for (const CTreePageStruct* node : nodes) {
         const auto& [parent, next, prev, first] = linksOf(node);
         for (const CTreePageStruct* other : {parent, next, prev, first})
-            if (other && !nodes.count(other))
+            if (other && indexOf(other) == kNotANode)
                 return false;
         if (next && (linksOf(next).prev != node || linksOf(next).parent != parent))
             return false;
@@ -163,7 +171,8 @@ bool CWeb::CheckStoredTree() const {
         if (parent && !prev && linksOf(parent).firstChild != node)
             return false;
     }
-    std::unordered_set<const CTreePageStruct*> reached;
+    std::vector<bool> reached(nodes.size());
+    std::size_t reachedCount = 0;
     std::vector<const CTreePageStruct*> pending;
     for (const CTreePageStruct* node : nodes)
         if (!linksOf(node).parent && !linksOf(node).prev)
@@ -171,13 +180,16 @@ bool CWeb::CheckStoredTree() const {
     while (!pending.empty()) {
         const CTreePageStruct* node = pending.back();
         pending.pop_back();
-        if (!reached.insert(node).second)
+        const std::size_t index = indexOf(node);
+        if (reached[index])
             return false;
+        reached[index] = true;
+        ++reachedCount;
         for (const CTreePageStruct* child : {linksOf(node).next, linksOf(node).firstChild})
             if (child)
                 pending.push_back(child);
     }
-    return reached.size() == nodes.size();
+    return reachedCount == nodes.size();
 }
 
 // The nodes never took their stored references, so they die alone.

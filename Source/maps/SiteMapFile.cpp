@@ -8,6 +8,7 @@
 #include "maps/MapSaveFlags.h"
 #include "maps/MapThumbnails.h"
 #include "maps/SiteMaps.h"
+#include "platform/HeapTrim.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Web.h"
@@ -106,6 +107,10 @@ CSiteMap* CSiteMap::Open(const std::string& path) {
         }
         CSiteMap* opened = map.get();
         SetCurrentSiteMap(std::move(map));
+        // The reader's buffers and the previous model are gone: their memory
+        // goes back to the system rather than staying with the process.
+        previous.Clear();
+        sys::TrimHeap();
         return opened;
     } catch (const CReadError&) {
         throw;

@@ -3,9 +3,9 @@
 #include "foundation/Log.h"
 #include "foundation/TextConvert.h"
 #include "platform/Url.h"
+#include "site/ILinkSource.h"
+#include "site/IPageSite.h"
 #include "site/LinkRegistry.h"
-#include "site/Page.h"
-#include "site/Site.h"
 
 #include <filesystem>
 #include <map>
@@ -132,7 +132,7 @@ thread_local CResolvedUrls t_resolvedUrls;
 
 CLink::CLink() = default;
 
-CLink::CLink(int type, std::string_view text, CPage* source)
+CLink::CLink(int type, std::string_view text, ILinkSource* source)
     : m_source(source), m_depth(source ? source->GetDepth() : 0), m_type(uint8_t(type)) {
     switch (type) {
     case kLinkUndecided:
@@ -184,8 +184,7 @@ void CLink::SetUrl(std::string_view text) {
     }
     std::optional<CResolvedUrls::Base> baseUrl;
     if (m_source) {
-        const CLink* base =
-            m_source->GetAltLink() ? m_source->GetAltLink() : m_source->GetOwnLink();
+        const CLink* base = m_source->GetLinkBase();
         const CInternString none;
         const CInternString& address = base ? base->GetUrl() : none;
         baseUrl = CResolvedUrls::Base{address.View(), address.Id()};
@@ -232,7 +231,7 @@ void CLink::DecideLocality() {
         m_locality = kLocalityFragment;
         return;
     }
-    const CSite* site = m_source->GetSite();
+    const IPageSite* site = m_source->GetPageSite();
     if (!site || !IsInSite(*site)) {
         m_locality = kLocalityOtherSite;
         return;
@@ -260,7 +259,7 @@ bool CLink::IsFollowableInMode() const {
 }
 
 TraverseMode CLink::WalkMode() const {
-    const CSite* site = m_source ? m_source->GetSite() : nullptr;
+    const IPageSite* site = m_source ? m_source->GetPageSite() : nullptr;
     return site ? site->GetTraverseMode() : kModeNone;
 }
 

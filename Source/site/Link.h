@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-class CPage;
-class CSite;
 class CLinkRegistry;
+class CPage;
+class ILinkSource;
+class IPageSite;
 
 // What kind of reference a link is.
 enum LinkType : int {
@@ -63,8 +64,8 @@ class CLink : public CPersistent<FourCC("Link"), 4> {
 public:
     // An empty link (the stream's factory).
     CLink();
-    // A link of the given type for a text found on source (may be null).
-    CLink(int type, std::string_view text, CPage* source);
+    // A link of the given type for a text found on source (a page, or null).
+    CLink(int type, std::string_view text, ILinkSource* source);
     // A copy of every member with another type; the strings are shared.
     CLink(const CLink& other, int type);
     ~CLink() override;
@@ -82,8 +83,10 @@ public:
     }
     int GetDepth() const { return m_depth; }
 
-    CPage* GetSourcePage() const { return m_source; }
-    void SetSourcePage(CPage* page) { m_source = page; }
+    // The page the link was found on; defined in Page.h, which knows that
+    // a page is the source a link keeps.
+    inline CPage* GetSourcePage() const;
+    inline void SetSourcePage(CPage* page);
     CPage* GetTargetPage() const { return m_target; }
     void SetTargetPage(CPage* page) { m_target = page; }
 
@@ -107,7 +110,7 @@ public:
     bool IsFollowableInMode() const;
     // Whether the two name one address, letter case per this link's site.
     bool IsSameUrl(const CLink& other) const;
-    bool IsInSite(const CSite& site) const;
+    bool IsInSite(const IPageSite& site) const;
     // Whether this URL matches the pattern link's wildcard pattern.
     bool MatchesPattern(const CLink& pattern) const;
     // Takes the URL and alias of the registered link for the same address.
@@ -144,7 +147,7 @@ private:
     void SetUrl(std::string_view text);
     void SetLocalFile(std::string_view text);
 
-    CPage* m_source = nullptr;
+    ILinkSource* m_source = nullptr;
     CPage* m_target = nullptr;
     CInternString m_url;
     CInternString m_href;

@@ -3,9 +3,9 @@
 #include "foundation/Prefs.h"
 #include "platform/AsciiNoCase.h"
 #include "platform/Url.h"
+#include "site/ILinkSource.h"
+#include "site/IPageSite.h"
 #include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
 #include "site/UrlPattern.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ bool MatchesUrlPattern(std::string_view address, std::string_view pattern) {
 bool CLink::IsSameUrl(const CLink& other) const {
     if (m_scheme != other.m_scheme)
         return false;
-    const CSite* site = m_source ? m_source->GetSite() : nullptr;
+    const IPageSite* site = m_source ? m_source->GetPageSite() : nullptr;
     const bool ignoreCase = !site || site->IsCaseInsensitive();
     const std::string_view otherUrl = other.m_url.View();
     return CompareUrls('/', m_url.View(), otherUrl, ignoreCase) ||
@@ -174,7 +174,7 @@ bool CLink::IsSameUrl(const CLink& other) const {
            (!m_href.empty() && CompareUrls('/', m_href.View(), otherUrl, ignoreCase));
 }
 
-bool CLink::IsInSite(const CSite& site) const {
+bool CLink::IsInSite(const IPageSite& site) const {
     if (m_type == kLinkUserPage)
         return site.IsMainSite();
     const CLink* start = site.GetStartLink();

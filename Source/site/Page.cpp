@@ -6,16 +6,16 @@
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
 #include "platform/AsciiNoCase.h"
+#include "site/IPageNode.h"
+#include "site/IPageSite.h"
 #include "site/Link.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
 
 #include <algorithm>
 #include <optional>
 
 CPage::CPage() = default;
 
-CPage::CPage(const CLink& link, CSite* site)
+CPage::CPage(const CLink& link, IPageSite* site)
     : m_site(site), m_depth(link.GetType() == kLinkFrame ? link.GetDepth() : link.GetDepth() + 1) {
     if (link.GetType() == kLinkUserPage) {
         m_headers.status = kStatusNotCollected;
@@ -109,8 +109,6 @@ const CInternString& CPage::GetUrl() const {
     static const CInternString* const empty = new CInternString;
     return m_ownLink ? m_ownLink->GetUrl() : *empty;
 }
-
-void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) { m_node = std::move(node); }
 
 bool CPage::CollectsLinks() const {
     return HasFlag(kPageCollectLinks) && m_ownLink && m_ownLink->HasFlag(kLinkExists);

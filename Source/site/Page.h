@@ -1,8 +1,10 @@
 #pragma once
 // One page of the model: its own link, response, titles, place in the crawl,
 // the links found on it and those leading to it, its issues and picture.
+#include "site/ILinkSource.h"
 #include "site/InternString.h"
 #include "site/Issue.h"
+#include "site/Link.h"
 #include "site/PageHeaders.h"
 #include "site/PersistentObj.h"
 
@@ -16,9 +18,10 @@
 #include <string_view>
 #include <vector>
 
-class CLink;
 class CSite;
 class CTreePageStruct;
+class IPageNode;
+class IPageSite;
 
 enum PageFlags : int {
     kPageVisited = 1,           // handed out by the current walk; the tree build's mark
@@ -41,12 +44,12 @@ enum class PicState : uint8_t {
     Held,   // the page holds it
 };
 
-class CPage : public CPersistent<FourCC("Page"), 11> {
+class CPage final : public CPersistent<FourCC("Page"), 11, ILinkSource> {
 public:
     // An empty page (the stream's factory): kStatusNotVisited, kInitialPageFlags.
     CPage();
-    // The page link leads to, within site (site may be null).
-    CPage(const CLink& link, CSite* site);
+    // The page link leads to, within site (a CSite, or null).
+    CPage(const CLink& link, IPageSite* site);
     ~CPage() override;
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
@@ -70,11 +73,17 @@ public:
     CLink* GetOwnLink() const { return m_ownLink.get(); }
     CLink* GetAltLink() const { return m_altLink.get(); }
     void SetAltLink(std::unique_ptr<CLink> link);
+    const CLink* GetLinkBase() const override {
+        return m_altLink ? m_altLink.get() : m_ownLink.get();
+    }
     const CInternString& GetUrl() const;
-    CSite* GetSite() const { return m_site; }
-    void SetSite(CSite* site) { m_site = site; }
-    CTreePageStruct* GetNode() const { return m_node.get(); }
-    void SetNode(std::unique_ptr<CTreePageStruct> node);
+    // The site and the node are kept as what the page asks of them; their
+    // getters are defined in Site.h and TreePageStruct.h.
+    inline CSite* GetSite() const;
+    inline void SetSite(CSite* site);
+    const IPageSite* GetPageSite() const override { return m_site; }
+    inline CTreePageStruct* GetNode() const;
+    inline void SetNode(std::unique_ptr<CTreePageStruct> node);
 
     // Flags and place in the crawl.
     int GetFlags() const { return m_flags; }
@@ -83,7 +92,7 @@ public:
     bool CollectsLinks() const;
     void SetCollectLinks(bool on) { SetFlag(kPageCollectLinks, on); }
     bool IsShownOnMap() const { return HasFlag(kPageShown); }
-    int GetDepth() const { return m_depth; }
+    int GetDepth() const override { return m_depth; }
     int GetPageId() const { return m_pageId; }
     // Tells the page's site, which keeps an index of the ids.
     void SetPageId(int id);
@@ -180,8 +189,8 @@ private:
 
     std::vector<CLink*> m_inLinks;
     std::vector<std::unique_ptr<CLink>> m_outLinks;
-    std::unique_ptr<CTreePageStruct> m_node;
-    CSite* m_site = nullptr;
+    std::unique_ptr<IPageNode> m_node;
+    IPageSite* m_site = nullptr;
     std::unique_ptr<CLink> m_ownLink;
     std::unique_ptr<CLink> m_altLink;
     CInternString m_title;
@@ -201,6 +210,10 @@ private:
     CPageHeaders m_headers;
     std::vector<CIssue> m_issues;
 };
+
+// A link's source is a page.
+inline CPage* CLink::GetSourcePage() const { return static_cast<CPage*>(m_source); }
+inline void CLink::SetSourcePage(CPage* page) { m_source = page; }
 
 // Whether the URL names a page view made by the program (".view.htm" or
 // ".anno.htm" after its first character).

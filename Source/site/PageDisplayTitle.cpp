@@ -2,9 +2,9 @@
 #include "foundation/Prefs.h"
 #include "foundation/Utf8.h"
 #include "platform/AsciiNoCase.h"
+#include "site/IPageSite.h"
 #include "site/Link.h"
 #include "site/Page.h"
-#include "site/Site.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ std::string FileStem(std::string_view path) {
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
-const CInternString& HomeDisplayTitle(const CSite* site) {
+const CInternString& HomeDisplayTitle(const IPageSite* site) {
     static const CInternString* const empty = new CInternString;
     return site && site->GetHomePage() ? site->GetHomePage()->GetDisplayTitle() : *empty;
 }

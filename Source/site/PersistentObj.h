@@ -4,6 +4,7 @@
 // it as that index; the class tag and version in the table let a reader
 // create the right class and read older layouts.
 #include <cstdint>
+#include <type_traits>
 
 class CObjIStream;
 class CObjOStream;
@@ -45,8 +46,13 @@ public:
 //   class CPage : public CPersistent<FourCC("Page"), 11> { ... };
 // The registry reads kClassId and kVersion; Read and Write stay pure until
 // the class writes them, so a class that leaves one out cannot be made.
-template <uint32_t ClassId, uint16_t Version>
-class CPersistent : public CPersistentObj {
+// Base is CPersistentObj, or an interface derived from it that the class
+// implements, so that the class keeps one table of virtual functions (one
+// pointer per object, which counts for pages and tree nodes).
+template <uint32_t ClassId, uint16_t Version, class Base = CPersistentObj>
+class CPersistent : public Base {
+    static_assert(std::is_base_of_v<CPersistentObj, Base>);
+
 public:
     static constexpr uint32_t kClassId = ClassId;
     static constexpr uint16_t kVersion = Version;

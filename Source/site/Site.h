@@ -2,6 +2,8 @@
 // One host (or, for local files, one folder tree) reached by a crawl: its
 // start link, its pages in discovery order with the home page first, its
 // robots.txt rules and what the crawl learned about the server.
+#include "site/IPageSite.h"
+#include "site/Page.h"
 #include "site/PageTitles.h"
 #include "site/PersistentObj.h"
 #include "site/WebScope.h"
@@ -14,10 +16,9 @@
 #include <vector>
 
 class CLink;
-class CPage;
 class CTreeSiteStruct;
 
-class CSite : public CPersistent<FourCC("Site"), 5> {
+class CSite final : public CPersistent<FourCC("Site"), 5, IPageSite> {
 public:
     // An empty site (the stream's factory).
     CSite();
@@ -27,18 +28,17 @@ public:
     CSite(const CSite&) = delete;
     CSite& operator=(const CSite&) = delete;
 
-    CLink* GetStartLink() const { return m_startLink.get(); }
-    CLink* GetBaseLink() const { return m_baseLink.get(); }
+    CLink* GetStartLink() const override { return m_startLink.get(); }
+    CLink* GetBaseLink() const override { return m_baseLink.get(); }
     void SetBaseLink(std::unique_ptr<CLink> link);
-    CPage* GetHomePage() const { return m_homePage; }
+    CPage* GetHomePage() const override { return m_homePage; }
     const std::vector<std::unique_ptr<CPage>>& GetPages() const { return m_pages; }
     // Appends a page; the first becomes the home page.
     CPage* AddPage(std::unique_ptr<CPage> page);
     // The first of the pages with the id, or null, through an index of the
     // ids that catches up with pages added since.
     CPage* FindPageById(int id) const;
-    // One of the pages took a new id in place of oldId.
-    void OnPageIdChanged(int oldId);
+    void OnPageIdChanged(int oldId) override;
 
     CTreeSiteStruct* GetSiteStruct() const { return m_siteStruct.get(); }
     // With a struct: installs it and gives every page a new node. Without:
@@ -54,9 +54,10 @@ public:
 
     // The scope of the web that holds the site; the web sets it.
     void SetScope(const WebScope* scope) { m_scope = scope; }
-    bool IsMainSite() const { return m_scope && m_scope->mainSite == this; }
-    // The walk mode of the site's web; kModeNone outside a web.
-    TraverseMode GetTraverseMode() const { return m_scope ? m_scope->traverseMode : kModeNone; }
+    bool IsMainSite() const override { return m_scope && m_scope->mainSite == this; }
+    TraverseMode GetTraverseMode() const override {
+        return m_scope ? m_scope->traverseMode : kModeNone;
+    }
 
     // The main site's counter numbers the pages of every site.
     int GetPageIdCounter() const { return m_pageIdCounter; }
@@ -68,12 +69,12 @@ public:
 
     // Whether the server compares URLs without letter case; change it
     // through CWeb::SetCaseInsensitive, which keeps the registry in step.
-    bool IsCaseInsensitive() const { return m_caseInsensitive; }
+    bool IsCaseInsensitive() const override { return m_caseInsensitive; }
     void SetCaseInsensitiveFlag(bool on) { m_caseInsensitive = on; }
     bool AreAliasesConfirmed() const { return m_aliasesConfirmed; }
     void SetAliasesConfirmed(bool on) { m_aliasesConfirmed = on; }
 
-    void AddTitle(CPage& page, const CInternString& oldTitle);
+    void AddTitle(CPage& page, const CInternString& oldTitle) override;
     TitleEntry LookupTitle(const CPage& page) const;
     // Counts again the titles of the pages that have their own.
     void RebuildTitles();
@@ -127,3 +128,7 @@ private:
     bool m_aliasesConfirmed = false;
     CPageTitles m_titles;
 };
+
+// A page's site is a CSite.
+inline CSite* CPage::GetSite() const { return static_cast<CSite*>(m_site); }
+inline void CPage::SetSite(CSite* site) { m_site = site; }

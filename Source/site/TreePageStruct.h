@@ -1,14 +1,17 @@
 #pragma once
 // A page's node in the page tree, the one-parent structure that the maps
 // draw: parent, siblings and children, each also known by its page.
+#include "site/IPageNode.h"
+#include "site/Page.h"
 #include "site/PersistentObj.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CLink;
-class CPage;
 class CTreePageStruct;
 
 // The nodes a file names around a node, held apart until the web has checked
@@ -21,7 +24,7 @@ struct StoredTreeLinks {
     CTreePageStruct* firstChild = nullptr;
 };
 
-class CTreePageStruct : public CPersistent<FourCC("PgTS"), 1> {
+class CTreePageStruct final : public CPersistent<FourCC("PgTS"), 1, IPageNode> {
 public:
     // An empty node (the stream's factory).
     CTreePageStruct() = default;
@@ -51,8 +54,7 @@ public:
     static void InsertChild(CTreePageStruct* node, CTreePageStruct* after, CTreePageStruct* parent);
     // Takes node out of its parent's children; its own children stay.
     static void Unlink(CTreePageStruct* node);
-    // Unlinks every child whose page has the link's address.
-    void RemoveLinksTo(const CLink& link);
+    void RemoveLinksTo(const CLink& link) override;
     // Unlinks every child.
     void Clear();
     // This node's page, then each descendant's, in pre-order.
@@ -100,3 +102,9 @@ private:
 inline CTreePageStruct* LastChild(const CTreePageStruct* parent) {
     return parent ? parent->GetLastChild() : nullptr;
 }
+
+// A page's node is a CTreePageStruct.
+inline CTreePageStruct* CPage::GetNode() const {
+    return static_cast<CTreePageStruct*>(m_node.get());
+}
+inline void CPage::SetNode(std::unique_ptr<CTreePageStruct> node) { m_node = std::move(node); }

@@ -1,8 +1,14 @@
+// The page tree's stored form. It refers to the pages, sites and web that
+// the nodes arrange, so it lies above the whole model.
 #include "foundation/Log.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"
+#include "site/Site.h"
 #include "site/TreePageStruct.h"
+#include "site/TreeSiteStruct.h"
+#include "site/TreeWebStruct.h"
+#include "site/Web.h"
 
 void CTreePageStruct::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CTreePageStruct::Write\n");
@@ -51,3 +57,12 @@ void CTreePageStruct::FindLastChild() {
     while (m_lastChild && m_lastChild->m_next)
         m_lastChild = m_lastChild->m_next;
 }
+
+void CTreeSiteStruct::Write(CObjOStream& out) const { out.WriteObject(m_site); }
+
+void CTreeSiteStruct::Read(CObjIStream& in) { m_site = in.ReadObject<CSite>(); }
+
+void CTreeWebStruct::Write(CObjOStream& out) const { out.WriteObject(m_web); }
+
+// The stored reference is not read: the struct wraps the web that reads it.
+void CTreeWebStruct::Read(CObjIStream& in) { (void)in; }

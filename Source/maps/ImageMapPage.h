@@ -1,12 +1,12 @@
 #pragma once
 // The page of a drawn map: the HTML template around the map's picture and
 // a client-side image map whose areas lead from the picture to the pages.
+#include "maps/MapPageStream.h"
 #include "maps/TemplateFile.h"
 #include "platform/gfx/Rect.h"
 
 #include <QPoint>
 
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +15,6 @@
 class CImageMapPage {
 public:
     CImageMapPage() = default;
-    ~CImageMapPage();
     CImageMapPage(const CImageMapPage&) = delete;
     CImageMapPage& operator=(const CImageMapPage&) = delete;
 
@@ -24,7 +23,7 @@ public:
     // CTemplateError ERR_TEMPLATE_MISSING; no map marker, ERR_TEMPLATE_SAVE.
     // A page that cannot be written: CWriteError naming path.
     void Open(const std::string& path, const std::string& templatePath);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_stream.has_value(); }
     const std::string& GetPath() const { return m_path; }
 
     // One area over r. href is ready for an attribute (MapHref.h); alt is
@@ -43,10 +42,11 @@ public:
                std::string_view extra = {});
 
 private:
-    void Write(std::string_view text);
-    [[noreturn]] void Fail(int err);
+    // Runs write on the page; a failure closes the page before it goes on.
+    template <class Write>
+    void Guarded(Write&& write);
 
-    std::FILE* m_file = nullptr;
+    std::optional<CMapPageStream> m_stream;
     std::string m_path;
     std::optional<CTemplateFile> m_template;
 };

@@ -35,6 +35,31 @@ void BM_TextAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_TextAnalysis)->Unit(benchmark::kMillisecond);
 
+// The program's layers a page document is built with, the validator
+// factory of one type for the object's lifetime, and one page of that type
+// answered with 200.
+struct PageBench {
+    PageBench(const std::string& type, ValidatorFactory factory, const std::string& url,
+              const char* mimeType)
+        : type(type), page(CLink(kLinkAnchor, url, nullptr), nullptr) {
+        SetValidatorFactory(type, factory);
+        page.GetHeaders().status = 200;
+        page.GetHeaders().mimeType.Assign(mimeType);
+    }
+    ~PageBench() { SetValidatorFactory(type, nullptr); }
+    PageBench(const PageBench&) = delete;
+    PageBench& operator=(const PageBench&) = delete;
+
+    CPrefs prefs{"bench"};
+    CWeb web;
+    StubBrowserControl browser;
+    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
+    CGlobalInstall<CWeb> installWeb{g_theWeb, web};
+    CGlobalInstall<IBrowserControl> installBrowser{g_theBrowserControl, browser};
+    std::string type;
+    CPage page;
+};
+
 int g_paragraphs = 0;
 
 // Writes g_paragraphs paragraphs, each with an inline element and an
@@ -63,23 +88,13 @@ std::unique_ptr<CValidator> MakeWriter(CValidator* top) {
 }
 
 void BM_PageDocument(benchmark::State& state) {
-    CPrefs prefs("bench");
-    CWeb web;
-    StubBrowserControl browser;
-    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
-    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    CGlobalInstall<IBrowserControl> installBrowser(g_theBrowserControl, browser);
-    SetValidatorFactory("html", &MakeWriter);
-    CPage page(CLink(kLinkAnchor, "http://bench.test/", nullptr), nullptr);
-    page.GetHeaders().status = 200;
-    page.GetHeaders().mimeType.Assign("text/html");
+    PageBench bench("html", &MakeWriter, "http://bench.test/", "text/html");
     g_paragraphs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         CValidator validator;
-        validator.BuildPageDocument(&page);
+        validator.BuildPageDocument(&bench.page);
         benchmark::DoNotOptimize(validator.GetDocument().GetDocument());
     }
-    SetValidatorFactory("html", nullptr);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 // Up to 40,000 elements: within the page document's element limit.
@@ -111,30 +126,21 @@ int CountElements(const xmlNode* node) {
 // A script file checked as a page of its own: the parser writing its
 // structure into the page document, which is freed again.
 void BM_ScriptDocument(benchmark::State& state) {
-    CPrefs prefs("bench");
-    CWeb web;
-    StubBrowserControl browser;
-    CGlobalInstall<CPrefs> installPrefs(g_thePrefs, prefs);
-    CGlobalInstall<CWeb> installWeb(g_theWeb, web);
-    CGlobalInstall<IBrowserControl> installBrowser(g_theBrowserControl, browser);
-    SetValidatorFactory("jscript", &MakeScriptChecker);
+    PageBench bench("jscript", &MakeScriptChecker, "http://bench.test/script.js",
+                    "text/javascript");
     const std::string script = MakeScript(static_cast<std::size_t>(state.range(0)));
-    browser.fileName =
-        (std::filesystem::temp_directory_path() / "bench-script-document.js").string();
-    std::ofstream(browser.fileName, std::ios::binary) << script;
-    CPage page(CLink(kLinkAnchor, "http://bench.test/script.js", nullptr), nullptr);
-    page.GetHeaders().status = 200;
-    page.GetHeaders().mimeType.Assign("text/javascript");
+    std::string& fileName = bench.browser.fileName;
+    fileName = (std::filesystem::temp_directory_path() / "bench-script-document.js").string();
+    std::ofstream(fileName, std::ios::binary) << script;
     int elements = 0;
     for (auto _ : state) {
         CValidator validator;
-        validator.BuildPageDocument(&page);
+        validator.BuildPageDocument(&bench.page);
         state.PauseTiming();
         elements = CountElements(validator.GetDocument().GetRoot());
         state.ResumeTiming();
     }
-    SetValidatorFactory("jscript", nullptr);
-    std::filesystem::remove(browser.fileName);
+    std::filesystem::remove(fileName);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(script.size()));
     state.counters["elements"] = elements;
 }

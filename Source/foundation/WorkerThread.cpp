@@ -34,6 +34,30 @@ using std::chrono::milliseconds;
 // of a small page.
 constexpr milliseconds kParkTime{2000};
 
+// How long a thread about to sleep first watches for what it waits for. A
+// crawl's hand-offs come within tens of microseconds, and a futex sleep and
+// wake-up take about ten each on a virtual machine; with one processor the
+// watching would only delay the other thread.
+constexpr std::chrono::microseconds kSpinTime{150};
+
+// Waits for done() to hold, for at most kSpinTime, without sleeping; tells
+// whether it holds.
+template <class Done>
+bool SpinFor(Done done) {
+    static const bool worthIt = std::thread::hardware_concurrency() > 1;
+    if (!worthIt)
+        return done();
+    const Clock::time_point end = Clock::now() + kSpinTime;
+    while (!done()) {
+        if (Clock::now() >= end)
+            return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 // A worker's work, and how its waiter learns that it ended.
 struct ParkedJob {
     std::function<void()> work;
@@ -50,6 +74,7 @@ public:
             if (m_idle <= m_jobs.size())
                 return false;
             m_jobs.push_back(std::move(job));
+            m_jobCount.store(m_jobs.size(), std::memory_order_release);
         }
         // Woken outside the lock, the thread need not wait for it again.
         m_jobWaiting.notify_one();
@@ -69,6 +94,7 @@ public:
             }
             job.signalEnd();
             job = {};
+            SpinFor([this] { return m_jobCount.load(std::memory_order_acquire) != 0; });
             std::unique_lock lock(m_lock);
             const bool handed =
                 m_jobWaiting.wait_for(lock, kParkTime, [this] { return !m_jobs.empty(); });
@@ -77,6 +103,7 @@ public:
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_jobCount.store(m_jobs.size(), std::memory_order_relaxed);
         }
     }
 
@@ -85,6 +112,8 @@ private:
     std::condition_variable m_jobWaiting;
     std::deque<ParkedJob> m_jobs;
     std::size_t m_idle = 0;
+    // m_jobs.size(), read without the lock by threads about to wait.
+    std::atomic<std::size_t> m_jobCount{0};
 };
 
 // Never destroyed: a parked thread may still wait in it while the program's
@@ -105,6 +134,7 @@ struct CWorkerThread::Ending {
     enum : uint32_t { kRunning, kEnded, kWaiterAsleep };
     std::atomic<uint32_t> state{kRunning};
     std::exception_ptr error; // written before the end is signalled
+    bool spun = false;        // the waiter's own
 
     void Signal() {
         if (state.exchange(kEnded, std::memory_order_acq_rel) == kWaiterAsleep)
@@ -112,6 +142,12 @@ struct CWorkerThread::Ending {
     }
 
     bool Wait(milliseconds step) {
+        // Only before the first sleep: later steps come after the pump.
+        if (!spun) {
+            spun = true;
+            if (SpinFor([this] { return state.load(std::memory_order_acquire) == kEnded; }))
+                return true;
+        }
         uint32_t seen = kRunning;
         if (!state.compare_exchange_strong(seen, kWaiterAsleep, std::memory_order_acq_rel) &&
             seen == kEnded)

@@ -45,12 +45,20 @@ constexpr std::chrono::microseconds kSpinTime{150};
 template <class Done>
 bool SpinFor(Done done) {
     static const bool worthIt = std::thread::hardware_concurrency() > 1;
-    if (!worthIt)
+    // A watch that ran out means the other thread had no processor: on a
+    // busy machine watching only takes one from it, so the next waits of
+    // this thread sleep at once.
+    thread_local int skip = 0;
+    if (!worthIt || skip > 0) {
+        skip -= skip > 0;
         return done();
+    }
     const Clock::time_point end = Clock::now() + kSpinTime;
     while (!done()) {
-        if (Clock::now() >= end)
+        if (Clock::now() >= end) {
+            skip = 16;
             return false;
+        }
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif

@@ -56,3 +56,13 @@ public:
     using CBitmapFile::CBitmapFile;
     void WriteFile(std::FILE* file) override;
 };
+
+// A picture file whose bytes were encoded before.
+class CEncodedFile : public CBitmapFile {
+public:
+    explicit CEncodedFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    void WriteFile(std::FILE* file) override { WriteBytes(file, m_bytes); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};

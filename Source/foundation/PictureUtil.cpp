@@ -2,8 +2,11 @@
 
 #include "foundation/BitmapFile.h"
 #include "foundation/Error.h"
+#include "foundation/ExportIconBlocks.h"
 #include "foundation/Log.h"
 #include "foundation/PageStatus.h"
+#include "foundation/ProductInfo.h"
+#include "platform/gfx/Encode.h"
 #include "platform/gfx/Palette.h"
 
 #include <QPainter>
@@ -40,17 +43,35 @@ void SaveThumbnail(const std::string& pathWithoutExtension, const QImage& bitmap
     }
 }
 
-void WriteExportIcons(const std::string& folder) {
-    const auto write = [&folder](const std::string& name, unsigned bitmapId) {
-        const QImage picture = LoadBitmapResource(bitmapId);
-        if (picture.isNull())
-            throw CResourceError(ERR_HERE);
-        SaveThumbnail((std::filesystem::path(folder) / name).string(), picture);
-    };
+std::vector<ExportIconPicture> ExportIconPictures() {
+    std::vector<ExportIconPicture> pictures;
     for (int icon = 0; icon <= 9; ++icon)
-        write(FormatErrIconName(icon), GetStatusBitmapId(icon));
+        pictures.push_back({FormatErrIconName(icon), GetStatusBitmapId(icon)});
     for (const MimeBitmapInfo& mime : g_mimeBitmaps)
-        write(GetMimeBitmapName(mime.mimeType), mime.bitmapId);
-    write("show", IDB_EXPORT_SHOW);
-    write("hide", IDB_EXPORT_HIDE);
+        pictures.push_back({GetMimeBitmapName(mime.mimeType), mime.bitmapId});
+    pictures.push_back({"show", IDB_EXPORT_SHOW});
+    pictures.push_back({"hide", IDB_EXPORT_HIDE});
+    return pictures;
+}
+
+const ExportIconBlock* FindExportIconBlock(unsigned bitmapId) {
+    for (const ExportIconBlock& block : ExportIconBlocks())
+        if (block.bitmapId == bitmapId)
+            return &block;
+    return nullptr;
+}
+
+// Every crawl writes these: from the stored image blocks, which drawing the
+// pictures and encoding them again would only reproduce.
+void WriteExportIcons(const std::string& folder) {
+    const std::string comment = GetProductTitle();
+    for (const ExportIconPicture& picture : ExportIconPictures()) {
+        const ExportIconBlock* icon = FindExportIconBlock(picture.bitmapId);
+        std::vector<uint8_t> bytes;
+        if (!icon || gfx::AssembleGif(icon->width, icon->height, icon->imageBlock, comment,
+                                      bytes) != gfx::EncodeStatus::Ok)
+            throw CResourceError(ERR_HERE);
+        CEncodedFile(std::move(bytes))
+            .Save((std::filesystem::path(folder) / (picture.name + ".gif")).string());
+    }
 }

@@ -18,8 +18,7 @@ QImage ConvertBitmap(const QImage& bitmap, int bitDepth = 8,
 // palette first when it is not an 8-bit picture with it.
 void SaveThumbnail(const std::string& pathWithoutExtension, const QImage& bitmap);
 
-// Writes the GIF pictures exported maps refer to into folder: the status
-// placeholders "errIcon0" to "errIcon9", the document-type pictures named
-// after their MIME type ("application_pdf") and the toggles "show" and
-// "hide". A picture the program lacks: CResourceError.
+// Writes the GIF pictures exported maps refer to (ExportIconPictures) into
+// folder. A picture the program lacks: CResourceError; a failed write:
+// CWriteError for its path.
 void WriteExportIcons(const std::string& folder);

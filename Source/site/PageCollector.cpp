@@ -99,7 +99,7 @@ void CPageCollector::CollectSteps(CPage& page, int& requestFlags) const {
 
     if (!allSites) {
         CPerfTimerScope timer(m_web.GetTimer(kTimerThumb));
-        if (!m_web.GetMimeBitmap(page.GetMimeType().View()))
+        if (!m_web.GetMimeBitmapType(page.GetMimeType().View()))
             KeepPicture(page, requestFlags);
         RemoveUnmarkedOutLinks(page);
     }

@@ -161,7 +161,8 @@ public:
     CPerfTimer& GetTimer(WebTimer timer) { return m_timers[timer]; }
 
     // The placeholder pictures of page statuses and the pictures of document
-    // types; a picture the program lacks throws CResourceError.
+    // types. Each is drawn when first asked for, so that a crawl that shows
+    // none draws none; a picture the program lacks throws CResourceError then.
     void LoadBitmaps();
     // The placeholder for a status icon number of the page-status table.
     const QImage& GetStatusBitmap(int icon) const;
@@ -234,8 +235,9 @@ private:
     // The sites an all-sites walk added pages to since its first pass last
     // looked, so that it need not ask every site for its next page.
     std::vector<CSite*> m_grownSites;
-    std::map<unsigned, QImage> m_statusBitmaps;
-    std::map<std::string, QImage> m_mimeBitmaps;
+    // Null until first asked for (drawn then).
+    mutable std::map<unsigned, QImage> m_statusBitmaps;
+    mutable std::map<std::string, QImage> m_mimeBitmaps;
     std::array<CPerfTimer, kWebTimerCount> m_timers{};
     // Every link found is tested against the blocked patterns, most of
     // which end in a letter the address does not: they are looked up by

@@ -24,17 +24,20 @@ QImage LoadOrThrow(unsigned id) {
 
 void CWeb::LoadBitmaps() {
     for (unsigned id = IDB_STATUS_UNKNOWN; id <= IDB_STATUS_NO_SERVER; ++id)
-        if (!m_statusBitmaps.count(id))
-            m_statusBitmaps[id] = LoadOrThrow(id);
+        m_statusBitmaps.try_emplace(id);
     for (const MimeBitmapInfo& info : g_mimeBitmaps)
-        if (!m_mimeBitmaps.count(info.mimeType))
-            m_mimeBitmaps[info.mimeType] = LoadOrThrow(info.bitmapId);
+        m_mimeBitmaps.try_emplace(info.mimeType);
 }
 
 const QImage& CWeb::GetStatusBitmap(int icon) const {
     static const QImage* const none = new QImage;
-    const auto it = m_statusBitmaps.find(GetStatusBitmapId(icon));
-    return it == m_statusBitmaps.end() ? *none : it->second;
+    const unsigned id = GetStatusBitmapId(icon);
+    const auto it = m_statusBitmaps.find(id);
+    if (it == m_statusBitmaps.end())
+        return *none;
+    if (it->second.isNull())
+        it->second = LoadOrThrow(id);
+    return it->second;
 }
 
 const std::string* CWeb::GetMimeBitmapType(std::string_view mimeType) const {
@@ -46,12 +49,19 @@ const std::string* CWeb::GetMimeBitmapType(std::string_view mimeType) const {
 
 const QImage* CWeb::GetMimeBitmap(std::string_view mimeType) const {
     const std::string* type = GetMimeBitmapType(mimeType);
-    return type ? &m_mimeBitmaps.at(*type) : nullptr;
+    if (!type)
+        return nullptr;
+    QImage& picture = m_mimeBitmaps.at(*type);
+    if (picture.isNull())
+        for (const MimeBitmapInfo& info : g_mimeBitmaps)
+            if (*type == info.mimeType)
+                picture = LoadOrThrow(info.bitmapId);
+    return &picture;
 }
 
 // Document types drawn with a picture of their own are never snapped.
 bool CWeb::HasPicture(const CPage& page) const {
-    return page.HasOwnPicture() || GetMimeBitmap(page.GetHeaders().mimeType.View()) != nullptr;
+    return page.HasOwnPicture() || GetMimeBitmapType(page.GetHeaders().mimeType.View()) != nullptr;
 }
 
 void CWeb::RecountHeldBitmaps() {

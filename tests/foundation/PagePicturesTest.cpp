@@ -1,8 +1,12 @@
 #include "foundation/PagePictures.h"
 #include "foundation/BitmapFile.h"
 #include "foundation/BuiltinPictures.h"
+#include "foundation/Error.h"
+#include "foundation/ExportIconBlocks.h"
 #include "foundation/PictureUtil.h"
+#include "foundation/ProductInfo.h"
 #include "harness/TempDir.h"
+#include "platform/gfx/Encode.h"
 #include "platform/gfx/Palette.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +99,37 @@ TEST(WriteExportIcons, WritesEveryPictureExportedMapsName) {
         EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(dir.File(e.file))),
                                LoadBitmapResource(e.bitmap)))
             << e.file;
+}
+
+// The icons are written from stored blocks: each file must be what drawing
+// its picture and encoding it now gives, or make_export_icons is due again.
+TEST(WriteExportIcons, WritesWhatDrawingAndEncodingThePicturesGives) {
+    TempDir dir;
+    WriteExportIcons(dir.Path().string());
+    const std::vector<ExportIconPicture> pictures = ExportIconPictures();
+    ASSERT_EQ(pictures.size(), 16u);
+    for (const ExportIconPicture& picture : pictures) {
+        std::vector<uint8_t> expected;
+        ASSERT_EQ(gfx::EncodeGif(gfx::ToIndexed8(LoadBitmapResource(picture.bitmapId)),
+                                 GetProductTitle(), expected),
+                  gfx::EncodeStatus::Ok)
+            << picture.name;
+        const std::string written = ReadFileBytes(dir.File(picture.name + ".gif"));
+        EXPECT_EQ(written, std::string(expected.begin(), expected.end()))
+            << picture.name << ": run make_export_icons Source/foundation/ExportIconBlocks.cpp";
+    }
+    EXPECT_EQ(FindExportIconBlock(IDB_TREE_ICONS), nullptr);
+}
+
+TEST(WriteExportIcons, AFolderThatCannotBeWrittenGivesTheWriteError) {
+    TempDir dir;
+    const std::string missing = (dir.Path() / "missing").string();
+    try {
+        WriteExportIcons(missing);
+        FAIL() << "no error";
+    } catch (const CWriteError& error) {
+        EXPECT_EQ(error.GetFileName(), missing + "/errIcon0.gif");
+    }
 }
 
 TEST(Artwork, LogoAndIconAreReadablePicturesThatFitTheirBoxes) {

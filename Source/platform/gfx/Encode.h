@@ -22,6 +22,15 @@ enum class EncodeStatus {
 // one with another colour table is first reduced to the fixed palette.
 EncodeStatus EncodeGif(const QImage& image, std::string_view comment, std::vector<uint8_t>& out);
 
+// The same file in two steps, for pictures encoded once and written often:
+// the image block (graphic control, descriptor, LZW data) of a picture that
+// EncodeGif accepts, then a whole file made of that block, its picture's
+// size and the comment. AssembleGif(w, h, EncodeGifImageBlock(p), c) gives
+// the bytes of EncodeGif(p, c).
+EncodeStatus EncodeGifImageBlock(const QImage& image, std::vector<uint8_t>& out);
+EncodeStatus AssembleGif(int width, int height, std::string_view imageBlock,
+                         std::string_view comment, std::vector<uint8_t>& out);
+
 // A PNG file: 8-bit pictures as palette images with their colour table,
 // everything else as 8-bit RGB.
 EncodeStatus EncodePng(const QImage& image, std::vector<uint8_t>& out);

@@ -154,24 +154,12 @@ private:
     int m_codeSize = kMinCodeSize + 1;
 };
 
-} // namespace
-
-EncodeStatus EncodeGif(const QImage& picture, std::string_view comment, std::vector<uint8_t>& out) {
-    if (picture.format() != QImage::Format_Indexed8 || picture.width() < 1 ||
-        picture.height() < 1 || picture.width() > 0xFFFF || picture.height() > 0xFFFF)
-        return EncodeStatus::BadImage;
-    if (comment.empty() || comment.size() > 255)
-        return EncodeStatus::BadComment;
-    const QImage image = ToIndexed8(picture);
-
-    out.clear();
-    out.reserve(800 + static_cast<size_t>(image.width()) * image.height() / 2);
+// Logical screen: 256-entry global table (217 used) for 8 bits a pixel.
+void PutHeader(std::vector<uint8_t>& out, int width, int height) {
     static constexpr char kSignature[] = "GIF87a";
     out.insert(out.end(), kSignature, kSignature + 6);
-
-    // Logical screen: 256-entry global table (217 used) for 8 bits a pixel.
-    PutU16(out, image.width());
-    PutU16(out, image.height());
+    PutU16(out, width);
+    PutU16(out, height);
     out.push_back(0x80 | ((8 - 1) << 4) | (kMinCodeSize - 1));
     out.push_back(0); // background colour index
     out.push_back(0); // pixel aspect ratio
@@ -181,7 +169,17 @@ EncodeStatus EncodeGif(const QImage& picture, std::string_view comment, std::vec
         out.push_back(c.b);
     }
     out.insert(out.end(), 3 * (256 - kPaletteSize), 0);
+}
 
+bool IsEncodable(const QImage& picture) {
+    return picture.format() == QImage::Format_Indexed8 && picture.width() >= 1 &&
+           picture.height() >= 1 && picture.width() <= 0xFFFF && picture.height() <= 0xFFFF;
+}
+
+bool IsComment(std::string_view comment) { return !comment.empty() && comment.size() <= 255; }
+
+void PutImageBlock(std::vector<uint8_t>& out, const QImage& picture) {
+    const QImage image = ToIndexed8(picture);
     static constexpr uint8_t kGraphicControl[] = {0x21, 0xF9, 4, 0x01, 0, 0, kTransparentIndex, 0};
     out.insert(out.end(), std::begin(kGraphicControl), std::end(kGraphicControl));
 
@@ -197,14 +195,51 @@ EncodeStatus EncodeGif(const QImage& picture, std::string_view comment, std::vec
     // The tables are about 35 KB: keep them off the stack of worker threads.
     auto encoder = std::make_unique<LzwEncoder>(writer);
     encoder->Encode(image);
+}
 
+void PutEnd(std::vector<uint8_t>& out, std::string_view comment) {
     out.push_back(0x21);
     out.push_back(0xFE);
     out.push_back(static_cast<uint8_t>(comment.size()));
     out.insert(out.end(), comment.begin(), comment.end());
     out.push_back(0);
-
     out.push_back(0x3B);
+}
+
+} // namespace
+
+EncodeStatus EncodeGif(const QImage& picture, std::string_view comment, std::vector<uint8_t>& out) {
+    if (!IsEncodable(picture))
+        return EncodeStatus::BadImage;
+    if (!IsComment(comment))
+        return EncodeStatus::BadComment;
+    out.clear();
+    out.reserve(800 + static_cast<size_t>(picture.width()) * picture.height() / 2);
+    PutHeader(out, picture.width(), picture.height());
+    PutImageBlock(out, picture);
+    PutEnd(out, comment);
+    return EncodeStatus::Ok;
+}
+
+EncodeStatus EncodeGifImageBlock(const QImage& picture, std::vector<uint8_t>& out) {
+    if (!IsEncodable(picture))
+        return EncodeStatus::BadImage;
+    out.clear();
+    PutImageBlock(out, picture);
+    return EncodeStatus::Ok;
+}
+
+EncodeStatus AssembleGif(int width, int height, std::string_view imageBlock,
+                         std::string_view comment, std::vector<uint8_t>& out) {
+    if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF || imageBlock.empty())
+        return EncodeStatus::BadImage;
+    if (!IsComment(comment))
+        return EncodeStatus::BadComment;
+    out.clear();
+    out.reserve(800 + imageBlock.size() + comment.size());
+    PutHeader(out, width, height);
+    out.insert(out.end(), imageBlock.begin(), imageBlock.end());
+    PutEnd(out, comment);
     return EncodeStatus::Ok;
 }
 

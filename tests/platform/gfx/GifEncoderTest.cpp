@@ -188,6 +188,25 @@ TEST(GifEncoder, RefusesWhatItCannotWrite) {
     EXPECT_EQ(gfx::EncodeGif(Indexed(1, 1), std::string(255, 'x'), out), gfx::EncodeStatus::Ok);
 }
 
+TEST(GifEncoder, AFileAssembledFromAnImageBlockIsTheFileEncodedAtOnce) {
+    for (const QImage& image : {Noise(60, 44, 7), Indexed(1, 1), DistinctPairs(300)}) {
+        std::vector<uint8_t> block;
+        ASSERT_EQ(gfx::EncodeGifImageBlock(image, block), gfx::EncodeStatus::Ok);
+        const std::string_view view(reinterpret_cast<const char*>(block.data()), block.size());
+        std::vector<uint8_t> assembled;
+        ASSERT_EQ(gfx::AssembleGif(image.width(), image.height(), view, kTitle, assembled),
+                  gfx::EncodeStatus::Ok);
+        EXPECT_EQ(assembled, Encode(image)) << image.width() << " x " << image.height();
+    }
+    std::vector<uint8_t> out;
+    EXPECT_EQ(gfx::EncodeGifImageBlock(QImage(4, 4, QImage::Format_RGB32), out),
+              gfx::EncodeStatus::BadImage);
+    EXPECT_EQ(gfx::AssembleGif(0, 4, "x", kTitle, out), gfx::EncodeStatus::BadImage);
+    EXPECT_EQ(gfx::AssembleGif(4, 65536, "x", kTitle, out), gfx::EncodeStatus::BadImage);
+    EXPECT_EQ(gfx::AssembleGif(4, 4, "", kTitle, out), gfx::EncodeStatus::BadImage);
+    EXPECT_EQ(gfx::AssembleGif(4, 4, "x", "", out), gfx::EncodeStatus::BadComment);
+}
+
 TEST(GifEncoder, ForeignColourTableIsReducedToThePalette) {
     QImage image(2, 1, QImage::Format_Indexed8);
     image.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 250)});

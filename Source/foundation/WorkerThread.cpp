@@ -180,8 +180,14 @@ void CWorkerThread::CancelOnce() {
 }
 
 void CWorkerThread::RunThread(int timeoutMs) {
+    Start(timeoutMs);
+    Wait();
+}
+
+void CWorkerThread::Start(int timeoutMs) {
     g_theLog.Printf(LOG_CRAWL, "CWorkerThread::RunThread IN\n");
-    const Clock::time_point start = Clock::now();
+    m_start = Clock::now();
+    m_timeoutMs = timeoutMs;
 
     // Reserve a slot first, so that the limit holds against concurrent starts.
     if (g_runningWorkerCount.fetch_add(1) >= kMaxRunningWorkers) {
@@ -200,27 +206,31 @@ void CWorkerThread::RunThread(int timeoutMs) {
             }).detach();
     } catch (const std::system_error& e) {
         --g_runningWorkerCount;
+        m_ending = nullptr;
         g_theLog.Printf(LOG_ERROR, "CWorkerThread::RunThread cannot start a thread: error %d\n",
                         e.code().value());
         throw CMemFullError::GetSafeError(ERR_HERE);
     }
+}
 
+void CWorkerThread::Wait() {
     // A failure of the pump must not unwind past a running worker: cancel
     // it, wait for its end and pass the failure on afterwards.
     const std::exception_ptr waitError =
         WaitPumping([this](milliseconds step) { return WaitForEnd(step); },
                     [&](bool pumpFailed) {
                         const auto elapsed =
-                            std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+                            std::chrono::duration_cast<milliseconds>(Clock::now() - m_start);
                         if (pumpFailed || IsAppStopping() ||
-                            (timeoutMs != kNoTimeout && elapsed.count() > timeoutMs))
+                            (m_timeoutMs != kNoTimeout && elapsed.count() > m_timeoutMs))
                             CancelOnce();
                     });
     --g_runningWorkerCount;
 
+    const std::exception_ptr error = std::exchange(m_ending, nullptr)->error;
     if (waitError)
         std::rethrow_exception(waitError);
-    if (std::exception_ptr error = std::exchange(m_ending, nullptr)->error) {
+    if (error) {
         g_theLog.Printf(LOG_ERROR, "CWorkerThread::RunThread rethrowing exception\n");
         std::rethrow_exception(error);
     }

@@ -28,6 +28,16 @@ public:
     // worker is refused at once with the out-of-memory error.
     void RunThread(int timeoutMs);
 
+    // RunThread in two halves, for work that runs while its caller does
+    // something else: Start() returns as soon as the worker runs (or throws
+    // as RunThread would); Wait(), which must follow before the object goes,
+    // waits for its end as RunThread does, with the time-out counted from
+    // Start(), and throws the worker's error.
+    void Start(int timeoutMs);
+    void Wait();
+    // Asks a started worker to end early, as a stop would (once at most).
+    void CancelOnce();
+
 protected:
     // The work, on the worker thread.
     virtual void Run() = 0;
@@ -41,8 +51,9 @@ private:
     // Runs the work; returns its error, if any.
     std::exception_ptr ThreadProc();
     bool WaitForEnd(std::chrono::milliseconds step);
-    void CancelOnce();
 
     std::shared_ptr<Ending> m_ending;
     bool m_cancelled = false;
+    std::chrono::steady_clock::time_point m_start;
+    int m_timeoutMs = kNoTimeout;
 };

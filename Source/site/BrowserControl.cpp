@@ -9,9 +9,9 @@
 #include "platform/SystemError.h"
 #include "platform/Url.h"
 #include "site/Clock.h"
-#include "site/DownloadPageThread.h"
 #include "site/Link.h"
 #include "site/Page.h"
+#include "site/PrefetchThread.h"
 #include "site/RedirectingTransfer.h"
 
 #include <sys/stat.h>
@@ -67,7 +67,7 @@ public:
 
 CBrowserControl::CBrowserControl() = default;
 
-CBrowserControl::~CBrowserControl() = default;
+CBrowserControl::~CBrowserControl() { DropPrefetch(); }
 
 bool CBrowserControl::Init() {
     m_client = std::make_unique<HttpClient>(GetUserAgent());
@@ -77,6 +77,7 @@ bool CBrowserControl::Init() {
 }
 
 void CBrowserControl::Close() {
+    DropPrefetch();
     m_client.reset();
     m_renderer.reset();
 }
@@ -97,10 +98,8 @@ CPageHeaders CBrowserControl::LoadUrl(const std::string& url, int flags) {
     return LoadPage(page, flags);
 }
 
-CPageHeaders CBrowserControl::DownloadPage(CPage& page, int flags) {
-    CDownloadPageThread worker(*this, page, flags);
-    worker.RunThread(ClampToInt(int64_t{g_thePrefs->PageTimeout} + kRunnerGraceMs));
-    return worker.GetHeaders();
+int CBrowserControl::RunnerTimeoutMs() {
+    return ClampToInt(int64_t{g_thePrefs->PageTimeout} + kRunnerGraceMs);
 }
 
 CPageHeaders CBrowserControl::DownloadHeaders(const std::string& url) {

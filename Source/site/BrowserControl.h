@@ -9,13 +9,17 @@
 #include "site/HeldBodies.h"
 #include "site/IBrowserControl.h"
 #include "site/IPageRenderer.h"
+#include "site/PageRequest.h"
 #include "site/PerfTimer.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+class CPrefetchThread;
 class HttpClient;
 struct HttpResponse;
 
@@ -41,8 +45,17 @@ public:
     // Downloads the page and shows it in the pane.
     virtual CPageHeaders LoadPage(CPage& page, int flags) = 0;
 
-    // Runs the GET on a download worker within the PageTimeout setting.
+    // Runs the GET on a download worker within the PageTimeout setting, or
+    // takes the result of the page's prefetch when it made the same request.
     CPageHeaders DownloadPage(CPage& page, int flags) override;
+    // Starts the GET of an http or https page on a download worker and
+    // returns at once. The transfer reads nothing of the model, and nothing
+    // of its answer reaches the model until DownloadPage takes it: its
+    // redirects are kept and reported to the page then. One prefetch at a
+    // time; a new one drops the one before.
+    void PrefetchPage(CPage& page, int flags) override;
+    // Cancels a prefetch not taken, waits for its end and removes its body.
+    void DropPrefetch() override;
     // A HEAD request; every failure before a response gives 503.
     CPageHeaders DownloadHeaders(const std::string& url) override;
     // For a file link the file itself; otherwise a file in the run's
@@ -66,6 +79,12 @@ public:
     // The body of a GET, on the download worker. cancelled (may be null) is
     // the worker's cancel request.
     CPageHeaders DownloadPage2(CPage& page, int flags, const std::atomic<bool>* cancelled);
+    // The GET of a request, on a worker: redirects go to onRedirect with
+    // each new canonical address; cancelled is polled during the transfer.
+    CPageHeaders FetchPage(const CPageRequest& request, const std::function<bool()>& cancelled,
+                           const std::function<void(const std::string&)>& onRedirect);
+    // Moves the page to the address a redirect gave it.
+    static void MovePage(CPage& page, const std::string& newUrl);
 
     // The headers record of a response to a request for url.
     static CPageHeaders GetHeaders(const HttpResponse& response, const std::string& url);
@@ -84,6 +103,13 @@ protected:
 private:
     CPageHeaders ReadLocalFile(const CPage& page) const;
     void MarkEndOfDownload();
+    CPageRequest MakeRequest(const CPage& page, int flags) const;
+    // The worker runner's time-out of a GET: after the transfer's own.
+    static int RunnerTimeoutMs();
+    // The prefetch of the page, when one was started for it; null otherwise.
+    std::unique_ptr<CPrefetchThread> TakePrefetchOf(const CPage& page);
+    // Waits for the prefetch's end and forgets its result and body.
+    void Discard(std::unique_ptr<CPrefetchThread> prefetch);
 
     std::unique_ptr<HttpClient> m_client;
     std::unique_ptr<IPageRenderer> m_renderer;
@@ -91,6 +117,10 @@ private:
     std::atomic<uint64_t> m_endOfLastDownload{0};
     CPerfTimer m_downloadTimer;
     CHeldBodies m_heldBodies;
+    // DownloadPage may run on a parse worker (the checker fetches inline
+    // targets) while the walk starts a prefetch: the slot is guarded.
+    std::mutex m_prefetchLock;
+    std::unique_ptr<CPrefetchThread> m_prefetch;
 };
 
 // The content type of a file name or URL path by its extension: the table's

@@ -34,33 +34,32 @@ enum class EarlyEnd { None, NotModified, UnknownType, Stopped, FileFailed, TooLo
 // at all; the body goes into the page's file.
 class PageSink : public HttpSink {
 public:
-    PageSink(CBrowserControl& control, CHeldBodies& held, CPage& page, int flags,
-             const std::string& url)
-        : m_control(control), m_held(held), m_page(page), m_flags(flags), m_url(url),
-          m_stored(page.GetHeaders()), m_now(GetCurrentFileTime()),
+    PageSink(CHeldBodies& held, const CPageRequest& request)
+        : m_held(held), m_request(request), m_now(GetCurrentFileTime()),
           m_body(CBodyFile::kMaxBodyBytes, held.Room(), held.TakeSpare()) {}
 
     bool OnHead(const HttpResponse& response) override {
-        headers = CBrowserControl::GetHeaders(response, m_url);
+        headers = CBrowserControl::GetHeaders(response, m_request.url);
         if (headers.contentLength == 0)
-            headers.contentLength = m_stored.contentLength;
-        if ((m_flags & kRequestKnownTypesOnly) && !IsKnownMimeType(headers.mimeType.View()) &&
-            !IsKnownMimeType(m_page.GetEffectiveMimeType().View())) {
+            headers.contentLength = m_request.storedContentLength;
+        if ((m_request.flags & kRequestKnownTypesOnly) &&
+            !IsKnownMimeType(headers.mimeType.View()) &&
+            !IsKnownMimeType(m_request.effectiveMimeType)) {
             end = EarlyEnd::UnknownType;
             headers.status = headers.GetEffectiveStatus();
             return false;
         }
-        if ((m_flags & kRequestRecheck) && IsNotModified()) {
+        if ((m_request.flags & kRequestRecheck) && IsNotModified()) {
             end = EarlyEnd::NotModified;
             headers.status = kStatusNotModified;
             return false;
         }
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 reading body\n");
-        m_fileName = m_control.GetPageFileName(m_page);
+        const std::string& fileName = m_request.fileName;
         // This download's body replaces the one held from an earlier one.
-        m_held.Release(m_fileName);
-        if (!m_body.Open(m_fileName)) {
-            g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", m_fileName.c_str(),
+        m_held.Release(fileName);
+        if (!m_body.Open(fileName)) {
+            g_theLog.Printf(LOG_CRAWL, "CFileHandle::fopen %s failed %d\n", fileName.c_str(),
                             static_cast<int>(sys::Win32CodeFromErrno(errno)));
             return Fail(EarlyEnd::FileFailed);
         }
@@ -79,7 +78,7 @@ public:
             return;
         Took(m_body.Finish());
         if (m_body.IsInMemory())
-            m_held.Hold(m_fileName, m_body.TakeMemory());
+            m_held.Hold(m_request.fileName, m_body.TakeMemory());
     }
 
     int64_t BytesReceived() const { return m_body.GetBytesReceived(); }
@@ -91,9 +90,9 @@ private:
     // A re-checked page that was fine, has the same date, has not expired
     // and is not marked as changed keeps its body.
     bool IsNotModified() const {
-        return GetEffectiveStatus(m_stored.status) == kStatusOk &&
-               headers.lastModified == m_stored.lastModified && m_now < m_stored.expires &&
-               !m_page.HasFlag(kPageChanged);
+        return GetEffectiveStatus(m_request.storedStatus) == kStatusOk &&
+               headers.lastModified == m_request.storedLastModified &&
+               m_now < m_request.storedExpires && !m_request.markedChanged;
     }
 
     bool Took(CBodyFile::Result result) {
@@ -119,14 +118,9 @@ private:
         return false;
     }
 
-    CBrowserControl& m_control;
     CHeldBodies& m_held;
-    CPage& m_page;
-    int m_flags;
-    const std::string& m_url;
-    const CPageHeaders m_stored;
+    const CPageRequest& m_request;
     const uint64_t m_now;
-    std::string m_fileName;
     CBodyFile m_body;
 };
 
@@ -147,40 +141,69 @@ std::vector<std::string> RequestHeaders(const CPage& page) {
     return lines;
 }
 
+} // namespace
+
 // A redirect gives the page's own link an alias, which the program's link
 // registry learns at once, so that links to the new address find the page.
-void MovePage(CPage& page, const std::string& newUrl) {
+void CBrowserControl::MovePage(CPage& page, const std::string& newUrl) {
     page.OnRedirect(newUrl);
     if (g_theWeb && page.GetOwnLink() && page.GetAltLink())
         g_theWeb->RegisterLink(*page.GetOwnLink());
 }
-} // namespace
+
+CPageRequest CBrowserControl::MakeRequest(const CPage& page, int flags) const {
+    CPageRequest request;
+    request.url = page.GetUrl().Str();
+    request.headers = RequestHeaders(page);
+    request.fileName = GetPageFileName(page);
+    request.flags = flags;
+    request.timeoutMs = g_thePrefs->PageTimeout;
+    const CPageHeaders& stored = page.GetHeaders();
+    request.storedStatus = stored.status;
+    request.storedContentLength = stored.contentLength;
+    request.storedLastModified = stored.lastModified;
+    request.storedExpires = stored.expires;
+    request.markedChanged = page.HasFlag(kPageChanged);
+    if (flags & kRequestKnownTypesOnly)
+        request.effectiveMimeType = page.GetEffectiveMimeType().Str();
+    return request;
+}
 
 CPageHeaders CBrowserControl::DownloadPage2(CPage& page, int flags,
                                             const std::atomic<bool>* cancelled) {
+    const CLink* own = page.GetOwnLink();
+    if (own && own->GetScheme() == kSchemeFile) {
+        CPerfTimerScope timer(m_downloadTimer);
+        g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 IN %s\n", page.GetUrl().c_str());
+        return ReadLocalFile(page);
+    }
+    return FetchPage(
+        MakeRequest(page, flags), [cancelled] { return cancelled && cancelled->load(); },
+        [&page](const std::string& newUrl) { MovePage(page, newUrl); });
+}
+
+CPageHeaders CBrowserControl::FetchPage(const CPageRequest& page,
+                                        const std::function<bool()>& cancelled,
+                                        const std::function<void(const std::string&)>& onRedirect) {
     const uint64_t start = Clock().NowMs();
     CPerfTimerScope timer(m_downloadTimer);
-    const std::string url = page.GetUrl().Str();
+    const std::string& url = page.url;
     g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 IN %s\n", url.c_str());
-
-    const CLink* own = page.GetOwnLink();
-    if (own && own->GetScheme() == kSchemeFile)
-        return ReadLocalFile(page);
 
     CPageHeaders headers;
     if (!m_client) {
         headers.status = kHttpFailed;
     } else {
         HttpRequest request;
-        request.headers = RequestHeaders(page);
-        request.timeoutMs = g_thePrefs->PageTimeout;
-        request.cancelled = [cancelled] { return cancelled && cancelled->load(); };
+        request.headers = page.headers;
+        request.timeoutMs = page.timeoutMs;
+        request.cancelled = cancelled;
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::DownloadPage2 sending request\n");
 
-        PageSink sink(*this, m_heldBodies, page, flags, url);
-        const RedirectingResult outcome =
-            PerformRedirecting(*m_client, request, url, sink,
-                               [&page](const std::string& newUrl, int) { MovePage(page, newUrl); });
+        PageSink sink(m_heldBodies, page);
+        const RedirectingResult outcome = PerformRedirecting(
+            *m_client, request, url, sink,
+            [&onRedirect](const std::string& newUrl, int) { onRedirect(newUrl); });
         const HttpResult& result = outcome.result;
         if (sink.end == EarlyEnd::None && !result.headComplete) {
             headers.status = result.status;

@@ -27,6 +27,11 @@ public:
     // GETs the page's address into its local file (PageTimeout applies);
     // failures come back as the status of the headers.
     virtual CPageHeaders DownloadPage(CPage& page, int flags) = 0;
+    // Starts the GET of the page that the walk collects next, to be taken by
+    // its DownloadPage with the same flags; a layer that cannot does nothing.
+    virtual void PrefetchPage(CPage& /*page*/, int /*flags*/) {}
+    // Drops a prefetch not taken (the walk ended or went elsewhere).
+    virtual void DropPrefetch() {}
     // A HEAD request for the address, sent to its own scheme, host and port.
     virtual CPageHeaders DownloadHeaders(const std::string& url) = 0;
     // The local file that holds the page's body (the name only: a body held

@@ -82,6 +82,7 @@ void CPageCollector::CollectSteps(CPage& page, int& requestFlags) const {
     if (site && site == m_web.GetMainSite() && parsable) {
         SetStatusTextRes(50004, page.GetUrl().c_str());
         if (!own->HasFlag(kLinkNoMap)) {
+            PrefetchNextPage(requestFlags);
             ParseAndCheckPage(m_web, page, *m_browser);
             m_browser->AddRenderedLinks(page);
         }
@@ -156,6 +157,21 @@ void CPageCollector::DownloadAndClassify(CPage& page, int requestFlags) const {
         page.SetStatus(status);
         throw CFileNotFoundError(ERR_HERE);
     }
+}
+
+// The next page's download may overlap this page's parse only where nothing
+// anyone sees can tell: no server-load delay to keep between the two, no
+// check that fetches other pages during the parse, and the plain walk of a
+// new map, in which the parse only adds pages after the next one.
+void CPageCollector::PrefetchNextPage(int requestFlags) const {
+    if (!m_nextPage || g_thePrefs->PageDelay > 0 || g_thePrefs->ParseJavaScript ||
+        m_web.GetTraverseMode() != kModeMainSite || m_web.GetTraverseKind() != kKindNew ||
+        g_appState != kAppCrawling)
+        return;
+    CPage* const next = m_nextPage();
+    const CLink* const own = next ? next->GetOwnLink() : nullptr;
+    if (own && own->HasFlag(kLinkExists) && next->GetStatus() != kStatusNotCollected)
+        m_browser->PrefetchPage(*next, requestFlags);
 }
 
 // A failed snapshot means no picture: the page is kept without one.

@@ -2,14 +2,21 @@
 // What a walk does for one page: download it through the walk's download
 // layer, classify the response, parse and check it, keep the server-load
 // delay, keep its thumbnail and remove the downloaded body.
+#include <functional>
+#include <utility>
+
 class CPage;
 class CWeb;
 class IBrowserControl;
 
 class CPageCollector {
 public:
-    // browser may be null: no page is then collected.
-    CPageCollector(CWeb& web, IBrowserControl* browser) : m_web(web), m_browser(browser) {}
+    // browser may be null: no page is then collected. nextPage, when given,
+    // tells which page the walk hands out after the one being collected,
+    // without handing it out; that page's download may then run while the
+    // current one is parsed.
+    CPageCollector(CWeb& web, IBrowserControl* browser, std::function<CPage*()> nextPage = {})
+        : m_web(web), m_browser(browser), m_nextPage(std::move(nextPage)) {}
 
     // Throws nothing: the page's status tells how it went.
     void Collect(CPage& page) const;
@@ -18,6 +25,7 @@ private:
     void CollectSteps(CPage& page, int& requestFlags) const;
     void DownloadAndClassify(CPage& page, int requestFlags) const;
     void KeepPicture(CPage& page, int requestFlags) const;
+    void PrefetchNextPage(int requestFlags) const;
     bool IsRecheck() const;
     // A re-check's link marks: cleared before the page is parsed again,
     // then the links not found again are removed.
@@ -26,6 +34,7 @@ private:
 
     CWeb& m_web;
     IBrowserControl* m_browser;
+    std::function<CPage*()> m_nextPage;
 };
 
 // Removes the page's downloaded body from the run's temporary folder (never

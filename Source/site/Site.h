@@ -83,6 +83,8 @@ public:
     // The walk's next page, marked visited, or null; scans on from where
     // the last call stopped, and drops check texts 60 s old on the way.
     CPage* GetNextUnvisitedPage();
+    // The page GetNextUnvisitedPage would give now, left as it is.
+    CPage* PeekNextUnvisitedPage() const;
     // Marks a visited page of this site reached again through a fragment;
     // the second pass hands such pages out in the order they were found.
     void MarkReachedAgain(CPage& page);

@@ -35,6 +35,13 @@ CPage* CSite::GetNextUnvisitedPage() {
     return nullptr;
 }
 
+CPage* CSite::PeekNextUnvisitedPage() const {
+    for (std::size_t place = m_walkCursor; place < m_pages.size(); ++place)
+        if (!m_pages[place]->HasFlag(kPageVisited))
+            return m_pages[place].get();
+    return nullptr;
+}
+
 void CSite::SweepOldCheckTexts(uint64_t now) {
     const uint64_t tick = Clock().NowMs();
     if (tick - m_lastExpirySweepMs < kCheckTextSweepMs)

@@ -45,7 +45,8 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
 }
 
 CWebWalk::CWebWalk(CWeb& web, IBrowserControl* browser)
-    : m_web(web), m_aliases(web, browser), m_collector(web, browser) {}
+    : m_web(web), m_browser(browser), m_aliases(web, browser),
+      m_collector(web, browser, [this] { return PeekNextPage(); }) {}
 
 void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind) {
     CPerfTimerScope timer(m_web.GetTimer(kTimerTraverse));
@@ -160,6 +161,15 @@ void CWebWalk::DropStartLink(const CLink* link) {
 }
 
 void CWebWalk::Walk(uint64_t startedMs, int& handedOut) {
+    // A page fetched ahead that the walk did not come to (a stop, an error)
+    // leaves nothing behind.
+    struct PrefetchDrop {
+        IBrowserControl* browser;
+        ~PrefetchDrop() {
+            if (browser)
+                browser->DropPrefetch();
+        }
+    } dropPrefetch{m_browser};
     while (CPage* page = GetNextPage()) {
         if (!StillCrawling())
             break;
@@ -230,6 +240,11 @@ CPage* CWebWalk::NextUnvisitedPage() {
         return main ? main->GetNextUnvisitedPage() : nullptr;
     }
     return NextUnvisitedPageOfAllSites();
+}
+
+CPage* CWebWalk::PeekNextPage() const {
+    const CSite* main = m_web.m_model.scope.mainSite;
+    return main ? main->PeekNextUnvisitedPage() : nullptr;
 }
 
 // The page of the first site in the web's order that has one left, as a

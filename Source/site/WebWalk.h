@@ -40,6 +40,8 @@ private:
     void DropStartLink(const CLink* link);
     void ReadRobotsTxt(CSite& site);
     CPage* NextUnvisitedPage();
+    // The page NextUnvisitedPage gives next on the main site, left unvisited.
+    CPage* PeekNextPage() const;
     CPage* NextUnvisitedPageOfAllSites();
     void SweepSitesPassedOver();
     void Walk(uint64_t startedMs, int& handedOut);
@@ -47,6 +49,7 @@ private:
     void ReportProgress(const CPage& page, int handedOut, uint64_t startedMs);
 
     CWeb& m_web;
+    IBrowserControl* m_browser;
     CAliasResolver m_aliases;
     CPageCollector m_collector;
     // The all-sites first pass: the places, in the web's order, of the

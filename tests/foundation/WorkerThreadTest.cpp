@@ -198,6 +198,52 @@ TEST_F(WorkerThreadTest, AFailingPumpStillWaitsForTheWorker) {
     EXPECT_EQ(g_runningWorkerCount, 0);
 }
 
+// A started worker counts as running until it is waited for; the wait
+// passes its error on, and its time-out counts from the start, not from the
+// wait, as does a cancel asked for before the wait.
+TEST_F(WorkerThreadTest, AStartedWorkerIsWaitedForLaterAsRunThreadWould) {
+    TestWorker failing([](TestWorker&) {
+        std::this_thread::sleep_for(50ms);
+        throw 7;
+    });
+    failing.Start(CWorkerThread::kNoTimeout);
+    EXPECT_EQ(g_runningWorkerCount, 1);
+    try {
+        failing.Wait();
+        ADD_FAILURE() << "no error";
+    } catch (const CError& e) {
+        EXPECT_EQ(e.GetCode(), 7u);
+    }
+    EXPECT_EQ(g_runningWorkerCount, 0);
+
+    struct Case {
+        const char* name;
+        int timeoutMs;
+        std::function<void(TestWorker&)> beforeWait;
+    };
+    const Case cases[] = {
+        {"time-out passed before the wait", 200,
+         [](TestWorker&) { std::this_thread::sleep_for(400ms); }},
+        {"cancelled before the wait", CWorkerThread::kNoTimeout,
+         [](TestWorker& worker) {
+             worker.CancelOnce();
+             g_appState = kAppStopping; // a second reason: still one cancel
+         }},
+    };
+    for (const Case& c : cases) {
+        TestWorker worker([](TestWorker& self) { self.WaitForCancel(); });
+        worker.Start(c.timeoutMs);
+        c.beforeWait(worker);
+        const auto waitStart = Clock::now();
+        worker.Wait();
+        EXPECT_LT(Clock::now() - waitStart, 20s) << c.name;
+        EXPECT_TRUE(worker.ended) << c.name;
+        EXPECT_EQ(worker.cancelCount, 1) << c.name;
+        g_appState = kAppIdle;
+    }
+    EXPECT_EQ(g_runningWorkerCount, 0);
+}
+
 TEST_F(WorkerThreadTest, AThirtyFirstWorkerIsRefusedAtOnce) {
     std::atomic<bool> release{false};
     std::vector<std::unique_ptr<TestWorker>> workers;

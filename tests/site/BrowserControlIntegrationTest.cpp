@@ -269,6 +269,83 @@ TEST_F(BrowserControlTest, RedirectsAreFollowedAndReportedToThePage) {
     EXPECT_EQ(first.RequestCount("/loop"), 21u);
 }
 
+// Polls until the server has seen count requests for path; false after limit.
+bool WaitForRequests(const LoopbackServer& server, const std::string& path, size_t count,
+                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = Clock::now() + limit;
+    while (server.RequestCount(path) < count && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return server.RequestCount(path) >= count;
+}
+
+// A page fetched ahead is the page's download only when collected with the
+// same request; until then the page does not move, and a prefetch dropped
+// leaves no body behind.
+TEST_F(BrowserControlTest, APrefetchIsTakenOnlyByTheSameRequest) {
+    LoopbackServer first;
+    LoopbackServer second;
+    second.On("/landing", LoopbackReply{200, "text/html", {}, "<p>landed</p>"});
+    const std::string elsewhere = "http://localhost:" + std::to_string(second.Port()) + "/landing";
+    first.On("/away", LoopbackReply::Redirect(301, elsewhere));
+    LoopbackReply error;
+    error.status = 500;
+    error.body = "trouble";
+    first.On("/error", error);
+    first.On("/page", LoopbackReply{200, "text/html", {}, "<p>page</p>"});
+
+    CPage& from = MakePage(first.Url("/"));
+    CPage& away = MakePage(first.Url("/away"), &from);
+    control.PrefetchPage(away, kRequestNoCacheWrite);
+    ASSERT_TRUE(WaitForRequests(second, "/landing", 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(away.GetOwnLink()->GetAlias().empty());
+    EXPECT_NE(away.GetOwnLink()->GetLocality(), kLocalityOtherSite);
+
+    CPageHeaders headers = control.DownloadPage(away, kRequestNoCacheWrite);
+    EXPECT_EQ(headers.status, 200);
+    EXPECT_EQ(headers.redirectStatus, 301);
+    EXPECT_EQ(away.GetOwnLink()->GetAlias().Str(), elsewhere);
+    EXPECT_EQ(away.GetOwnLink()->GetLocality(), kLocalityOtherSite);
+    EXPECT_EQ(web.FindExistingPage(CLink(kLinkAnchor, elsewhere, nullptr)), &away);
+    EXPECT_EQ(Body(away), "<p>landed</p>");
+    EXPECT_EQ(first.RequestCount("/away"), 1u);
+    EXPECT_EQ(first.Requests().back().Header("Referer"), first.Url("/"));
+
+    CPage& failing = MakePage(first.Url("/error"));
+    control.PrefetchPage(failing, 0);
+    headers = control.DownloadPage(failing, 0);
+    EXPECT_EQ(headers.status, 500);
+    EXPECT_EQ(first.RequestCount("/error"), 1u);
+
+    struct Case {
+        const char* name;
+        std::function<void(CPage&)> between;
+        int downloadFlags;
+        bool bodyGone; // before the page's own download
+    };
+    const Case dropped[] = {
+        {"other flags", [](CPage&) {}, kRequestNoCacheWrite, false},
+        {"dropped", [this](CPage&) { control.DropPrefetch(); }, 0, true},
+        {"another page's prefetch", [&](CPage&) { control.PrefetchPage(from, 0); }, 0, true},
+        {"page changed", [](CPage& page) { page.GetHeaders().contentLength = 99; }, 0, false},
+    };
+    for (const Case& c : dropped) {
+        CPage& page = MakePage(first.Url("/page"));
+        const size_t asked = first.RequestCount("/page");
+        control.PrefetchPage(page, 0);
+        ASSERT_TRUE(WaitForRequests(first, "/page", asked + 1)) << c.name;
+        c.between(page);
+        if (c.bodyGone) {
+            EXPECT_FALSE(HasBody(page)) << c.name;
+        }
+        headers = control.DownloadPage(page, c.downloadFlags);
+        EXPECT_EQ(headers.status, 200) << c.name;
+        EXPECT_EQ(first.RequestCount("/page"), asked + 2) << c.name;
+        EXPECT_EQ(Body(page), "<p>page</p>") << c.name;
+        control.DropPrefetch();
+    }
+}
+
 TEST_F(BrowserControlTest, AddressesGoOnTheWireEncoded) {
     // The raw server keeps the request head exactly as it came.
     RawTcpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");

@@ -7,6 +7,7 @@
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
 #include "harness/TestCertificates.h"
+#include "site/IPageParser.h"
 #include "site/Link.h"
 #include "site/ModelInvariants.h"
 #include "site/Page.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -89,6 +92,51 @@ std::string Listing(const CWeb& web, const Addresses& at) {
 
 std::string ExpectedListing(const std::string& name) { return ReadFileBytes(kFixture / name); }
 
+// The crawl's parser with hooks that run on the parse worker before and
+// after each page's parse.
+class HookedParser : public IPageParser {
+public:
+    explicit HookedParser(IPageParser& inner) : m_inner(inner) {}
+    void ParseFile(CPage& page, const std::string& fileName) override {
+        if (beforeParse)
+            beforeParse(page);
+        m_inner.ParseFile(page, fileName);
+        if (afterParse)
+            afterParse(page);
+    }
+    void ReadRobotsTxt(CSite& site, const CLink& robotsLink) override {
+        m_inner.ReadRobotsTxt(site, robotsLink);
+    }
+    std::function<void(const CPage&)> beforeParse;
+    std::function<void(const CPage&)> afterParse;
+
+private:
+    IPageParser& m_inner;
+};
+
+// Polls until the server has seen a GET of path; false after limit.
+bool WaitForGet(const LoopbackServer& server, const std::string& path,
+                std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (const LoopbackRequest& request : server.Requests())
+            if (request.method == "GET" && request.path == path)
+                return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// How often each path was asked for with a GET.
+std::map<std::string, int> GetCounts(const LoopbackServer& server) {
+    std::map<std::string, int> counts;
+    for (const LoopbackRequest& request : server.Requests())
+        if (request.method == "GET")
+            ++counts[request.path];
+    return counts;
+}
+
 // The crawl layers, a window that records, and the other host that links
 // leave the site for.
 class CrawlIntegrationTest : public testing::Test, protected CrawlLayers {
@@ -116,7 +164,14 @@ protected:
 
     CPage* Find(const std::string& url) const { return FindPageByUrl(web, url); }
 
+    // The path of a page of the site at root.
+    static std::string PathOf(const CPage& page, const Addresses& at) {
+        return page.GetUrl().Str().substr(at.root.size());
+    }
+
     RecordingAppHost host;
+    HookedParser hookedParser{parser};
+    CGlobalInstall<IPageParser> installHookedParser{g_thePageParser, hookedParser};
     LoopbackServer other;
 };
 
@@ -258,6 +313,126 @@ TEST_F(CrawlIntegrationTest, AnUpdateAfterSaveAndOpenKeepsTheModel) {
             1)
             << run;
         EXPECT_TRUE(CheckModelInvariants(web).empty()) << run;
+    }
+}
+
+// While a page is parsed the next page's GET runs; the page is then
+// collected from that answer, its redirect applied as it is collected, and
+// the model is the one a crawl of one page at a time finds.
+TEST_F(CrawlIntegrationTest, TheNextPageIsFetchedWhileThePageBeforeIsParsed) {
+    LoopbackServer server;
+    const Addresses at{server.Url(""), "http://localhost:" + std::to_string(other.Port())};
+    ServeFixture(server, at);
+    std::map<std::string, std::string> aheadOf = {
+        {"/base.htm", "/moved.htm"}, // a redirect within the site
+        {"/moved.htm", "/away.htm"}, // a redirect to another host
+    };
+    std::map<std::string, bool> fetchedAhead;
+    hookedParser.beforeParse = [&](const CPage& page) {
+        const auto next = aheadOf.find(PathOf(page, at));
+        if (next != aheadOf.end())
+            fetchedAhead[next->second] = WaitForGet(server, next->second, std::chrono::seconds(30));
+    };
+    Crawl(at.root + "/");
+    EXPECT_EQ(Listing(web, at), ExpectedListing("site-http.listing"));
+    EXPECT_TRUE(CheckModelInvariants(web).empty());
+    EXPECT_TRUE(BodiesLeft().empty());
+    std::map<std::string, int> gets = GetCounts(server);
+    for (const auto& [before, next] : aheadOf) {
+        EXPECT_TRUE(fetchedAhead[next]) << next << " during " << before;
+        EXPECT_EQ(gets[next], 1) << next;
+    }
+}
+
+// A server error on a page fetched ahead is the page's status, as it would
+// be when fetched in turn.
+TEST_F(CrawlIntegrationTest, AServerErrorOnAPageFetchedAheadIsItsStatus) {
+    LoopbackServer server;
+    server.On("/", LoopbackReply{200,
+                                 "text/html",
+                                 {},
+                                 "<title>Home</title><a href=\"a.htm\">a</a>"
+                                 "<a href=\"err.htm\">e</a><a href=\"b.htm\">b</a>"});
+    server.On("/a.htm", LoopbackReply{200, "text/html", {}, "<title>A</title>"});
+    server.On("/b.htm", LoopbackReply{200, "text/html", {}, "<title>B</title>"});
+    LoopbackReply error;
+    error.status = 500;
+    error.body = "<title>Trouble</title>";
+    server.On("/err.htm", error);
+    bool fetchedAhead = false;
+    hookedParser.beforeParse = [&](const CPage& page) {
+        if (page.GetUrl().Str() == server.Url("/a.htm"))
+            fetchedAhead = WaitForGet(server, "/err.htm", std::chrono::seconds(30));
+    };
+    Crawl(server.Url("/"));
+    EXPECT_TRUE(fetchedAhead);
+    EXPECT_EQ(Find(server.Url("/err.htm"))->GetStatus(), 500);
+    EXPECT_EQ(Find(server.Url("/b.htm"))->GetTitle().Str(), "B");
+    EXPECT_EQ(GetCounts(server)["/err.htm"], 1);
+    EXPECT_TRUE(BodiesLeft().empty());
+}
+
+// A stop during a parse drops the page fetched ahead, in the middle of its
+// body, as promptly as a stop during that page's own download: the page
+// stays unvisited, nothing after it is asked for, and no body stays behind.
+TEST_F(CrawlIntegrationTest, StopDuringAParseDropsThePageFetchedAhead) {
+    LoopbackServer server;
+    server.On("/", LoopbackReply{200,
+                                 "text/html",
+                                 {},
+                                 "<title>Home</title><a href=\"a.htm\">a</a>"
+                                 "<a href=\"big.htm\">big</a><a href=\"c.htm\">c</a>"});
+    server.On("/a.htm", LoopbackReply{200, "text/html", {}, "<title>A</title>"});
+    server.On("/c.htm", LoopbackReply{200, "text/html", {}, "<title>C</title>"});
+    LoopbackReply big = LoopbackReply::Generated(8 << 20, "text/html");
+    big.stallAfter = 64 * 1024; // mid-body until the server is released
+    server.On("/big.htm", big);
+    hookedParser.afterParse = [&](const CPage& page) {
+        if (page.GetUrl().Str() == server.Url("/a.htm") &&
+            WaitForGet(server, "/big.htm", std::chrono::seconds(30)))
+            g_appState = kAppStopping;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    Crawl(server.Url("/"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(g_appState.load(), kAppStopping);
+    CPage* ahead = Find(server.Url("/big.htm"));
+    EXPECT_EQ(ahead->GetStatus(), kStatusNotVisited);
+    EXPECT_EQ(ahead->GetTitle().Str(), "Unvisited");
+    EXPECT_EQ(Find(server.Url("/a.htm"))->GetTitle().Str(), "A");
+    EXPECT_EQ(server.RequestCount("/c.htm"), 0u);
+    EXPECT_FALSE(control.ReleasePageBody(*ahead));
+    EXPECT_TRUE(BodiesLeft().empty());
+    EXPECT_TRUE(CheckModelInvariants(web).empty());
+}
+
+// Where fetching ahead could change what is seen (a server-load delay to
+// keep between pages, page checks that fetch other pages during a parse),
+// each page is fetched only when its turn comes.
+TEST_F(CrawlIntegrationTest, NothingIsFetchedAheadWhereTheOrderOfWorkShows) {
+    struct Case {
+        const char* name;
+        std::function<void(CPrefs&)> set;
+    };
+    const Case cases[] = {
+        {"server-load delay", [](CPrefs& p) { p.PageDelay = 1; }},
+        {"page checks", [](CPrefs& p) { p.ParseJavaScript = 1; }},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        const Addresses at{server.Url(""), "http://localhost:" + std::to_string(other.Port())};
+        ServeFixture(server, at);
+        c.set(prefs);
+        bool fetchedAhead = true;
+        hookedParser.beforeParse = [&](const CPage& page) {
+            if (PathOf(page, at) == "/base.htm")
+                fetchedAhead = WaitForGet(server, "/moved.htm", std::chrono::milliseconds(300));
+        };
+        Crawl(at.root + "/");
+        EXPECT_FALSE(fetchedAhead) << c.name;
+        EXPECT_EQ(Listing(web, at), ExpectedListing("site-http.listing")) << c.name;
+        prefs.PageDelay = 0;
+        prefs.ParseJavaScript = 0;
     }
 }
 

@@ -16,14 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.statusText = response.rawHeaders.substr(0, lineEnd);
     response.status = size > 0 ? data[0] * 4 : 0;
     const CPageHeaders headers = CBrowserControl::GetHeaders(response, "http://h/a.b");
-    for (const std::string* text :
-         {&headers.location.Str(), &headers.mimeType.Str(), &headers.charset.Str(),
-          &headers.etag.Str(), &headers.statusText.Str()}) {
-        if (!IsValidUtf8(*text))
+    for (const CInternString* text : {&headers.location, &headers.mimeType, &headers.charset,
+                                      &headers.etag, &headers.statusText}) {
+        if (!IsValidUtf8(text->View()))
             std::abort();
     }
     for (const auto& [name, value] : headers.otherHeaders) {
-        if (!IsValidUtf8(name.Str()) || !IsValidUtf8(value.Str()))
+        if (!IsValidUtf8(name.View()) || !IsValidUtf8(value.View()))
             std::abort();
     }
     for (const std::string& cookie : headers.cookies) {

@@ -9,8 +9,11 @@
 
 namespace {
 
-std::string WithShortName(const std::string& text, const CPage& page) {
-    return text + " " + GetPageShortName(page);
+std::string WithShortName(std::string_view text, const CPage& page) {
+    std::string label(text);
+    label += ' ';
+    label += GetPageShortName(page);
+    return label;
 }
 
 } // namespace
@@ -21,18 +24,18 @@ std::string GetPageLabel(const CPage* page, int titleStyle) {
     switch (titleStyle) {
     case 0:
     case 1: {
-        const std::string& title =
-            titleStyle == 0 ? page->GetDisplayTitle().Str() : page->GetTitle().Str();
-        return page->IsStatusOk() ? title : WithShortName(title, *page);
+        const std::string_view title =
+            titleStyle == 0 ? page->GetDisplayTitle().View() : page->GetTitle().View();
+        return page->IsStatusOk() ? std::string(title) : WithShortName(title, *page);
     }
     case 2: return GetPageShortName(*page);
-    case 4: return page->GetUrl().Str();
+    case 4: return std::string(page->GetUrl().View());
     default: {
-        const std::string& title = page->GetDisplayTitle().Str();
+        const std::string_view title = page->GetDisplayTitle().View();
         const std::string shortName = GetPageShortName(*page);
-        const bool oneHoldsTheOther = title.find(shortName) != std::string::npos ||
+        const bool oneHoldsTheOther = title.find(shortName) != std::string_view::npos ||
                                       shortName.find(title) != std::string::npos;
-        return oneHoldsTheOther ? title : title + " " + shortName;
+        return oneHoldsTheOther ? std::string(title) : std::string(title) + " " + shortName;
     }
     }
 }
@@ -40,19 +43,19 @@ std::string GetPageLabel(const CPage* page, int titleStyle) {
 std::string GetPageUrlText(const CPage* page, int urlStyle) {
     if (!page)
         return {};
-    return urlStyle == 1 ? page->GetRelativePath() : page->GetUrl().Str();
+    return urlStyle == 1 ? page->GetRelativePath() : std::string(page->GetUrl().View());
 }
 
 std::string GetPageShortName(const CPage& page) {
     const CLink* own = page.GetOwnLink();
-    std::string_view text = own ? std::string_view(own->GetHref().Str()) : std::string_view();
+    std::string_view text = own ? own->GetHref().View() : std::string_view();
     if (text.empty())
-        text = page.GetUrl().Str();
+        text = page.GetUrl().View();
 
     const CSite* site = page.GetSite();
     const CPage* home = site ? site->GetHomePage() : nullptr;
     if (home && home != &page) {
-        const std::string& homeUrl = home->GetUrl().Str();
+        const std::string_view homeUrl = home->GetUrl().View();
         // Keeps the home URL's last character, so that a leading "/" remains.
         if (!homeUrl.empty() && text.starts_with(homeUrl))
             text.remove_prefix(homeUrl.size() - 1);
@@ -75,5 +78,5 @@ std::string GetPageShortName(const CPage& page) {
 std::string GetHomePageTitle() {
     const CSite* site = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
     const CPage* home = site ? site->GetHomePage() : nullptr;
-    return home ? home->GetDisplayTitle().Str() : std::string();
+    return home ? std::string(home->GetDisplayTitle().View()) : std::string();
 }

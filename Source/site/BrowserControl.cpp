@@ -34,20 +34,20 @@ constexpr size_t kMaxBodyFileExtension = 8;
 
 // The extension of the body file: that of the URL's path when it is a
 // short run of ASCII letters and digits after the last "/", else "htm".
-std::string BodyFileExtension(const std::string& address) {
+std::string BodyFileExtension(std::string_view address) {
     const std::optional<url::Parts> parts = url::crack(address);
-    const std::string& path = parts ? parts->path : address;
+    const std::string_view path = parts ? std::string_view(parts->path) : address;
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "htm";
-    const std::string extension = path.substr(dot + 1);
+    const std::string_view extension = path.substr(dot + 1);
     const bool plain =
         !extension.empty() && extension.size() <= kMaxBodyFileExtension &&
         std::all_of(extension.begin(), extension.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         });
-    return plain ? extension : "htm";
+    return plain ? std::string(extension) : "htm";
 }
 
 int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
@@ -140,7 +140,7 @@ CPageHeaders CBrowserControl::DownloadHeaders(const std::string& url) {
 }
 
 std::string CBrowserControl::GetPageFileName(const CPage& page) const {
-    const std::string& address = page.GetUrl().Str();
+    const std::string_view address = page.GetUrl().View();
     const CLink* own = page.GetOwnLink();
     if (own && own->GetScheme() == kSchemeFile)
         return url::filePath(address).value_or(std::string());
@@ -172,7 +172,7 @@ bool CBrowserControl::ReleasePageBody(const CPage& page) {
 CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {
     CPageHeaders headers;
     headers.downloadTime = 0;
-    const std::optional<std::string> path = url::filePath(page.GetUrl().Str());
+    const std::optional<std::string> path = url::filePath(page.GetUrl().View());
     struct stat status {};
     // A device or a pipe is no page: reading one could block or never end.
     if (!path || ::stat(path->c_str(), &status) != 0 ||
@@ -195,7 +195,7 @@ QImage CBrowserControl::RenderOffscreen(const CPage& page, std::string_view mime
         (mimeType.find("text/") == std::string_view::npos &&
          mimeType.find("image/") == std::string_view::npos))
         return {};
-    QImage picture = m_renderer->RenderPage(page.GetUrl().Str());
+    QImage picture = m_renderer->RenderPage(std::string(page.GetUrl().View()));
     MarkEndOfDownload();
     if (!picture.isNull())
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::SnapPage snapped %s mime=%.*s\n",

@@ -131,7 +131,7 @@ std::vector<std::string> RequestHeaders(const CPage& page) {
     const CLink* own = page.GetOwnLink();
     const CPage* source = own ? own->GetSourcePage() : nullptr;
     if (source) {
-        const std::string& from = source->GetUrl().Str();
+        const std::string_view from = source->GetUrl().View();
         const std::string referer =
             "Referer: " + url::toRequestUri(from).value_or(url::escapeUnsafe(from));
         // The header block ends with an empty line: CR LF after each line.
@@ -153,7 +153,7 @@ void CBrowserControl::MovePage(CPage& page, const std::string& newUrl) {
 
 CPageRequest CBrowserControl::MakeRequest(const CPage& page, int flags) const {
     CPageRequest request;
-    request.url = page.GetUrl().Str();
+    request.url = page.GetUrl().View();
     request.headers = RequestHeaders(page);
     request.fileName = GetPageFileName(page);
     request.flags = flags;
@@ -165,7 +165,7 @@ CPageRequest CBrowserControl::MakeRequest(const CPage& page, int flags) const {
     request.storedExpires = stored.expires;
     request.markedChanged = page.HasFlag(kPageChanged);
     if (flags & kRequestKnownTypesOnly)
-        request.effectiveMimeType = page.GetEffectiveMimeType().Str();
+        request.effectiveMimeType = page.GetEffectiveMimeType().View();
     return request;
 }
 

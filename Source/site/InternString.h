@@ -3,14 +3,23 @@
 // are held once in a process-wide pool; a CInternString is a handle to one.
 // Equal texts have equal handles. The pool is guarded by a mutex (the parse
 // worker adds to it while the user-interface thread reads) and is never
-// destroyed, so it outlives every handle; its entries are never erased.
+// destroyed, so it outlives every handle; its texts are never erased and
+// never move, so a handle reads its text without the lock.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 class CInternString {
 public:
+    // One pooled text as the pool lays it out: a use count, the length and
+    // the characters with a NUL after them. Only the count ever changes.
+    struct Record {
+        std::uint32_t uses;
+        std::uint32_t length;
+        const char* Text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+    };
+
     // The shared empty text, which is not counted.
     CInternString() noexcept;
     explicit CInternString(std::string_view text);
@@ -31,42 +40,41 @@ public:
     // Back to the shared empty text.
     void Release() noexcept;
 
-    const std::string& Str() const noexcept { return m_entry->first; }
-    const char* c_str() const noexcept { return m_entry->first.c_str(); }
-    std::string_view View() const noexcept { return m_entry->first; }
-    std::size_t size() const noexcept { return m_entry->first.size(); }
-    bool empty() const noexcept { return m_entry->first.empty(); }
+    std::string_view View() const noexcept { return {m_record->Text(), m_record->length}; }
+    const char* c_str() const noexcept { return m_record->Text(); }
+    std::size_t size() const noexcept { return m_record->length; }
+    bool empty() const noexcept { return m_record->length == 0; }
 
     // Handles of equal texts are equal.
-    bool operator==(const CInternString& other) const noexcept { return m_entry == other.m_entry; }
+    bool operator==(const CInternString& other) const noexcept {
+        return m_record == other.m_record;
+    }
     // Identity of the pooled text, for hashing.
-    const void* Id() const noexcept { return m_entry; }
-
-    using Entry = std::pair<const std::string, std::size_t>;
+    const void* Id() const noexcept { return m_record; }
 
     // A pooled text that a cache keeps without holding a use: pooled texts
     // are never erased, so a handle made from it later needs no lookup.
     class Pooled {
         friend class CInternString;
         Pooled() = default;
-        Entry* m_entry = nullptr;
+        Record* m_record = nullptr;
     };
     Pooled GetPooled() const noexcept {
         Pooled pooled;
-        pooled.m_entry = m_entry;
+        pooled.m_record = m_record;
         return pooled;
     }
     explicit CInternString(Pooled pooled) noexcept;
     void Assign(Pooled pooled) noexcept;
 
 private:
-    Entry* m_entry;
+    Record* m_record;
 };
 
 // Orders handles by their texts (the order in which maps of them are stored).
 struct CInternStringLess {
     bool operator()(const CInternString& a, const CInternString& b) const noexcept {
-        return a.Str() < b.Str();
+        return a.View() < b.View();
     }
 };
 
@@ -78,5 +86,5 @@ void ReleaseInternString(CInternString& handle) noexcept;
 // number of pooled texts: for tests and the memory figures.
 std::size_t InternStringUseCount(std::string_view text);
 std::size_t InternStringPoolSize();
-// Bytes held by the pool's texts and nodes, approximately.
+// Bytes the pool holds from the heap: its text blocks and its table.
 std::size_t InternStringPoolBytes();

@@ -25,7 +25,9 @@ public:
 private:
     void Fail(std::string problem) { m_problems.push_back(std::move(problem)); }
 
-    static std::string Name(const CPage& page) { return "page '" + page.GetUrl().Str() + "'"; }
+    static std::string Name(const CPage& page) {
+        return "page '" + std::string(page.GetUrl().View()) + "'";
+    }
 
     void CheckSites() {
         const CSite* main = m_web.GetMainSite();

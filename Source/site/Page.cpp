@@ -164,7 +164,8 @@ void CPage::SetStatus(int status) {
     // A start address that is not found was found on no page.
     const CPage* referrer = m_ownLink ? m_ownLink->GetSourcePage() : nullptr;
     if (status == kStatusNotFound && referrer)
-        text.Assign(text.Str() + "\n" + FormatResource(50060, referrer->GetUrl().c_str()));
+        text.Assign(std::string(text.View()) + "\n" +
+                    FormatResource(50060, referrer->GetUrl().c_str()));
 }
 
 const CInternString& CPage::GetEffectiveMimeType() const {
@@ -257,7 +258,7 @@ void CPage::FillEmptyTexts(const char* text) {
 }
 
 std::string CPage::GetRelativePath() const {
-    const std::string address = GetUrl().Str();
+    const std::string address(GetUrl().View());
     if (!m_site || !m_ownLink || !m_site->GetHomePage())
         return address;
     const CLink* base = m_site->GetBaseLink() ? m_site->GetBaseLink() : m_site->GetStartLink();

@@ -95,7 +95,7 @@ void CWeb::FinishRead() {
     }
     BindLinksToPages();
     if (m_model.scope.mainSite && m_model.scope.mainSite->GetHomePage())
-        MakeSiteSettings(m_model.scope.mainSite->GetHomePage()->GetUrl().Str());
+        MakeSiteSettings(std::string(m_model.scope.mainSite->GetHomePage()->GetUrl().View()));
     RegisterOwnLinks();
 
     if (CheckStoredTree()) {

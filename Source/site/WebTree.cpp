@@ -114,7 +114,7 @@ private:
         const CLink* own = page.GetOwnLink();
         if (!own || !page.GetSite())
             return nullptr;
-        std::string address = own->GetUrl().Str();
+        std::string address(own->GetUrl().View());
         if (address.find('?') != std::string::npos)
             return nullptr;
         const std::string extension = own->GetExtension();

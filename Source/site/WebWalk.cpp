@@ -73,7 +73,7 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     } else {
         DeleteFolderContents(g_thePrefs->GetThumbnailsFolder());
         m_web.Clear();
-        m_web.MakeSiteSettings(start ? start->GetUrl().Str() : std::string());
+        m_web.MakeSiteSettings(start ? std::string(start->GetUrl().View()) : std::string());
     }
     m_web.RecountPagesAndLinks();
     m_web.m_unvisitedPages = m_web.CountPagesWithStatus(kStatusNotVisited);

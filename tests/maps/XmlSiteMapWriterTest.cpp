@@ -33,8 +33,8 @@ public:
         XmlSiteMapSource source;
         source.home = home;
         source.siteTitle = siteTitle;
-        source.label = [](const CPage& page) { return page.GetTitle().Str(); };
-        source.address = [](const CPage& page) { return page.GetUrl().Str(); };
+        source.label = [](const CPage& page) { return std::string(page.GetTitle().View()); };
+        source.address = [](const CPage& page) { return std::string(page.GetUrl().View()); };
         source.picture = [](const CPage& page, int) {
             return "thumbnails/" + page.GetPictureFileName();
         };
@@ -73,8 +73,8 @@ TEST_F(XmlSiteMapTest, TextReadsBackExactlyInBothEncodings) {
         EXPECT_EQ(Attr(doc, Id(home), "title"), markup) << flags;
         EXPECT_EQ(Attr(doc, Id(page), "title"), foreign) << flags;
         // The address as it is: no HTML escaping under the XML escaping.
-        EXPECT_EQ(Attr(doc, Id(page), "uri"), page->GetUrl().Str()) << flags;
-        EXPECT_NE(page->GetUrl().Str().find('&'), std::string::npos);
+        EXPECT_EQ(Attr(doc, Id(page), "uri"), page->GetUrl().View()) << flags;
+        EXPECT_NE(page->GetUrl().View().find('&'), std::string_view::npos);
     }
     // Declared ASCII, the bytes are ASCII.
     Write(kXmlAsciiOnly);

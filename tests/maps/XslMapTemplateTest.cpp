@@ -137,8 +137,8 @@ protected:
         XmlSiteMapSource source;
         source.home = home;
         source.siteTitle = "Home & Co";
-        source.label = [](const CPage& page) { return page.GetTitle().Str(); };
-        source.address = [](const CPage& page) { return page.GetUrl().Str(); };
+        source.label = [](const CPage& page) { return std::string(page.GetTitle().View()); };
+        source.address = [](const CPage& page) { return std::string(page.GetUrl().View()); };
         source.picture = [](const CPage& page, int) {
             return "thumbnails/" + page.GetPictureFileName();
         };

@@ -79,13 +79,13 @@ TEST_F(BrowserControlTest, FetchesThePageIntoItsFileWithItsHeaders) {
     const CPageHeaders headers = control.DownloadPage(page, kRequestNoCacheWrite);
 
     EXPECT_EQ(headers.status, 200);
-    EXPECT_EQ(headers.mimeType.Str(), "text/html");
-    EXPECT_EQ(headers.charset.Str(), "utf-8");
+    EXPECT_EQ(headers.mimeType.View(), "text/html");
+    EXPECT_EQ(headers.charset.View(), "utf-8");
     EXPECT_EQ(headers.lastModified, UnixTimeToFileTime(784111777));
     EXPECT_EQ(headers.contentLength, static_cast<int>(reply.body.size()));
     EXPECT_EQ(headers.bytesReceived, static_cast<int>(reply.body.size()));
     EXPECT_EQ(headers.cookies, std::vector<std::string>{" id=7"});
-    EXPECT_EQ(headers.otherHeaders.at(CInternString("X-Custom")).Str(), " value");
+    EXPECT_EQ(headers.otherHeaders.at(CInternString("X-Custom")).View(), " value");
     EXPECT_EQ(headers.redirectStatus, kStatusNotVisited);
     EXPECT_EQ(Body(page), "<html>\r\na\r\nb\r\nc</html>");
     EXPECT_GE(control.GetEndOfLastDownload(), before);
@@ -247,8 +247,8 @@ TEST_F(BrowserControlTest, RedirectsAreFollowedAndReportedToThePage) {
     EXPECT_EQ(headers.status, 200);
     EXPECT_EQ(headers.redirectStatus, 301);
     EXPECT_EQ(away.GetOwnLink()->GetLocality(), kLocalityOtherSite);
-    EXPECT_EQ(away.GetOwnLink()->GetAlias().Str(), elsewhere);
-    EXPECT_EQ(away.GetAltLink()->GetUrl().Str(), elsewhere);
+    EXPECT_EQ(away.GetOwnLink()->GetAlias().View(), elsewhere);
+    EXPECT_EQ(away.GetAltLink()->GetUrl().View(), elsewhere);
     EXPECT_EQ(second.RequestCount("/landing"), 1u);
     // The program's web finds the page at its new address.
     EXPECT_EQ(web.FindExistingPage(CLink(kLinkAnchor, elsewhere, nullptr)), &away);
@@ -257,7 +257,7 @@ TEST_F(BrowserControlTest, RedirectsAreFollowedAndReportedToThePage) {
     headers = control.DownloadPage(chain, 0);
     EXPECT_EQ(headers.status, 200);
     EXPECT_EQ(headers.redirectStatus, 307);
-    EXPECT_EQ(chain.GetAltLink()->GetUrl().Str(), first.Url("/hop3"));
+    EXPECT_EQ(chain.GetAltLink()->GetUrl().View(), first.Url("/hop3"));
     EXPECT_NE(chain.GetOwnLink()->GetLocality(), kLocalityOtherSite);
 
     CPage& local = MakePage(first.Url("/local"));
@@ -304,7 +304,7 @@ TEST_F(BrowserControlTest, APrefetchIsTakenOnlyByTheSameRequest) {
     CPageHeaders headers = control.DownloadPage(away, kRequestNoCacheWrite);
     EXPECT_EQ(headers.status, 200);
     EXPECT_EQ(headers.redirectStatus, 301);
-    EXPECT_EQ(away.GetOwnLink()->GetAlias().Str(), elsewhere);
+    EXPECT_EQ(away.GetOwnLink()->GetAlias().View(), elsewhere);
     EXPECT_EQ(away.GetOwnLink()->GetLocality(), kLocalityOtherSite);
     EXPECT_EQ(web.FindExistingPage(CLink(kLinkAnchor, elsewhere, nullptr)), &away);
     EXPECT_EQ(Body(away), "<p>landed</p>");
@@ -453,7 +453,7 @@ TEST_F(BrowserControlTest, LocalFilesAreReadWhereTheyLie) {
     CPage& present = MakePage("file://" + script);
     CPageHeaders headers = control.DownloadPage(present, 0);
     EXPECT_EQ(headers.status, 200);
-    EXPECT_EQ(headers.mimeType.Str(), "text/javascript");
+    EXPECT_EQ(headers.mimeType.View(), "text/javascript");
     EXPECT_EQ(headers.contentLength, 7);
     EXPECT_EQ(headers.bytesReceived, 7);
     EXPECT_EQ(headers.lastModified / kFileTimeUnitsPerSecond,
@@ -523,7 +523,7 @@ TEST_F(BrowserControlTest, PanelessSnapshotsRenderOffScreen) {
         EXPECT_EQ(!control.SnapPage(page, headers, 0).isNull(), c.picture) << c.mimeType;
         EXPECT_EQ(rendered.size(), c.picture ? 1u : 0u) << c.mimeType;
         if (c.picture) {
-            EXPECT_EQ(rendered.front(), page.GetUrl().Str());
+            EXPECT_EQ(rendered.front(), page.GetUrl().View());
             EXPECT_GE(control.GetEndOfLastDownload(), before);
         }
     }

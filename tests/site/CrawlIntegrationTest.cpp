@@ -84,7 +84,7 @@ void ServeFixture(LoopbackServer& server, const Addresses& at) {
 std::string Listing(const CWeb& web, const Addresses& at) {
     std::string listing;
     for (const auto& site : web.GetSites())
-        listing += "site\t" + site->GetStartLink()->GetUrl().Str() + '\t' +
+        listing += "site\t" + std::string(site->GetStartLink()->GetUrl().View()) + '\t' +
                    std::to_string(site->GetPages().size()) +
                    (site->IsBlocked() ? "\tblocked" : "") + '\n';
     return at.Blank(listing + FormatWebListing(web));
@@ -166,7 +166,7 @@ protected:
 
     // The path of a page of the site at root.
     static std::string PathOf(const CPage& page, const Addresses& at) {
-        return page.GetUrl().Str().substr(at.root.size());
+        return std::string(page.GetUrl().View().substr(at.root.size()));
     }
 
     RecordingAppHost host;
@@ -238,11 +238,11 @@ TEST_F(CrawlIntegrationTest, StopDuringAPageKeepsWhatWasFound) {
     // Stopped in its body: the page was not fetched.
     CPage* page = Find(at.root + "/slow.htm");
     EXPECT_EQ(page->GetStatus(), kStatusNotVisited);
-    EXPECT_EQ(page->GetTitle().Str(), "Unvisited");
+    EXPECT_EQ(page->GetTitle().View(), "Unvisited");
     // Nothing after it was asked for, and what was found is finished.
     EXPECT_EQ(server.Requests().back().path, "/slow.htm");
-    EXPECT_EQ(Find(at.root + "/links.htm")->GetTitle().Str(), "Unvisited");
-    EXPECT_EQ(Find(at.root + "/about.htm")->GetTitle().Str(), "About Us");
+    EXPECT_EQ(Find(at.root + "/links.htm")->GetTitle().View(), "Unvisited");
+    EXPECT_EQ(Find(at.root + "/about.htm")->GetTitle().View(), "About Us");
     EXPECT_NE(web.GetWebStruct(), nullptr);
     EXPECT_TRUE(CheckModelInvariants(web).empty());
 }
@@ -266,8 +266,9 @@ TEST_F(CrawlIntegrationTest, LimitsBoundTheCrawl) {
         c.set(prefs);
         Crawl(at.root + "/");
         std::vector<std::string> paths;
-        web.ForEachPage(
-            [&](CPage& page) { paths.push_back(at.Blank(page.GetUrl().Str()).substr(8)); });
+        web.ForEachPage([&](CPage& page) {
+            paths.push_back(at.Blank(std::string(page.GetUrl().View())).substr(8));
+        });
         EXPECT_EQ(paths, c.paths) << c.name;
         // Only the pages in the model were fetched.
         for (const auto& request : server.Requests())
@@ -361,13 +362,13 @@ TEST_F(CrawlIntegrationTest, AServerErrorOnAPageFetchedAheadIsItsStatus) {
     server.On("/err.htm", error);
     bool fetchedAhead = false;
     hookedParser.beforeParse = [&](const CPage& page) {
-        if (page.GetUrl().Str() == server.Url("/a.htm"))
+        if (page.GetUrl().View() == server.Url("/a.htm"))
             fetchedAhead = WaitForGet(server, "/err.htm", std::chrono::seconds(30));
     };
     Crawl(server.Url("/"));
     EXPECT_TRUE(fetchedAhead);
     EXPECT_EQ(Find(server.Url("/err.htm"))->GetStatus(), 500);
-    EXPECT_EQ(Find(server.Url("/b.htm"))->GetTitle().Str(), "B");
+    EXPECT_EQ(Find(server.Url("/b.htm"))->GetTitle().View(), "B");
     EXPECT_EQ(GetCounts(server)["/err.htm"], 1);
     EXPECT_TRUE(BodiesLeft().empty());
 }
@@ -388,7 +389,7 @@ TEST_F(CrawlIntegrationTest, StopDuringAParseDropsThePageFetchedAhead) {
     big.stallAfter = 64 * 1024; // mid-body until the server is released
     server.On("/big.htm", big);
     hookedParser.afterParse = [&](const CPage& page) {
-        if (page.GetUrl().Str() == server.Url("/a.htm") &&
+        if (page.GetUrl().View() == server.Url("/a.htm") &&
             WaitForGet(server, "/big.htm", std::chrono::seconds(30)))
             g_appState = kAppStopping;
     };
@@ -398,8 +399,8 @@ TEST_F(CrawlIntegrationTest, StopDuringAParseDropsThePageFetchedAhead) {
     EXPECT_EQ(g_appState.load(), kAppStopping);
     CPage* ahead = Find(server.Url("/big.htm"));
     EXPECT_EQ(ahead->GetStatus(), kStatusNotVisited);
-    EXPECT_EQ(ahead->GetTitle().Str(), "Unvisited");
-    EXPECT_EQ(Find(server.Url("/a.htm"))->GetTitle().Str(), "A");
+    EXPECT_EQ(ahead->GetTitle().View(), "Unvisited");
+    EXPECT_EQ(Find(server.Url("/a.htm"))->GetTitle().View(), "A");
     EXPECT_EQ(server.RequestCount("/c.htm"), 0u);
     EXPECT_FALSE(control.ReleasePageBody(*ahead));
     EXPECT_TRUE(BodiesLeft().empty());

@@ -26,7 +26,7 @@ HttpResponse Response(const std::string& headerLines, int status = 200,
 
 std::string Other(const CPageHeaders& headers, const std::string& name) {
     const auto found = headers.otherHeaders.find(CInternString(name));
-    return found == headers.otherHeaders.end() ? "<none>" : found->second.Str();
+    return found == headers.otherHeaders.end() ? "<none>" : std::string(found->second.View());
 }
 
 TEST(DownloadHeadersTest, ReadsTheFieldsTheRecordKeeps) {
@@ -47,15 +47,15 @@ TEST(DownloadHeadersTest, ReadsTheFieldsTheRecordKeeps) {
                                              203, "Partial"),
                                     "http://example.invalid/a.gif");
     EXPECT_EQ(headers.status, 203);
-    EXPECT_EQ(headers.statusText.Str(), "Partial");
+    EXPECT_EQ(headers.statusText.View(), "Partial");
     EXPECT_EQ(headers.lastModified, UnixTimeToFileTime(784111777));
     EXPECT_EQ(headers.expires, UnixTimeToFileTime(784111778));
     EXPECT_EQ(headers.contentLength, 1234);
-    EXPECT_EQ(headers.mimeType.Str(), "text/html");
-    EXPECT_EQ(headers.charset.Str(), "iso-8859-1");
-    EXPECT_EQ(headers.etag.Str(), "\"abc\"");
+    EXPECT_EQ(headers.mimeType.View(), "text/html");
+    EXPECT_EQ(headers.charset.View(), "iso-8859-1");
+    EXPECT_EQ(headers.etag.View(), "\"abc\"");
     EXPECT_EQ(headers.flags & kHeaderCaseInsensitive, 0);
-    EXPECT_EQ(headers.location.Str(), "http://example.invalid/a.gif");
+    EXPECT_EQ(headers.location.View(), "http://example.invalid/a.gif");
     EXPECT_EQ(headers.cookies, (std::vector<std::string>{" a=1; Path=/", " b=2"}));
     EXPECT_EQ(Other(headers, "X-Twice"), " second");
     EXPECT_EQ(Other(headers, "content-type"), " lower case is not skipped");
@@ -95,13 +95,13 @@ TEST(DownloadHeadersTest, MissingOrUnreadableValuesKeepTheirDefaults) {
         SCOPED_TRACE(c.name);
         const CPageHeaders headers = CBrowserControl::GetHeaders(Response(c.lines), c.url);
         EXPECT_EQ(headers.contentLength, c.contentLength);
-        EXPECT_EQ(headers.mimeType.Str(), c.mimeType);
-        EXPECT_EQ(headers.location.Str(), c.location);
+        EXPECT_EQ(headers.mimeType.View(), c.mimeType);
+        EXPECT_EQ(headers.location.View(), c.location);
         EXPECT_EQ(headers.lastModified, 0u);
         EXPECT_EQ(headers.expires, kNeverExpires);
     }
     EXPECT_EQ(CBrowserControl::GetHeaders(Response("", 200, std::string(256, 's')), "http://h/")
-                  .statusText.Str(),
+                  .statusText.View(),
               "");
     EXPECT_EQ(
         CBrowserControl::GetHeaders(Response("Server: IBM_HTTP_Server\r\n"), "http://h/").flags,
@@ -124,7 +124,7 @@ TEST(DownloadHeadersTest, ARawBlockTooLongForItsBufferGivesNoCookiesAndNoMap) {
         EXPECT_EQ(headers.otherHeaders.size(), extra ? 0u : 2u);
         EXPECT_EQ(headers.status, 200);
         EXPECT_EQ(headers.contentLength, 5);
-        EXPECT_EQ(headers.mimeType.Str(), "text/css");
+        EXPECT_EQ(headers.mimeType.View(), "text/css");
         EXPECT_EQ(headers.lastModified, UnixTimeToFileTime(784111777));
     }
 }

@@ -38,7 +38,8 @@ protected:
     std::vector<std::string> OutLinks() const {
         std::vector<std::string> links;
         for (const auto& link : page->GetOutLinks())
-            links.push_back(std::to_string(link->GetType()) + " " + link->GetUrl().Str() +
+            links.push_back(std::to_string(link->GetType()) + " " +
+                            std::string(link->GetUrl().View()) +
                             (link->HasFlag(kLinkNoMap) ? " nomap" : ""));
         return links;
     }
@@ -134,8 +135,9 @@ TEST_F(HtmlLinkParserTest, LinksAndTitles) {
         Parse(c.html);
         EXPECT_EQ(OutLinks(), c.links);
         if (c.title) {
-            const std::string expected = *c.title == kPageUrl ? page->GetUrl().Str() : *c.title;
-            EXPECT_EQ(page->GetTitle().Str(), expected);
+            const std::string expected =
+                *c.title == kPageUrl ? std::string(page->GetUrl().View()) : *c.title;
+            EXPECT_EQ(page->GetTitle().View(), expected);
         }
     }
 }
@@ -184,7 +186,7 @@ TEST_F(HtmlLinkParserTest, RobotsMetaStopsCollectingAndBlocksTheHomePage) {
           "href=\"http://b.test/\">");
     EXPECT_TRUE(OutLinks().empty());
     EXPECT_FALSE(page->CollectsLinks());
-    EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), kPageUrl); // BASE is a link too
+    EXPECT_EQ(page->GetAltLink()->GetUrl().View(), kPageUrl); // BASE is a link too
     EXPECT_TRUE(site->IsBlocked());
 
     // Another page: the site is not blocked by it; without the setting nothing changes.
@@ -209,17 +211,17 @@ TEST_F(HtmlLinkParserTest, PageFactsFromTheHead) {
           "<body><a href=x.htm>x</a><applet code=a></applet><applet code=b></applet>");
     EXPECT_TRUE(page->HasFlag(kPageIsXml));
     EXPECT_FALSE(page->HasFlag(kPagePlacesChildren));
-    EXPECT_EQ(page->GetDocType().Str(),
+    EXPECT_EQ(page->GetDocType().View(),
               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">");
-    EXPECT_EQ(page->GetCharset().Str(), "utf-8");
-    EXPECT_EQ(page->GetTitle().Str(), "Caf\xC3\xA9");
-    EXPECT_EQ(page->GetAltLink()->GetUrl().Str(), "http://other.test/b/");
+    EXPECT_EQ(page->GetCharset().View(), "utf-8");
+    EXPECT_EQ(page->GetTitle().View(), "Caf\xC3\xA9");
+    EXPECT_EQ(page->GetAltLink()->GetUrl().View(), "http://other.test/b/");
     EXPECT_EQ(OutLinks(), (LinkList{"1 http://other.test/b/x.htm"}));
     EXPECT_EQ(page->GetAppletCount(), 2);
 
     page = second;
     Parse("<meta http-equiv=content-type content=\"text/html; charset=UTF-16\"><html xmlns=\"x\">");
-    EXPECT_NE(page->GetCharset().Str(), "UTF-16");
+    EXPECT_NE(page->GetCharset().View(), "UTF-16");
     EXPECT_TRUE(page->HasFlag(kPageIsXml));
 }
 
@@ -312,9 +314,9 @@ TEST_F(HtmlLinkParserTest, TextIsReadInThePagesCharset) {
         page->GetHeaders().SetContentType(c.contentType);
         Parse(c.html);
         if (!c.title.empty()) {
-            EXPECT_EQ(page->GetTitle().Str(), c.title);
+            EXPECT_EQ(page->GetTitle().View(), c.title);
         }
-        EXPECT_EQ(page->GetCharset().Str(), c.charset);
+        EXPECT_EQ(page->GetCharset().View(), c.charset);
         EXPECT_EQ(OutLinks(), c.links);
     }
 }
@@ -323,7 +325,7 @@ TEST_F(HtmlLinkParserTest, PageThatCollectsNoLinksStillGetsItsTitle) {
     page->SetCollectLinks(false);
     Parse("<title>T</title><a href=a.htm><frame src=f.htm>");
     EXPECT_TRUE(OutLinks().empty());
-    EXPECT_EQ(page->GetTitle().Str(), "T");
+    EXPECT_EQ(page->GetTitle().View(), "T");
 }
 
 TEST_F(HtmlLinkParserTest, MissingFileLeavesThePageAlone) {
@@ -355,7 +357,7 @@ TEST_F(HtmlLinkParserTest, ScannerFailureEndsTheParseWithThePendingAnchorCommitt
     compiler.Run();
     EXPECT_EQ(OutLinks(),
               (LinkList{"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}));
-    EXPECT_EQ(page->GetTitle().Str(), "T");
+    EXPECT_EQ(page->GetTitle().View(), "T");
 }
 
 class SteppingClock : public IClock {

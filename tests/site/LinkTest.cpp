@@ -66,8 +66,8 @@ TEST_F(LinkTest, HrefsFoundOnAPage) {
     };
     for (const auto& c : cases) {
         const auto link = Make(c.href);
-        EXPECT_EQ(link->GetUrl().Str(), c.url) << c.href.substr(0, 40);
-        EXPECT_EQ(link->GetHref().Str(), c.href) << c.href.substr(0, 40);
+        EXPECT_EQ(link->GetUrl().View(), c.url) << c.href.substr(0, 40);
+        EXPECT_EQ(link->GetHref().View(), c.href) << c.href.substr(0, 40);
         EXPECT_EQ(link->GetScheme(), c.scheme) << c.href.substr(0, 40);
         EXPECT_EQ(link->GetLocality(), c.locality) << c.href.substr(0, 40);
         EXPECT_EQ(link->IsFollowable(), c.followable) << c.href.substr(0, 40);
@@ -77,8 +77,8 @@ TEST_F(LinkTest, HrefsFoundOnAPage) {
 
 TEST_F(LinkTest, BaseElementChangesTheBase) {
     page->SetAltLink(std::make_unique<CLink>(kLinkBase, "http://www.example.com/other/", page));
-    EXPECT_EQ(Make("x.htm")->GetUrl().Str(), "http://www.example.com/other/x.htm");
-    EXPECT_EQ(Make("")->GetUrl().Str(), "http://www.example.com/other/");
+    EXPECT_EQ(Make("x.htm")->GetUrl().View(), "http://www.example.com/other/x.htm");
+    EXPECT_EQ(Make("")->GetUrl().View(), "http://www.example.com/other/");
 }
 
 TEST_F(LinkTest, UnexpectedSchemesAndLongHrefsAreLoggedOnce) {
@@ -101,7 +101,7 @@ TEST_F(LinkTest, TypesDecideFollowingAndTheirOwnShape) {
     EXPECT_EQ(local.GetType(), kLinkLocalFile);
     EXPECT_EQ(local.GetScheme(), kSchemeFile);
     EXPECT_TRUE(local.HasFlag(kLinkExists));
-    EXPECT_EQ(local.GetUrl().Str(), "file://" + file);
+    EXPECT_EQ(local.GetUrl().View(), "file://" + file);
     EXPECT_FALSE(local.IsFollowable());
 
     const CLink missingFile(kLinkAnchor, "file:///no/such/file.htm", nullptr);
@@ -116,7 +116,7 @@ TEST_F(LinkTest, TypesDecideFollowingAndTheirOwnShape) {
     EXPECT_EQ(address.GetLocality(), kLocalityStart);
 
     const CLink pattern(kLinkPattern, "*.PDF", nullptr);
-    EXPECT_EQ(pattern.GetUrl().Str(), "*.PDF");
+    EXPECT_EQ(pattern.GetUrl().View(), "*.PDF");
     EXPECT_FALSE(pattern.IsFollowable());
 
     const CLink userPage(kLinkUserPage, "", nullptr);
@@ -349,12 +349,12 @@ TEST_F(AliasTest, DefaultDocumentsAndFoldersAreOnePageWhenTheServerSaysSo) {
     browser.Answer("http://www.example.com/docs/", 200, 1234, "\"e1\"");
     browser.Answer("http://www.example.com/docs/index.html", 200, 1234, "\"e1\"");
     const auto link = Make("/docs/index.html");
-    EXPECT_EQ(link->GetAlias().Str(), "http://www.example.com/docs/");
+    EXPECT_EQ(link->GetAlias().View(), "http://www.example.com/docs/");
     EXPECT_TRUE(world.web.GetMainSite()->AreAliasesConfirmed());
     EXPECT_EQ(browser.requests.size(), 2u);
 
     // Confirmed once: later default documents take their folder at once.
-    EXPECT_EQ(Make("/news/default.asp")->GetAlias().Str(), "http://www.example.com/news/");
+    EXPECT_EQ(Make("/news/default.asp")->GetAlias().View(), "http://www.example.com/news/");
     EXPECT_EQ(browser.requests.size(), 2u);
 }
 
@@ -395,7 +395,7 @@ TEST_F(AliasTest, CandidatesAreWholeNamesOrExtensionlessAddresses) {
         {"pic.gif", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Make(c.href)->GetAlias().Str(), c.alias) << c.href;
+        EXPECT_EQ(Make(c.href)->GetAlias().View(), c.alias) << c.href;
     EXPECT_TRUE(Make("/y/index.htm", kLinkImage)->GetAlias().empty());
     EXPECT_TRUE(browser.requests.empty());
 }
@@ -414,8 +414,8 @@ TEST_F(AliasTest, AKnownAddressTakesTheRegisteredLinksAlias) {
     own->SetAlias("http://www.example.com/dir/");
     world.web.RegisterLink(*own);
     const auto again = Make("http://www.example.com/dir/");
-    EXPECT_EQ(again->GetUrl().Str(), "http://www.example.com/dir/page.htm");
-    EXPECT_EQ(again->GetAlias().Str(), "http://www.example.com/dir/");
+    EXPECT_EQ(again->GetUrl().View(), "http://www.example.com/dir/page.htm");
+    EXPECT_EQ(again->GetAlias().View(), "http://www.example.com/dir/");
     EXPECT_TRUE(browser.requests.empty());
 }
 

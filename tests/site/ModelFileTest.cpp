@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> Urls(const CWeb& web) {
     std::vector<std::string> urls;
-    web.ForEachPage([&](CPage& page) { urls.push_back(page.GetUrl().Str()); });
+    web.ForEachPage([&](CPage& page) { urls.emplace_back(page.GetUrl().View()); });
     return urls;
 }
 

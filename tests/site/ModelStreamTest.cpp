@@ -142,7 +142,7 @@ TEST_F(ModelStreamTest, TheLetterCaseOfASiteSurvivesSaveAndOpen) {
     EXPECT_EQ(
         opened.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/ABOUT.htm", readHome))
             ->GetUrl()
-            .Str(),
+            .View(),
         "http://www.example.com/ABOUT.htm");
     opened.SetTraverseKind(kKindNone);
 }
@@ -352,8 +352,8 @@ TEST_F(LegacyTest, PageVersions) {
         o.status = c.storedStatus;
         const CPage& page = Open(o);
         EXPECT_EQ(page.GetStatus(), c.status) << c.version << " " << c.storedStatus;
-        EXPECT_EQ(page.GetStatusText().Str(), c.statusText) << c.version << " " << c.storedStatus;
-        EXPECT_EQ(page.GetTitle().Str(), "Title");
+        EXPECT_EQ(page.GetStatusText().View(), c.statusText) << c.version << " " << c.storedStatus;
+        EXPECT_EQ(page.GetTitle().View(), "Title");
     }
 }
 
@@ -386,10 +386,10 @@ TEST_F(LegacyTest, FlagsIdsAndTextsByVersion) {
 
     o.page = 11;
     const CPage& eleven = Open(o);
-    EXPECT_EQ(eleven.GetExpectedType().Str(), "text/css");
-    EXPECT_EQ(eleven.GetDocType().Str(), "<!DOCTYPE x>");
+    EXPECT_EQ(eleven.GetExpectedType().View(), "text/css");
+    EXPECT_EQ(eleven.GetDocType().View(), "<!DOCTYPE x>");
     ASSERT_EQ(eleven.GetMeta().size(), 1u);
-    EXPECT_EQ(eleven.GetMeta().begin()->second.Str(), "noindex");
+    EXPECT_EQ(eleven.GetMeta().begin()->second.View(), "noindex");
 
     // A check text held and dropped beside them leaves them as they were.
     CPage& checked = *opened->GetMainSite()->GetHomePage();
@@ -400,7 +400,7 @@ TEST_F(LegacyTest, FlagsIdsAndTextsByVersion) {
     EXPECT_EQ(checked.GetCheckText(), "");
     EXPECT_EQ(checked.GetCheckTextTime(), 0u);
     ASSERT_EQ(checked.GetMeta().size(), 1u);
-    EXPECT_EQ(checked.GetMeta().begin()->second.Str(), "noindex");
+    EXPECT_EQ(checked.GetMeta().begin()->second.View(), "noindex");
 }
 
 TEST_F(LegacyTest, HeaderVersions) {
@@ -434,7 +434,7 @@ TEST_F(LegacyTest, HeaderVersions) {
         EXPECT_EQ(h.otherHeaders.size(), c.others) << c.headers;
         EXPECT_EQ(h.bytesReceived, c.received) << c.headers;
         EXPECT_EQ(h.contentLength, 99);
-        EXPECT_EQ(h.etag.Str(), "\"e\"");
+        EXPECT_EQ(h.etag.View(), "\"e\"");
         // A server whose answer was stored without flag 1 compares case.
         EXPECT_FALSE(opened->GetMainSite()->IsCaseInsensitive());
     }
@@ -457,7 +457,7 @@ TEST_F(LegacyTest, LinkSiteAndWebVersions) {
         Open(o);
         const CSite& site = *opened->GetMainSite();
         ASSERT_TRUE(site.GetStartLink()) << v;
-        EXPECT_EQ(site.GetStartLink()->GetUrl().Str(), "http://www.example.com/");
+        EXPECT_EQ(site.GetStartLink()->GetUrl().View(), "http://www.example.com/");
         EXPECT_FALSE(site.IsBlocked()) << v; // it has a page
         EXPECT_FALSE(site.AreAliasesConfirmed());
     }

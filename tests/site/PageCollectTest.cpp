@@ -53,7 +53,7 @@ TEST(PageCollect, EachAnswerGivesItsStatusTitleAndFlags) {
         ASSERT_NE(page, nullptr) << c.name;
         EXPECT_EQ(page->GetStatus(), c.status) << c.name;
         if (c.title) {
-            EXPECT_EQ(page->GetTitle().Str(), c.title) << c.name;
+            EXPECT_EQ(page->GetTitle().View(), c.title) << c.name;
         }
         EXPECT_EQ(world.parser.parsed, c.parsed ? 2 : 1) << c.name;
         EXPECT_EQ(page->IsShownOnMap(), c.shown) << c.name;
@@ -69,7 +69,7 @@ TEST(PageCollect, PagesOfOtherSitesAreNotParsed) {
     world.Crawl(kSite, kModeAllSites);
     CPage* other = world.Find("http://other.example.org/doc/x.htm");
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->GetTitle().Str(), "x.htm");
+    EXPECT_EQ(other->GetTitle().View(), "x.htm");
     EXPECT_EQ(world.parser.parsed, 1);
 }
 
@@ -114,7 +114,7 @@ TEST(PageCollect, ANoMapStartLinkIsNotParsed) {
     world.Crawl(kSite);
     CPage* a = world.Find(kSite + "a.htm");
     EXPECT_EQ(a->GetStatus(), 200);
-    EXPECT_EQ(a->GetTitle().Str(), "Unvisited");
+    EXPECT_EQ(a->GetTitle().View(), "Unvisited");
     EXPECT_EQ(world.Find(kSite + "b.htm"), nullptr);
 }
 
@@ -263,7 +263,7 @@ TEST(PageCollect, AServerThatAnswersUnchangedEvenWhenAskedPlainlyLeavesThePageAs
     EXPECT_EQ(world.browser.RequestCount(kSite), 2);
     CPage* home = world.Find(kSite);
     EXPECT_EQ(home->GetStatus(), kStatusOk);
-    EXPECT_EQ(home->GetTitle().Str(), "Home");
+    EXPECT_EQ(home->GetTitle().View(), "Home");
     ASSERT_EQ(home->GetOutLinks().size(), 1u);
     EXPECT_EQ(world.Find(kSite + "a.htm")->GetInLinks().size(), 1u);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());

@@ -24,8 +24,8 @@ TEST(PageHeaders, ContentType) {
         CPageHeaders h;
         h.charset.Assign(c.before);
         h.SetContentType(c.text);
-        EXPECT_EQ(h.mimeType.Str(), c.mime) << c.text;
-        EXPECT_EQ(h.charset.Str(), c.charset) << c.text;
+        EXPECT_EQ(h.mimeType.View(), c.mime) << c.text;
+        EXPECT_EQ(h.charset.View(), c.charset) << c.text;
     }
 }
 
@@ -45,7 +45,7 @@ TEST(PageHeaders, EffectiveStatusAndCopies) {
     h.cookies.clear();
     h.otherHeaders.clear();
     EXPECT_EQ(copy.cookies.size(), 1u);
-    EXPECT_EQ(copy.otherHeaders.at(CInternString("Server")).Str(), " test");
+    EXPECT_EQ(copy.otherHeaders.at(CInternString("Server")).View(), " test");
     EXPECT_EQ(copy.expires, kNeverExpires);
     EXPECT_EQ(copy.redirectStatus, 1000);
 }

@@ -37,7 +37,7 @@ TEST_F(PageTest, APageIsACopyOfItsLink) {
     const CLink userLink(kLinkUserPage, "", home);
     const CPage user(userLink, world.web.GetMainSite());
     EXPECT_EQ(user.GetStatus(), kStatusNotCollected);
-    EXPECT_EQ(user.GetStatusText().Str(), "User created page");
+    EXPECT_EQ(user.GetStatusText().View(), "User created page");
     EXPECT_EQ(user.GetOwnLink()->GetType(), kLinkOwn);
     EXPECT_TRUE(user.GetUrl().empty());
 }
@@ -142,13 +142,13 @@ TEST_F(PageTest, Status) {
         page.GetHeaders().statusText.Assign(c.before);
         page.SetStatus(c.status);
         EXPECT_EQ(page.GetStatus(), c.status);
-        EXPECT_EQ(page.GetStatusText().Str(), c.text) << c.status;
-        EXPECT_EQ(page.GetTitle().Str(), c.title) << c.status;
-        EXPECT_EQ(page.GetDisplayTitle().Str(), c.title) << c.status;
+        EXPECT_EQ(page.GetStatusText().View(), c.text) << c.status;
+        EXPECT_EQ(page.GetTitle().View(), c.title) << c.status;
+        EXPECT_EQ(page.GetDisplayTitle().View(), c.title) << c.status;
     }
     // A missing start address was found on no page: no Referrer line.
     home->SetStatus(404);
-    EXPECT_EQ(home->GetStatusText().Str(), "Not Found");
+    EXPECT_EQ(home->GetStatusText().View(), "Not Found");
 
     // 1002 only for a page of the main site in mode 4 that answered.
     a->SetStatus(200);
@@ -157,7 +157,7 @@ TEST_F(PageTest, Status) {
     world.web.SetTraverseMode(kModeAllSites);
     a->SetStatus(kStatusHtmlError);
     EXPECT_EQ(a->GetStatus(), kStatusHtmlError);
-    EXPECT_EQ(a->GetStatusText().Str(), "HTML Error");
+    EXPECT_EQ(a->GetStatusText().View(), "HTML Error");
 }
 
 TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
@@ -166,11 +166,11 @@ TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
     b->SetTitle("Bee");
     a->FillEmptyTexts("Unvisited");
     b->FillEmptyTexts("Unvisited");
-    EXPECT_EQ(a->GetTitle().Str(), "Unvisited");
-    EXPECT_EQ(a->GetDisplayTitle().Str(), "Unvisited");
-    EXPECT_EQ(a->GetStatusText().Str(), "Unvisited");
-    EXPECT_EQ(b->GetTitle().Str(), "Bee");
-    EXPECT_EQ(b->GetStatusText().Str(), "Unvisited");
+    EXPECT_EQ(a->GetTitle().View(), "Unvisited");
+    EXPECT_EQ(a->GetDisplayTitle().View(), "Unvisited");
+    EXPECT_EQ(a->GetStatusText().View(), "Unvisited");
+    EXPECT_EQ(b->GetTitle().View(), "Bee");
+    EXPECT_EQ(b->GetStatusText().View(), "Unvisited");
 }
 
 TEST(PageRelativePath, FromTheSitesFolder) {
@@ -203,23 +203,23 @@ TEST(PageRelativePath, FromTheSitesFolder) {
 TEST_F(PageTest, RedirectOffTheSite) {
     CPage* a = world.Link(home, "a.htm");
     a->OnRedirect("http://elsewhere.example.org/a.htm");
-    EXPECT_EQ(a->GetOwnLink()->GetAlias().Str(), "http://elsewhere.example.org/a.htm");
-    EXPECT_EQ(a->GetAltLink()->GetUrl().Str(), "http://elsewhere.example.org/a.htm");
+    EXPECT_EQ(a->GetOwnLink()->GetAlias().View(), "http://elsewhere.example.org/a.htm");
+    EXPECT_EQ(a->GetAltLink()->GetUrl().View(), "http://elsewhere.example.org/a.htm");
     EXPECT_EQ(a->GetOwnLink()->GetLocality(), kLocalityOtherSite);
     // Relative links on the page now resolve against where it came from.
-    EXPECT_EQ(CLink(kLinkAnchor, "b.htm", a).GetUrl().Str(), "http://elsewhere.example.org/b.htm");
+    EXPECT_EQ(CLink(kLinkAnchor, "b.htm", a).GetUrl().View(), "http://elsewhere.example.org/b.htm");
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 }
 
 TEST_F(PageTest, SmallQueries) {
     CPage* a = world.Link(home, "a.htm");
     a->GetHeaders().SetContentType("text/html; charset=utf-8");
-    EXPECT_EQ(a->GetEffectiveMimeType().Str(), "text/html");
+    EXPECT_EQ(a->GetEffectiveMimeType().View(), "text/html");
     a->SetExpectedType("text/css");
-    EXPECT_EQ(a->GetEffectiveMimeType().Str(), "text/css");
+    EXPECT_EQ(a->GetEffectiveMimeType().View(), "text/css");
     a->SetExpectedType("image/*");
-    EXPECT_EQ(a->GetEffectiveMimeType().Str(), "text/html");
-    EXPECT_EQ(a->GetCharset().Str(), "utf-8");
+    EXPECT_EQ(a->GetEffectiveMimeType().View(), "text/html");
+    EXPECT_EQ(a->GetCharset().View(), "utf-8");
 
     EXPECT_TRUE(IsViewPageUrl("http://a/x.view.htm"));
     EXPECT_TRUE(IsViewPageUrl("x.anno.htm"));

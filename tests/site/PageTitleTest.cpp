@@ -58,7 +58,7 @@ TEST(PageTitle, DisplayTitles) {
         ASSERT_TRUE(page) << c.url;
         page->SetStatus(200);
         page->SetTitle(c.title);
-        EXPECT_EQ(page->GetDisplayTitle().Str(), c.display) << c.title;
+        EXPECT_EQ(page->GetDisplayTitle().View(), c.display) << c.title;
     }
 }
 
@@ -69,14 +69,14 @@ TEST(PageTitle, SettingTitles) {
     page->SetStatus(200);
     page->SetTitle("First");
     page->SetTitle("   "); // blanks only: ignored
-    EXPECT_EQ(page->GetTitle().Str(), "First");
+    EXPECT_EQ(page->GetTitle().View(), "First");
     page->SetTitle("Second");
-    EXPECT_EQ(page->GetDisplayTitle().Str(), "First"); // an OK page keeps its display title
+    EXPECT_EQ(page->GetDisplayTitle().View(), "First"); // an OK page keeps its display title
 
     // A page that did not answer derives it each time.
     page->SetStatus(404);
     page->SetTitle("Missing");
-    EXPECT_EQ(page->GetDisplayTitle().Str(), "Missing");
+    EXPECT_EQ(page->GetDisplayTitle().View(), "Missing");
 
     // Long titles keep at most 255 bytes and whole characters.
     std::string accents;

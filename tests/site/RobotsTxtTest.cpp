@@ -29,7 +29,7 @@ protected:
     static Patterns PatternsOf(const CSite& site) {
         Patterns patterns;
         for (const auto& rule : site.GetRobotsRules())
-            patterns.push_back(rule->GetUrl().Str());
+            patterns.emplace_back(rule->GetUrl().View());
         return patterns;
     }
 

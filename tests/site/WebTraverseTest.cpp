@@ -44,10 +44,10 @@ TEST(WebTraverse, WalksTheMainSiteInDiscoveryOrder) {
         fetched.push_back(request.url);
     EXPECT_EQ(fetched, world.PageUrls());
 
-    EXPECT_EQ(world.Find(kSite + "a.htm")->GetTitle().Str(), "A");
+    EXPECT_EQ(world.Find(kSite + "a.htm")->GetTitle().View(), "A");
     CPage* gone = world.Find(kSite + "gone.htm");
     EXPECT_EQ(gone->GetStatus(), 404);
-    EXPECT_EQ(gone->GetTitle().Str(), "Not Found");
+    EXPECT_EQ(gone->GetTitle().View(), "Not Found");
     // The other host is a site without pages; the mailto link makes none.
     ASSERT_EQ(world.web.GetSites().size(), 2u);
     EXPECT_TRUE(world.web.GetSites()[1]->GetPages().empty());
@@ -101,7 +101,7 @@ TEST(WebTraverse, AtThePageLimitALinkToAKnownPageIsBoundOnlyAfterTheWalk) {
     // the link leads home once the walk has finished the pages.
     const CLink* back = nullptr;
     for (const auto& link : a->GetOutLinks()) {
-        if (link->GetUrl().Str() == kSite)
+        if (link->GetUrl().View() == kSite)
             back = link.get();
     }
     ASSERT_NE(back, nullptr);
@@ -109,7 +109,7 @@ TEST(WebTraverse, AtThePageLimitALinkToAKnownPageIsBoundOnlyAfterTheWalk) {
     EXPECT_EQ(std::count(home->GetInLinks().begin(), home->GetInLinks().end(), back), 0);
     // c.htm, beyond the limit, stays a link without a page.
     for (const auto& link : a->GetOutLinks()) {
-        if (link->GetUrl().Str() == kSite + "c.htm") {
+        if (link->GetUrl().View() == kSite + "c.htm") {
             EXPECT_EQ(link->GetTargetPage(), nullptr);
         }
     }
@@ -170,7 +170,7 @@ TEST(WebTraverse, AMissingStartPageIsTheOnePageOfTheModel) {
     EXPECT_EQ(world.PageUrls(), std::vector<std::string>{kSite});
     CPage* home = world.Find(kSite);
     EXPECT_EQ(home->GetStatus(), 404);
-    EXPECT_EQ(home->GetTitle().Str(), "Not Found");
+    EXPECT_EQ(home->GetTitle().View(), "Not Found");
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 }
@@ -197,8 +197,8 @@ TEST(WebTraverse, StopDuringAPageStillFinishesWhatWasFound) {
     EXPECT_EQ(world.Find(kSite + "a.htm")->GetStatus(), kStatusNotVisited);
     for (const char* name : {"a.htm", "b.htm"}) {
         CPage* page = world.Find(kSite + name);
-        EXPECT_EQ(page->GetTitle().Str(), "Unvisited") << name;
-        EXPECT_EQ(page->GetStatusText().Str(), "Unvisited") << name;
+        EXPECT_EQ(page->GetTitle().View(), "Unvisited") << name;
+        EXPECT_EQ(page->GetStatusText().View(), "Unvisited") << name;
     }
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
@@ -214,7 +214,7 @@ TEST(WebTraverse, AnUnexpectedErrorIsHeldUntilTheTreeIsBuilt) {
     EXPECT_THROW(world.Crawl(kSite), CMsgError);
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
     EXPECT_EQ(world.web.GetTraverseKind(), kKindNone);
-    EXPECT_EQ(world.Find(kSite + "c.htm")->GetTitle().Str(), "Unvisited");
+    EXPECT_EQ(world.Find(kSite + "c.htm")->GetTitle().View(), "Unvisited");
 }
 
 TEST(WebTraverse, AnUpdateKeepsThePagesAndTheirLinks) {
@@ -248,8 +248,8 @@ TEST(WebTraverse, AnUpdateKeepsThePagesAndTheirLinks) {
     world.Crawl(kSite, world.web.GetTraverseMode(), kKindRecheck);
     CPage* a = world.Find(kSite + "a.htm");
     ASSERT_EQ(a->GetOutLinks().size(), 1u);
-    EXPECT_EQ(a->GetOutLinks()[0]->GetUrl().Str(), kSite + "d.htm");
-    EXPECT_EQ(world.Find(kSite + "d.htm")->GetTitle().Str(), "D");
+    EXPECT_EQ(a->GetOutLinks()[0]->GetUrl().View(), kSite + "d.htm");
+    EXPECT_EQ(world.Find(kSite + "d.htm")->GetTitle().View(), "D");
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 }
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 CPageHeaders FakeBrowserControl::DownloadPage(CPage& page, int flags) {
-    const std::string url = page.GetUrl().Str();
+    const std::string url(page.GetUrl().View());
     requests.push_back({url, flags});
     if (onDownload)
         onDownload(url);
@@ -82,7 +82,7 @@ void FakePageParser::ParseFile(CPage& page, const std::string& fileName) {
 }
 
 void FakePageParser::ReadRobotsTxt(CSite& site, const CLink& robotsLink) {
-    robotsRequests.push_back(robotsLink.GetUrl().Str());
+    robotsRequests.emplace_back(robotsLink.GetUrl().View());
     for (const std::string& pattern : disallowed)
         site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
 }
@@ -107,6 +107,6 @@ CPage* CrawlWorld::Find(const std::string& url) const { return FindPageByUrl(web
 
 std::vector<std::string> CrawlWorld::PageUrls() const {
     std::vector<std::string> urls;
-    web.ForEachPage([&](CPage& page) { urls.push_back(page.GetUrl().Str()); });
+    web.ForEachPage([&](CPage& page) { urls.emplace_back(page.GetUrl().View()); });
     return urls;
 }

@@ -50,7 +50,7 @@ public:
               << " patterns " << m_web.GetBlockedPatterns().size() << " main "
               << SiteIndex(m_web.GetMainSite()) << "\n";
         for (const auto& pattern : m_web.GetBlockedPatterns())
-            m_out << " pattern " << pattern->GetUrl().Str() << "\n";
+            m_out << " pattern " << pattern->GetUrl().View() << "\n";
         for (const auto& site : m_web.GetSites())
             Site(*site);
         return m_out.str();
@@ -74,8 +74,8 @@ private:
             m_out << "  " << role << " -\n";
             return;
         }
-        m_out << "  " << role << " " << link->GetUrl().Str() << " href '" << link->GetHref().Str()
-              << "' alias '" << link->GetAlias().Str() << "' type " << link->GetType() << " loc "
+        m_out << "  " << role << " " << link->GetUrl().View() << " href '" << link->GetHref().View()
+              << "' alias '" << link->GetAlias().View() << "' type " << link->GetType() << " loc "
               << link->GetLocality() << " scheme " << link->GetScheme() << " flags "
               << (link->GetFlags() & (kLinkExists | kLinkNoMap)) << " depth " << link->GetDepth()
               << " at " << link->GetLine() << ":" << link->GetColumn() << " from "
@@ -96,21 +96,21 @@ private:
         const CPageHeaders& h = page.GetHeaders();
         m_out << Name(&page) << " id " << page.GetPageId() << " depth " << page.GetDepth()
               << " flags " << (page.GetFlags() & ~kPageVisited) << " status " << h.status << " '"
-              << h.statusText.Str() << "' title '" << page.GetTitle().Str() << "' display '"
-              << page.GetDisplayTitle().Str() << "' doctype '" << page.GetDocType().Str()
-              << "' expected '" << page.GetExpectedType().Str() << "' picture "
+              << h.statusText.View() << "' title '" << page.GetTitle().View() << "' display '"
+              << page.GetDisplayTitle().View() << "' doctype '" << page.GetDocType().View()
+              << "' expected '" << page.GetExpectedType().View() << "' picture "
               << page.GetPictureIndex() << " " << int(page.GetPicState()) << " "
               << page.GetPicture().width() << "x" << page.GetPicture().height() << "\n";
         m_out << "  headers " << h.flags << " " << h.contentLength << " " << h.bytesReceived << " "
               << h.downloadTime << " " << h.lastModified << " " << h.expires << " '"
-              << h.location.Str() << "' '" << h.mimeType.Str() << "' '" << h.charset.Str() << "' '"
-              << h.etag.Str() << "' redirect " << h.redirectStatus << "\n";
+              << h.location.View() << "' '" << h.mimeType.View() << "' '" << h.charset.View()
+              << "' '" << h.etag.View() << "' redirect " << h.redirectStatus << "\n";
         for (const std::string& cookie : h.cookies)
             m_out << "  cookie " << cookie << "\n";
         for (const auto& [name, value] : h.otherHeaders)
-            m_out << "  header " << name.Str() << ":" << value.Str() << "\n";
+            m_out << "  header " << name.View() << ":" << value.View() << "\n";
         for (const auto& [name, value] : page.GetMeta())
-            m_out << "  meta " << name.Str() << "=" << value.Str() << "\n";
+            m_out << "  meta " << name.View() << "=" << value.View() << "\n";
         Link("own", page.GetOwnLink());
         Link("alt", page.GetAltLink());
         for (const CLink* in : page.GetInLinks())
@@ -120,7 +120,7 @@ private:
         for (const CIssue& issue : page.GetIssues()) {
             const CTestRule* rule = issue.GetRule<CTestRule>();
             m_out << "  issue " << (rule ? rule->name : "-") << " referrer "
-                  << (issue.GetReferrer() ? issue.GetReferrer()->GetUrl().Str() : "-");
+                  << (issue.GetReferrer() ? issue.GetReferrer()->GetUrl().View() : "-");
             for (const auto& [line, column] : issue.GetPositions())
                 m_out << " " << line << ":" << column;
             for (const std::string& text : issue.GetTexts())

@@ -6,7 +6,7 @@
 CPage* FindPageByUrl(const CWeb& web, const std::string& url) {
     CPage* found = nullptr;
     web.ForEachPage([&](CPage& page) {
-        if (!found && page.GetUrl().Str() == url)
+        if (!found && page.GetUrl().View() == url)
             found = &page;
     });
     return found;

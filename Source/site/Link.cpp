@@ -130,10 +130,13 @@ thread_local CResolvedUrls t_resolvedUrls;
 
 } // namespace
 
+// Every link, or two, of a model is one of these: one cache line each.
+static_assert(sizeof(CLink) <= 64);
+
 CLink::CLink() = default;
 
 CLink::CLink(int type, std::string_view text, ILinkSource* source)
-    : m_source(source), m_depth(source ? source->GetDepth() : 0), m_type(uint8_t(type)) {
+    : m_source(source), m_depth(source ? source->GetDepth() : 0), m_type(uint16_t(type)) {
     switch (type) {
     case kLinkUndecided:
         if (FileExists(std::string(text))) {
@@ -158,7 +161,7 @@ CLink::CLink(int type, std::string_view text, ILinkSource* source)
 CLink::CLink(const CLink& other, int type)
     : m_source(other.m_source), m_target(other.m_target), m_url(other.m_url), m_href(other.m_href),
       m_alias(other.m_alias), m_line(other.m_line), m_column(other.m_column),
-      m_depth(other.m_depth), m_type(uint8_t(type)), m_locality(other.m_locality),
+      m_depth(other.m_depth), m_type(uint16_t(type)), m_locality(other.m_locality),
       m_scheme(other.m_scheme), m_flags(other.m_flags) {}
 
 CLink::~CLink() { LeaveRegistry(); }
@@ -193,7 +196,7 @@ void CLink::SetUrl(std::string_view text) {
     m_url.Assign(resolved.url);
     if (!resolved.absolute)
         return;
-    m_scheme = uint8_t(resolved.scheme);
+    m_scheme = uint16_t(resolved.scheme);
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
     if (m_scheme == kSchemeFile) {
@@ -265,7 +268,7 @@ TraverseMode CLink::WalkMode() const {
 
 void CLink::LeaveRegistry() {
     if (m_registry)
-        m_registry->Remove(*this);
+        CLinkRegistry::FromNumber(m_registry).Remove(*this);
 }
 
 std::string CLink::GetRootUrl() const {

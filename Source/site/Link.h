@@ -2,6 +2,7 @@
 // One reference from a page to an address, and the identity of every page
 // (each page owns a link for its own address). A link normalises its URL
 // when it is made, so that equal addresses compare equal.
+#include "platform/SlabPool.h"
 #include "site/InternString.h"
 #include "site/PersistentObj.h"
 #include "site/WebScope.h"
@@ -60,7 +61,8 @@ enum LinkFlags : int {
 // Longest text a link normalises; a longer one is kept but not followed.
 constexpr std::size_t kMaxUrlLength = 2083;
 
-class CLink : public CPersistent<FourCC("Link"), 4> {
+// Links take fixed slots of a pool rather than the general heap.
+class CLink : public CPersistent<FourCC("Link"), 4>, public sys::CSlabAllocated<CLink> {
 public:
     // An empty link (the stream's factory).
     CLink();
@@ -74,12 +76,12 @@ public:
 
     int GetType() const { return m_type; }
     int GetLocality() const { return m_locality; }
-    void SetLocality(int locality) { m_locality = uint8_t(locality); }
+    void SetLocality(int locality) { m_locality = uint16_t(locality); }
     int GetScheme() const { return m_scheme; }
     int GetFlags() const { return m_flags; }
     bool HasFlag(int flag) const { return (m_flags & flag) != 0; }
     void SetFlag(int flag, bool on) {
-        m_flags = uint8_t(on ? (m_flags | flag) : (m_flags & ~flag));
+        m_flags = uint16_t(on ? (m_flags | flag) : (m_flags & ~flag));
     }
     int GetDepth() const { return m_depth; }
 
@@ -152,18 +154,20 @@ private:
     CInternString m_url;
     CInternString m_href;
     CInternString m_alias;
-    // The registry this link was entered in, if any; the registry keeps the
-    // keys, so that the link leaves exactly those when it dies or moves.
-    CLinkRegistry* m_registry = nullptr;
     int m_line = 0;
     int m_column = 0;
     int m_depth = 0;
-    // A LinkType, LinkLocality, LinkScheme and LinkFlags: every model holds
-    // many links, so each takes a byte.
-    uint8_t m_type = kLinkUndecided;
-    uint8_t m_locality = kLocalityUndecided;
-    uint8_t m_scheme = kSchemeOther;
-    uint8_t m_flags = kLinkExists;
+    // The number of the registry this link was entered in (0 none); the
+    // registry keeps the keys, so that the link leaves exactly those when it
+    // dies or moves.
+    uint16_t m_registry = 0;
+    // A LinkType, LinkLocality, LinkScheme and LinkFlags in the bits each
+    // needs: a model holds a dozen links a page, so a link fills one cache
+    // line and no more.
+    uint16_t m_type : 4 = kLinkUndecided;
+    uint16_t m_locality : 3 = kLocalityUndecided;
+    uint16_t m_scheme : 3 = kSchemeOther;
+    uint16_t m_flags : 3 = kLinkExists;
 };
 
 // Whether two addresses are equal ignoring a fragment and one trailing

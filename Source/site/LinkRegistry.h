@@ -4,18 +4,22 @@
 // those when it dies or is entered again, whatever its URL, alias or site
 // became since. Few links are registered (a page's own, mostly), so the
 // record is kept here rather than in every link.
+#include "foundation/FlatTable.h"
 #include "site/InternString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class CLink;
 
 class CLinkRegistry {
 public:
-    CLinkRegistry() = default;
-    ~CLinkRegistry() { Clear(); }
+    // Takes a number that no other live registry holds; a link keeps the
+    // number of its registry in two bytes where a pointer would take eight.
+    CLinkRegistry();
+    ~CLinkRegistry();
     CLinkRegistry(const CLinkRegistry&) = delete;
     CLinkRegistry& operator=(const CLinkRegistry&) = delete;
 
@@ -26,20 +30,47 @@ public:
     void Remove(CLink& link);
     CLink* Find(std::string_view key) const;
     void Clear();
-    std::size_t Size() const { return m_links.size(); }
+    std::size_t Size() const { return m_held.size(); }
     template <class Function>
     void ForEach(Function&& function) const {
-        for (const auto& [key, link] : m_links)
-            function(key, *link);
+        for (const Held& held : m_held)
+            function(held.key.View(), *held.link);
     }
     std::size_t EstimateMemory() const;
 
-private:
-    // Takes key from the keys link holds; a link left with none leaves.
-    void DropKey(CLink& link, const CInternString& key);
+    // The live registry that holds number, which a link was entered under.
+    static CLinkRegistry& FromNumber(uint16_t number);
 
-    // The keys view texts of the interned pool, which never move.
-    std::unordered_map<std::string_view, CLink*> m_links;
-    // The keys each entered link holds.
-    std::unordered_multimap<CLink*, CInternString> m_keys;
+private:
+    // One key and the link that holds it; the handle keeps the key's text.
+    struct Held {
+        CLink* link = nullptr;
+        CInternString key;
+    };
+    // A held key filed under a hash: its place in m_held plus one (0 marks
+    // an empty slot). A registry holds a key a page, so its two indexes
+    // take eight bytes a slot, with no node or bucket.
+    struct Slot {
+        uint32_t place = 0;
+        uint32_t hash = 0;
+    };
+    struct SlotTraits {
+        static std::size_t Hash(const Slot& slot) { return slot.hash; }
+        static bool IsEmpty(const Slot& slot) { return slot.place == 0; }
+    };
+    using Index = CFlatTable<Slot, SlotTraits>;
+
+    static uint32_t KeyHash(std::string_view key);
+    static uint32_t LinkHash(const CLink* link);
+    Slot* FindKey(std::string_view key) const;
+    Slot* FindHeldBy(const CLink& link) const;
+    // The slot of index that files the held key at place.
+    static Slot& SlotOf(const Index& index, uint32_t hash, std::size_t place);
+    // Takes the held key at place out, and its slots.
+    void Drop(std::size_t place);
+
+    uint16_t m_number;
+    std::vector<Held> m_held;
+    Index m_byKey;  // each key once
+    Index m_byLink; // the keys of each link
 };

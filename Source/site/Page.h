@@ -1,6 +1,7 @@
 #pragma once
 // One page of the model: its own link, response, titles, place in the crawl,
 // the links found on it and those leading to it, its issues and picture.
+#include "platform/SlabPool.h"
 #include "site/ILinkSource.h"
 #include "site/InternString.h"
 #include "site/Issue.h"
@@ -44,7 +45,9 @@ enum class PicState : uint8_t {
     Held,   // the page holds it
 };
 
-class CPage final : public CPersistent<FourCC("Page"), 11, ILinkSource> {
+// Pages take fixed slots of a pool rather than the general heap.
+class CPage final : public CPersistent<FourCC("Page"), 11, ILinkSource>,
+                    public sys::CSlabAllocated<CPage> {
 public:
     // An empty page (the stream's factory): kStatusNotVisited, kInitialPageFlags.
     CPage();

@@ -1,6 +1,7 @@
 #pragma once
 // A page's node in the page tree, the one-parent structure that the maps
 // draw: parent, siblings and children, each also known by its page.
+#include "platform/SlabPool.h"
 #include "site/IPageNode.h"
 #include "site/Page.h"
 #include "site/PersistentObj.h"
@@ -24,7 +25,9 @@ struct StoredTreeLinks {
     CTreePageStruct* firstChild = nullptr;
 };
 
-class CTreePageStruct final : public CPersistent<FourCC("PgTS"), 1, IPageNode> {
+// Nodes take fixed slots of a pool rather than the general heap.
+class CTreePageStruct final : public CPersistent<FourCC("PgTS"), 1, IPageNode>,
+                              public sys::CSlabAllocated<CTreePageStruct> {
 public:
     // An empty node (the stream's factory).
     CTreePageStruct() = default;

@@ -72,31 +72,77 @@ int SchemeOf(url::Scheme id) {
 }
 
 // What a reference found on a page becomes: its address, pooled, and the
-// scheme when the address resolved.
+// scheme when the address resolved; for a file: address also whether the
+// file exists. A reference written bare (no quotes, fragment or "./") is its
+// own href, pooled the first time it is.
 struct ResolvedUrl {
     CInternString::Pooled url;
     int scheme = kSchemeOther;
     bool absolute = false;
+    bool fileExists = true;
+    bool hasHref = false;
+    CInternString::Pooled href;
 };
+
+// Whether resolving reference against a base depends only on the base's
+// scheme, host and folder: it has a path of its own (it is neither empty, a
+// query alone nor a scheme without "//").
+bool HasOwnPath(std::string_view reference) {
+    if (reference.empty() || static_cast<unsigned char>(reference.front()) <= 0x20 ||
+        reference.front() == '?')
+        return false;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const char c = reference[i];
+        if (c == '/' || c == '?' || c == '#')
+            return true;
+        if (c == ':')
+            return reference.substr(i + 1, 2) == "//";
+    }
+    return true;
+}
+
+// The base address up to the last "/" of its path, or the whole address
+// when it has no path.
+std::string_view BaseFolder(std::string_view base) {
+    const std::size_t scheme = base.find("://");
+    if (scheme == std::string_view::npos)
+        return base;
+    std::size_t path = scheme + 3;
+    while (path < base.size() && base[path] != '/' && base[path] != '?' && base[path] != '#')
+        ++path;
+    if (path == base.size() || base[path] != '/')
+        return base;
+    std::size_t end = path;
+    std::size_t slash = path;
+    for (; end < base.size() && base[end] != '?' && base[end] != '#'; ++end)
+        if (base[end] == '/')
+            slash = end;
+    return base.substr(0, slash + 1);
+}
 
 // Pages link the same addresses again and again (navigation bars, indexes
 // with a link per entry): each distinct reference is converted, resolved
-// against each base and pooled once, so that a repeated one costs a single
-// lookup. Per thread, and emptied when it grows large.
+// against each base folder and pooled once, so that a repeated one costs a
+// single lookup. Per thread, and emptied when it grows large.
 class CResolvedUrls {
 public:
-    // A base address and the identity of its pooled text, which never moves
-    // and keys it.
-    struct Base {
-        std::string_view text;
-        const void* id;
-    };
-
     // reference (its fragment already cut) resolved against base, or
-    // canonicalised alone without one.
-    const ResolvedUrl& Get(const std::optional<Base>& base, std::string_view reference) {
-        const void* const id = base ? base->id : nullptr;
-        m_key.assign(reinterpret_cast<const char*>(&id), sizeof id);
+    // canonicalised alone without one. A reference with a path of its own
+    // is keyed by the base's folder, so that the pages of one folder share
+    // the entries of their navigation links.
+    ResolvedUrl& Get(const CInternString* base, std::string_view reference) {
+        const std::string_view baseText = base ? base->View() : std::string_view();
+        if (base && base->Id() != m_baseId) {
+            m_baseId = base->Id();
+            m_baseFolder = BaseFolder(baseText);
+        }
+        const std::string_view folder = base && HasOwnPath(reference) ? m_baseFolder : baseText;
+        const uint32_t folderSize = static_cast<uint32_t>(folder.size());
+        // No base and an empty one differ: the first canonicalises.
+        const char kind = base ? 'b' : 'n';
+        m_key.assign(1, kind);
+        m_key.append(reinterpret_cast<const char*>(&folderSize), sizeof folderSize);
+        m_key += folder;
         m_key += reference;
         if (const auto it = m_resolved.find(m_key); it != m_resolved.end())
             return it->second;
@@ -108,20 +154,30 @@ public:
             if (c == '\\')
                 c = '/';
         const std::optional<std::string> absolute =
-            base ? url::combine(base->text, buffer) : url::canonicalize(buffer);
+            base ? url::combine(baseText, buffer) : url::canonicalize(buffer);
         int scheme = kSchemeOther;
+        bool fileExists = true;
         if (absolute) {
             const auto parts = url::crack(*absolute);
             scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
+            if (scheme == kSchemeFile) {
+                const auto path = url::filePath(*absolute);
+                fileExists = path && FileExists(*path);
+            }
         }
         const CInternString pooled(absolute ? *absolute : buffer);
         return m_resolved
-            .emplace(m_key, ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value()})
+            .emplace(m_key, ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value(),
+                                        fileExists, false, pooled.GetPooled()})
             .first->second;
     }
 
 private:
     static constexpr std::size_t kMaxEntries = 1 << 12;
+    // The folder of the base met last: a page's links share its base, and
+    // its pooled text never moves.
+    const void* m_baseId = nullptr;
+    std::string_view m_baseFolder;
     std::string m_key;
     std::unordered_map<std::string, ResolvedUrl> m_resolved;
 };
@@ -167,7 +223,6 @@ CLink::CLink(const CLink& other, int type)
 CLink::~CLink() { LeaveRegistry(); }
 
 void CLink::SetUrl(std::string_view text) {
-    m_href.Assign(text);
     m_scheme = kSchemeOther;
     std::string_view t = text;
     if (t.starts_with('"')) {
@@ -182,27 +237,31 @@ void CLink::SetUrl(std::string_view text) {
         // A cut address would name another page: keep it whole, unfollowed.
         g_theLog.Printf(LOG_PARSE, "CLink::SetUrl: address of %zu bytes not followed\n",
                         text.size());
+        m_href.Assign(text);
         m_url.Assign(t);
         return;
     }
-    std::optional<CResolvedUrls::Base> baseUrl;
-    if (m_source) {
-        const CLink* base = m_source->GetLinkBase();
-        const CInternString none;
-        const CInternString& address = base ? base->GetUrl() : none;
-        baseUrl = CResolvedUrls::Base{address.View(), address.Id()};
+    const CInternString none;
+    const CLink* base = m_source ? m_source->GetLinkBase() : nullptr;
+    ResolvedUrl& resolved =
+        t_resolvedUrls.Get(m_source ? (base ? &base->GetUrl() : &none) : nullptr, t);
+    if (t.size() != text.size()) {
+        m_href.Assign(text);
+    } else {
+        if (!resolved.hasHref) {
+            resolved.href = CInternString(text).GetPooled();
+            resolved.hasHref = true;
+        }
+        m_href.Assign(resolved.href);
     }
-    const ResolvedUrl& resolved = t_resolvedUrls.Get(baseUrl, t);
     m_url.Assign(resolved.url);
     if (!resolved.absolute)
         return;
     m_scheme = uint16_t(resolved.scheme);
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
-    if (m_scheme == kSchemeFile) {
-        const auto path = url::filePath(m_url.View());
-        SetFlag(kLinkExists, path && FileExists(*path));
-    }
+    if (m_scheme == kSchemeFile)
+        SetFlag(kLinkExists, resolved.fileExists);
 }
 
 void CLink::SetLocalFile(std::string_view text) {

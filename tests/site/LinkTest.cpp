@@ -1,6 +1,7 @@
 #include "foundation/Log.h"
 #include "harness/StubBrowserControl.h"
 #include "harness/TempDir.h"
+#include "platform/Url.h"
 #include "site/AliasResolver.h"
 #include "site/Clock.h"
 #include "support/ModelWorld.h"
@@ -79,6 +80,37 @@ TEST_F(LinkTest, BaseElementChangesTheBase) {
     page->SetAltLink(std::make_unique<CLink>(kLinkBase, "http://www.example.com/other/", page));
     EXPECT_EQ(Make("x.htm")->GetUrl().View(), "http://www.example.com/other/x.htm");
     EXPECT_EQ(Make("")->GetUrl().View(), "http://www.example.com/other/");
+}
+
+// References are resolved once per folder of their page: every page of the
+// folder must still get its own answer where the rest of its address counts.
+TEST_F(LinkTest, PagesOfOneFolderResolveAsTheirOwnAddressesSay) {
+    CPage* const other = world.Link(home, "other.htm?x=/y/z");
+    CPage* const sibling = world.Link(page, "sibling.htm");
+    CPage* const top = world.Link(page, "/x");
+    ASSERT_TRUE(other && sibling && top);
+    const std::string refs[] = {"a.htm",
+                                "",
+                                "?q",
+                                "http:b.htm",
+                                " a.htm",
+                                "sub/../c.htm",
+                                "//h.example.org/p",
+                                "../d.htm",
+                                "mailto:a@b",
+                                "e.htm?x=1"};
+    // Twice, so that the second round answers from what the first resolved.
+    for (int round = 0; round < 2; ++round) {
+        for (CPage* source : {page, sibling, other, top, page}) {
+            const std::string base(source->GetUrl().View());
+            for (const std::string& ref : refs) {
+                const CLink link(kLinkAnchor, ref, source);
+                EXPECT_EQ(link.GetUrl().View(), url::combine(base, ref).value_or(ref))
+                    << base << " + '" << ref << "'";
+                EXPECT_EQ(link.GetHref().View(), ref);
+            }
+        }
+    }
 }
 
 TEST_F(LinkTest, UnexpectedSchemesAndLongHrefsAreLoggedOnce) {

@@ -135,6 +135,10 @@ bool CompareUrls(char separator, std::string_view a, std::string_view b, bool ig
             s.remove_suffix(1);
         return s.size();
     };
+    // A registered link is mostly found under the very text it is compared
+    // with: one pooled text.
+    if (a.data() == b.data() && a.size() == b.size())
+        return significant(a) >= 1;
     const std::size_t n = std::max(significant(a), significant(b));
     if (n < 1)
         return false;

@@ -11,6 +11,8 @@
 #include "site/UrlPattern.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 CGlobal<CWeb> g_theWeb;
 
@@ -28,14 +30,38 @@ constexpr const char* kBuiltInBlocked[] = {
 };
 static_assert(std::size(kBuiltInBlocked) == 64);
 
-CInternString LinkKey(const CInternString& text, bool lowerCase) {
+// The registry key of a pooled text: the text itself, or its letters
+// lowered when keys ignore letter case. Every link found is looked up and
+// entered by its address, most by an address met before: each thread keeps
+// the lowered forms of the texts it lowered last, by the texts' identities
+// (pooled texts never move). The view lasts until the next call.
+std::string_view LowerKey(const CInternString& text, bool lowerCase) {
     if (!lowerCase)
-        return text;
-    // Most addresses are lower case already and keep their pooled text.
-    const std::string_view view = text.View();
-    if (!HasAsciiUpper(view))
-        return text;
-    return CInternString(LowerAscii(view));
+        return text.View();
+    struct Entry {
+        const void* id = nullptr;
+        bool lowered = false;
+        std::string key;
+    };
+    static constexpr std::size_t kEntries = 1024;
+    thread_local std::array<Entry, kEntries> t_keys;
+    const auto slot = (reinterpret_cast<std::uintptr_t>(text.Id()) * 0x9E3779B97F4A7C15ull) >>
+                      (64 - std::bit_width(kEntries - 1));
+    Entry& entry = t_keys[slot];
+    if (entry.id != text.Id()) {
+        entry.id = text.Id();
+        // Most addresses are lower case already and keep their pooled text.
+        entry.lowered = HasAsciiUpper(text.View());
+        entry.key.clear();
+        if (entry.lowered)
+            entry.key = LowerAscii(text.View());
+    }
+    return entry.lowered ? std::string_view(entry.key) : text.View();
+}
+
+CInternString LinkKey(const CInternString& text, bool lowerCase) {
+    const std::string_view key = LowerKey(text, lowerCase);
+    return key.data() == text.View().data() ? text : CInternString(key);
 }
 
 // Whether the address names a folder "/cgi-bin/", "/cgibin/" or "/scripts/",
@@ -53,16 +79,6 @@ bool InScriptFolder(std::string_view address) {
                 return true;
     }
     return false;
-}
-
-// The registry key of a text, in buffer when letters had to be lowered.
-std::string_view LowerKey(std::string_view text, bool lowerCase, std::string& buffer) {
-    if (!lowerCase || !HasAsciiUpper(text))
-        return text;
-    buffer.assign(text);
-    for (char& c : buffer)
-        c = FoldAsciiCase(c);
-    return buffer;
 }
 
 } // namespace
@@ -110,10 +126,9 @@ void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
 
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);
-    std::string buffer;
-    CLink* found = m_registry.Find(LowerKey(link.GetUrl().View(), lower, buffer));
+    CLink* found = m_registry.Find(LowerKey(link.GetUrl(), lower));
     if (!found && !link.GetAlias().empty())
-        found = m_registry.Find(LowerKey(link.GetAlias().View(), lower, buffer));
+        found = m_registry.Find(LowerKey(link.GetAlias(), lower));
     return found && link.IsSameUrl(*found) ? found : nullptr;
 }
 
@@ -155,8 +170,24 @@ void CWeb::AddBlockedPattern(std::unique_ptr<CLink> pattern) {
 bool CWeb::IsBlocked(const CLink* link) const {
     if (!link || link->GetUrl().empty())
         return false;
-    const std::string_view address = link->GetUrl().View();
-    if (g_thePrefs->IgnoreCGIScripts && InScriptFolder(address))
+    const CInternString& address = link->GetUrl();
+    const bool ignoreScripts = g_thePrefs->IgnoreCGIScripts != 0;
+    auto& answers = m_blockedIndex.answers;
+    if (!answers)
+        answers = std::make_unique<std::array<BlockedIndex::Answer, BlockedIndex::kAnswers>>();
+    // Fibonacci hashing spreads the nodes' aligned addresses over the slots.
+    const auto slot = (reinterpret_cast<std::uintptr_t>(address.Id()) * 0x9E3779B97F4A7C15ull) >>
+                      (64 - std::bit_width(BlockedIndex::kAnswers - 1));
+    BlockedIndex::Answer& answer = (*answers)[slot];
+    if (answer.address != address.Id() || answer.generation != m_blockedIndex.generation ||
+        answer.ignoreScripts != ignoreScripts)
+        answer = {address.Id(), m_blockedIndex.generation, ignoreScripts,
+                  MatchesBlockedList(address.View(), ignoreScripts)};
+    return answer.blocked;
+}
+
+bool CWeb::MatchesBlockedList(std::string_view address, bool ignoreScripts) const {
+    if (ignoreScripts && InScriptFolder(address))
         return true;
     for (const CLink* pattern : BlockedPatternsEndingIn(address.back())) {
         if (MatchesUrlPattern(address, pattern->GetUrl().View()))

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -204,7 +205,13 @@ private:
     bool KeysIgnoreCase(const CLink& link) const;
     // The blocked patterns that may match an address ending in the letter.
     const std::vector<const CLink*>& BlockedPatternsEndingIn(char letter) const;
-    void BlockedListChanged() { m_blockedIndex.built = false; }
+    void BlockedListChanged() {
+        m_blockedIndex.built = false;
+        ++m_blockedIndex.generation;
+    }
+    // Whether the address matches a blocked pattern or, when CGI scripts are
+    // ignored, lies in a script folder.
+    bool MatchesBlockedList(std::string_view address, bool ignoreScripts) const;
 
     // What a site file holds of the web: a read web's model replaces this
     // one whole. Clear empties it in an order that keeps every pointer
@@ -246,6 +253,20 @@ private:
     struct BlockedIndex {
         bool built = false;
         std::array<std::vector<const CLink*>, 256> byLastLetter;
+        // The answers for the addresses asked last, by the identity of their
+        // pooled texts (which never move): every link found is asked about,
+        // and most name an address asked about before. An answer holds
+        // while the list's generation and the script setting are those it
+        // was found with.
+        struct Answer {
+            const void* address = nullptr;
+            uint32_t generation = 0;
+            bool ignoreScripts = false;
+            bool blocked = false;
+        };
+        static constexpr std::size_t kAnswers = 4096;
+        uint32_t generation = 1;
+        std::unique_ptr<std::array<Answer, kAnswers>> answers;
     };
     mutable BlockedIndex m_blockedIndex;
 };

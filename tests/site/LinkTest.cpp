@@ -214,8 +214,13 @@ TEST(LinkCompare, CompareUrls) {
         {"/", "", false, false},
         {"http://a/b//", "http://a/b", false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CompareUrls('/', c.a, c.b, c.ignoreCase), c.equal) << c.a << " | " << c.b;
+        // A text compared with itself (one pooled address) answers as a copy of it would.
+        EXPECT_EQ(CompareUrls('/', c.a, c.a, c.ignoreCase),
+                  CompareUrls('/', c.a, std::string(c.a), c.ignoreCase))
+            << c.a;
+    }
 }
 
 TEST(LinkCompare, RegisteredDomains) {

@@ -62,6 +62,17 @@ std::string MessageText(std::string_view text) {
     return text.empty() ? "(null)" : std::string(text);
 }
 
+// Whether a value reads the same whatever the page's charset and holds no
+// reference: 7-bit text without an escape (which would switch an ISO-2022
+// charset) or an ampersand. Most addresses are such text and are made into
+// links as they stand, without a converted copy.
+bool IsPlainValue(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && byte != 0x1B && c != '&';
+    });
+}
+
 // Links found on a page join the program's web, which applies the walk's
 // limits.
 void AddToWeb(CPage& page, std::unique_ptr<CLink> link) {
@@ -152,8 +163,8 @@ std::string CHtmlCompiler::TitleText(std::string_view text) const {
     return DecodedText(text, false);
 }
 
-std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string value, int linkType) {
-    auto link = std::make_unique<CLink>(linkType, std::move(value), &m_page);
+std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string_view value, int linkType) {
+    auto link = std::make_unique<CLink>(linkType, value, &m_page);
     if (const CAliasResolver* aliases = g_theWeb ? g_theWeb->GetAliasResolver() : nullptr)
         aliases->Resolve(*link);
     link->SetSourcePosition(m_line, m_column);
@@ -172,7 +183,8 @@ void CHtmlCompiler::AttrURL(std::string_view value, int linkType) {
         EndAnchor();
     }
     g_theLog.Printf(LOG_TRACE, "AttrURL %.*s\n", static_cast<int>(value.size()), value.data());
-    m_anchor = MakeLink(ValueText(value), linkType);
+    m_anchor =
+        IsPlainValue(value) ? MakeLink(value, linkType) : MakeLink(ValueText(value), linkType);
     m_anchorTag = m_tag;
     m_anchorRel = m_relTag == m_tag ? m_rel : std::string();
 }
@@ -219,19 +231,23 @@ void CHtmlCompiler::AttrTitle(std::string_view value) {
 void CHtmlCompiler::AttrOnClick() {}
 
 void CHtmlCompiler::AddURL(std::string_view value, int linkType, bool fromArea) {
-    AddLinkText(ValueText(value), linkType, fromArea);
+    if (IsPlainValue(value))
+        AddLinkText(value, linkType, fromArea);
+    else
+        AddLinkText(ValueText(value), linkType, fromArea);
 }
 
-void CHtmlCompiler::AddLinkText(std::string value, int linkType, bool fromArea) {
+void CHtmlCompiler::AddLinkText(std::string_view value, int linkType, bool fromArea) {
     if (!m_page.CollectsLinks())
         return;
     if (fromArea && g_thePrefs->UseAreaTags == 0) {
-        g_theLog.Printf(LOG_PARSE, "AddURL: ignoring <AREA href=%s> due to prefs setting\n",
-                        value.c_str());
+        g_theLog.Printf(LOG_PARSE, "AddURL: ignoring <AREA href=%.*s> due to prefs setting\n",
+                        static_cast<int>(value.size()), value.data());
         return;
     }
-    g_theLog.Printf(LOG_TRACE, "AddURL: adding %s, type %d\n", value.c_str(), linkType);
-    std::unique_ptr<CLink> link = MakeLink(std::move(value), linkType);
+    g_theLog.Printf(LOG_TRACE, "AddURL: adding %.*s, type %d\n", static_cast<int>(value.size()),
+                    value.data(), linkType);
+    std::unique_ptr<CLink> link = MakeLink(value, linkType);
     if (linkType == kLinkBase)
         m_page.SetAltLink(std::move(link));
     else

@@ -65,8 +65,8 @@ private:
     std::string TitleText(std::string_view text) const;
     std::string DecodedText(std::string_view text, bool needSemicolon) const;
     // value in UTF-8.
-    std::unique_ptr<CLink> MakeLink(std::string value, int linkType);
-    void AddLinkText(std::string value, int linkType, bool fromArea);
+    std::unique_ptr<CLink> MakeLink(std::string_view value, int linkType);
+    void AddLinkText(std::string_view value, int linkType, bool fromArea);
     void LogError(int code, std::string_view text);
     // Logs a markup message (cut to the size of a message) with the page's URL.
     void LogMessage(const std::string& message) const;

@@ -40,17 +40,17 @@ CLinkRegistry& CLinkRegistry::FromNumber(uint16_t number) {
     return *s_registries[number].load(std::memory_order_acquire);
 }
 
-uint32_t CLinkRegistry::KeyHash(std::string_view key) {
-    return uint32_t(std::hash<std::string_view>()(key));
+uint32_t CLinkRegistry::KeyHash(const CInternString& key) {
+    return uint32_t(std::hash<const void*>()(key.Id()) >> 3); // records are 8-aligned
 }
 
 uint32_t CLinkRegistry::LinkHash(const CLink* link) {
     return uint32_t(std::hash<const void*>()(link) >> 3); // slots are 8-aligned
 }
 
-CLinkRegistry::Slot* CLinkRegistry::FindKey(std::string_view key) const {
-    return m_byKey.Find(KeyHash(key), [this, key](const Slot& slot) {
-        return m_held[slot.place - 1].key.View() == key;
+CLinkRegistry::Slot* CLinkRegistry::FindKey(const CInternString& key) const {
+    return m_byKey.Find(KeyHash(key), [this, &key](const Slot& slot) {
+        return m_held[slot.place - 1].key == key;
     });
 }
 
@@ -66,12 +66,12 @@ CLinkRegistry::Slot& CLinkRegistry::SlotOf(const Index& index, uint32_t hash, st
 
 void CLinkRegistry::Drop(std::size_t place) {
     Held& held = m_held[place];
-    m_byKey.Erase(SlotOf(m_byKey, KeyHash(held.key.View()), place));
+    m_byKey.Erase(SlotOf(m_byKey, KeyHash(held.key), place));
     m_byLink.Erase(SlotOf(m_byLink, LinkHash(held.link), place));
     const std::size_t last = m_held.size() - 1;
     if (place != last) {
         Held& moved = m_held[last];
-        SlotOf(m_byKey, KeyHash(moved.key.View()), last).place = uint32_t(place + 1);
+        SlotOf(m_byKey, KeyHash(moved.key), last).place = uint32_t(place + 1);
         SlotOf(m_byLink, LinkHash(moved.link), last).place = uint32_t(place + 1);
         held = std::move(moved);
     }
@@ -79,7 +79,7 @@ void CLinkRegistry::Drop(std::size_t place) {
 }
 
 void CLinkRegistry::Enter(CLink& link, const CInternString& key) {
-    Slot* const slot = FindKey(key.View());
+    Slot* const slot = FindKey(key);
     if (slot) {
         const std::size_t place = slot->place - 1;
         CLink* const holder = m_held[place].link;
@@ -102,7 +102,7 @@ void CLinkRegistry::Enter(CLink& link, const CInternString& key) {
         throw std::length_error("too many registered links");
     m_held.push_back({&link, key});
     const auto place = uint32_t(m_held.size());
-    m_byKey.Insert({place, KeyHash(key.View())});
+    m_byKey.Insert({place, KeyHash(key)});
     m_byLink.Insert({place, LinkHash(&link)});
 }
 
@@ -114,7 +114,7 @@ void CLinkRegistry::Remove(CLink& link) {
     link.m_registry = 0;
 }
 
-CLink* CLinkRegistry::Find(std::string_view key) const {
+CLink* CLinkRegistry::Find(const CInternString& key) const {
     const Slot* const slot = FindKey(key);
     return slot ? m_held[slot->place - 1].link : nullptr;
 }

@@ -28,7 +28,7 @@ public:
     void Enter(CLink& link, const CInternString& key);
     // Erases the keys link holds.
     void Remove(CLink& link);
-    CLink* Find(std::string_view key) const;
+    CLink* Find(const CInternString& key) const;
     void Clear();
     std::size_t Size() const { return m_held.size(); }
     template <class Function>
@@ -60,9 +60,11 @@ private:
     };
     using Index = CFlatTable<Slot, SlotTraits>;
 
-    static uint32_t KeyHash(std::string_view key);
+    // Keys are told apart by their pooled identity: equal texts are one
+    // pooled text, so a look-up hashes a pointer instead of an address.
+    static uint32_t KeyHash(const CInternString& key);
     static uint32_t LinkHash(const CLink* link);
-    Slot* FindKey(std::string_view key) const;
+    Slot* FindKey(const CInternString& key) const;
     Slot* FindHeldBy(const CLink& link) const;
     // The slot of index that files the held key at place.
     static Slot& SlotOf(const Index& index, uint32_t hash, std::size_t place);

@@ -31,17 +31,17 @@ constexpr const char* kBuiltInBlocked[] = {
 static_assert(std::size(kBuiltInBlocked) == 64);
 
 // The registry key of a pooled text: the text itself, or its letters
-// lowered when keys ignore letter case. Every link found is looked up and
-// entered by its address, most by an address met before: each thread keeps
-// the lowered forms of the texts it lowered last, by the texts' identities
-// (pooled texts never move). The view lasts until the next call.
-std::string_view LowerKey(const CInternString& text, bool lowerCase) {
+// lowered, pooled, when keys ignore letter case. Every link found is looked
+// up and entered by its address, most by an address met before: each thread
+// keeps the keys of the texts it lowered last, by the texts' identities
+// (pooled texts never move). The key lasts until the next call.
+const CInternString& LinkKey(const CInternString& text, bool lowerCase) {
     if (!lowerCase)
-        return text.View();
+        return text;
     struct Entry {
         const void* id = nullptr;
         bool lowered = false;
-        std::string key;
+        CInternString key;
     };
     static constexpr std::size_t kEntries = 1024;
     thread_local std::array<Entry, kEntries> t_keys;
@@ -52,16 +52,12 @@ std::string_view LowerKey(const CInternString& text, bool lowerCase) {
         entry.id = text.Id();
         // Most addresses are lower case already and keep their pooled text.
         entry.lowered = HasAsciiUpper(text.View());
-        entry.key.clear();
         if (entry.lowered)
-            entry.key = LowerAscii(text.View());
+            entry.key.Assign(LowerAscii(text.View()));
+        else
+            entry.key.Release();
     }
-    return entry.lowered ? std::string_view(entry.key) : text.View();
-}
-
-CInternString LinkKey(const CInternString& text, bool lowerCase) {
-    const std::string_view key = LowerKey(text, lowerCase);
-    return key.data() == text.View().data() ? text : CInternString(key);
+    return entry.lowered ? entry.key : text;
 }
 
 // Whether the address names a folder "/cgi-bin/", "/cgibin/" or "/scripts/",
@@ -126,9 +122,9 @@ void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
 
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);
-    CLink* found = m_registry.Find(LowerKey(link.GetUrl(), lower));
+    CLink* found = m_registry.Find(LinkKey(link.GetUrl(), lower));
     if (!found && !link.GetAlias().empty())
-        found = m_registry.Find(LowerKey(link.GetAlias(), lower));
+        found = m_registry.Find(LinkKey(link.GetAlias(), lower));
     return found && link.IsSameUrl(*found) ? found : nullptr;
 }
 

@@ -306,6 +306,13 @@ TEST_F(HtmlLinkParserTest, TextIsReadInThePagesCharset) {
          "",
          {"1 http://example.test/dir/s\xC3\xA9.htm?a=1&b=2",
           "1 http://example.test/dir/r.htm?x=1&y=2"}},
+        {"8-bit URLs in the page's charset",
+         "text/html; charset=iso-8859-1",
+         "<a href=\"caf\xE9.htm\">x</a><frame src=\xE9t\xE9.htm>",
+         "",
+         "iso-8859-1",
+         {"1 http://example.test/dir/caf\xC3\xA9.htm",
+          "2 http://example.test/dir/\xC3\xA9t\xC3\xA9.htm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,20 +33,20 @@ TEST(LinkRegistryTest, KeysFindTheirLinksWhileOthersLeave) {
     for (int i = 0; i < kLinks; ++i) {
         const bool left = (kLinks - 1 - i) % 3 == 0 || i % 5 == 0;
         CLink* const expected = left ? nullptr : links[i].get();
-        ASSERT_EQ(registry.Find(Address(i)), expected) << i;
-        ASSERT_EQ(registry.Find(AliasOf(i)), i % 4 == 0 ? expected : nullptr) << i;
+        ASSERT_EQ(registry.Find(CInternString(Address(i))), expected) << i;
+        ASSERT_EQ(registry.Find(CInternString(AliasOf(i))), i % 4 == 0 ? expected : nullptr) << i;
         keys += left ? 0 : (i % 4 == 0 ? 2 : 1);
     }
     EXPECT_EQ(registry.Size(), keys);
     std::size_t visited = 0;
     registry.ForEach([&](std::string_view key, const CLink& link) {
         ++visited;
-        EXPECT_EQ(registry.Find(key), &link) << key;
+        EXPECT_EQ(registry.Find(CInternString(key)), &link) << key;
     });
     EXPECT_EQ(visited, keys);
     registry.Clear();
     EXPECT_EQ(registry.Size(), 0u);
-    EXPECT_EQ(registry.Find(Address(1)), nullptr);
+    EXPECT_EQ(registry.Find(CInternString(Address(1))), nullptr);
 }
 
 TEST(LinkRegistryTest, AKeyPassesOnlyFromALinkWithoutATarget) {
@@ -56,16 +56,16 @@ TEST(LinkRegistryTest, AKeyPassesOnlyFromALinkWithoutATarget) {
     CLink third(kLinkAnchor, Address(1), nullptr);
     registry.Enter(first, first.GetUrl());
     registry.Enter(second, second.GetUrl());
-    EXPECT_EQ(registry.Find(Address(1)), &second);
+    EXPECT_EQ(registry.Find(CInternString(Address(1))), &second);
     EXPECT_EQ(registry.Size(), 1u);
     second.SetTargetPage(reinterpret_cast<CPage*>(&first)); // any page: only its presence counts
     registry.Enter(third, third.GetUrl());
-    EXPECT_EQ(registry.Find(Address(1)), &second);
+    EXPECT_EQ(registry.Find(CInternString(Address(1))), &second);
     second.SetTargetPage(nullptr);
     // first lost its only key, so it is entered nowhere and its leaving
     // changes nothing.
     registry.Remove(first);
-    EXPECT_EQ(registry.Find(Address(1)), &second);
+    EXPECT_EQ(registry.Find(CInternString(Address(1))), &second);
 }
 
 TEST(LinkRegistryTest, ALinkIsEnteredInOneRegistryAtATime) {
@@ -75,14 +75,14 @@ TEST(LinkRegistryTest, ALinkIsEnteredInOneRegistryAtATime) {
     older->Enter(link, link.GetUrl());
     newer.Enter(link, CInternString(AliasOf(7)));
     EXPECT_EQ(older->Find(Address(7)), nullptr);
-    EXPECT_EQ(newer.Find(AliasOf(7)), &link);
+    EXPECT_EQ(newer.Find(CInternString(AliasOf(7))), &link);
     older.reset();
     newer.Remove(link);
     EXPECT_EQ(newer.Size(), 0u);
     // Numbers of registries gone are taken again.
     CLinkRegistry another;
     another.Enter(link, link.GetUrl());
-    EXPECT_EQ(another.Find(Address(7)), &link);
+    EXPECT_EQ(another.Find(CInternString(Address(7))), &link);
 }
 
 } // namespace

@@ -230,6 +230,20 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
         positions.emplace_back(skipped.scanner.Line(), skipped.scanner.Column());
     EXPECT_EQ(positions,
               (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}, {3, 8}, {3, 9}, {3, 10}}));
+
+    // Text after a tag, also after an end tag stepped over, and a title
+    // collected across lines.
+    Scanning text("<i>x</i> one\ntwo <a href=z><title>\nT\n</title>");
+    positions.clear();
+    std::string title;
+    while (const int token = text.scanner.Next(text.value)) {
+        positions.emplace_back(text.scanner.Line(), text.scanner.Column());
+        if (token == T_endTitle)
+            title = text.strings.Text(text.value);
+    }
+    EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{
+                             {1, 2}, {2, 6}, {2, 11}, {2, 12}, {2, 13}, {2, 20}, {4, 7}}));
+    EXPECT_EQ(title, "\nT\n");
 }
 
 TEST(HtmlScannerTest, SkipScriptEndsAtTheScriptEndTag) {

@@ -88,16 +88,12 @@ TEST(HtmlScannerTest, Tokens) {
           {T_value, "x"}}},
         {"names that only begin with a keyword",
          "<abbr><iframe><a hreflang=en>",
-         {{T_startTag, "<abbr"},
-          {T_startTag, "<iframe"},
-          {T_startAnchor, "<a"},
-          {T_entity, "hreflang"},
-          {'=', "="},
-          {T_value, "en"}}},
-        // Their tokens would only fill the element's attribute list.
-        {"well-formed attributes of an ordinary element are stepped over",
+         {{T_startAnchor, "<a"}, {T_entity, "hreflang"}, {'=', "="}, {T_value, "en"}}},
+        // Their tokens would only fill the element's attribute list, and the
+        // element's start would only be folded into the document.
+        {"ordinary elements with well-formed attributes are stepped over",
          "<div class=\"a b\" id='c'\nwidth=10 src=\"x.htm\"/><p title=t>",
-         {{T_startTag, "<div"}, {T_startTag, "<p"}}},
+         {}},
         {"an ordinary element's xmlns, content and odd attributes are read as tokens",
          "<p class=a xmlns=h><p content='c'><p hidden><p a = b>",
          {{T_startTag, "<p"},
@@ -116,34 +112,33 @@ TEST(HtmlScannerTest, Tokens) {
           {'=', "="},
           {T_value, "b"}}},
         {"not HTML", "  hello <a href=x>", {{E_notHTML, "h"}}},
-        {"byte-order mark and blanks first", "\xEF\xBB\xBF \r\n<p>", {{T_startTag, "<p"}}},
+        {"byte-order mark and blanks first", "\xEF\xBB\xBF \r\n<p >", {}},
         {"blanks after the first <", "< html><a>", {{T_startAnchor, "<a"}}},
         {"declaration",
          "<!DOCTYPE html\nPUBLIC \"x\"><p>",
-         {{T_docType, "<!DOCTYPE html\nPUBLIC \"x\">"}, {T_startTag, "<p"}}},
-        {"comment", "<!-- <a href=x> --><b>", {{T_startTag, "<b"}}},
-        {"unterminated comment", "<p><!-- <a href=x>", {{T_startTag, "<p"}}},
+         {{T_docType, "<!DOCTYPE html\nPUBLIC \"x\">"}}},
+        {"comment", "<!-- <a href=x> --><b>", {}},
+        {"unterminated comment", "<p><!-- <a href=x>", {}},
         {"unterminated value",
          "<a href=\"x><b>",
          {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}}},
-        {"xml declaration", "<?xml version=\"1.0\"?><p>", {{kXml, ""}, {T_startTag, "<p"}}},
+        {"xml declaration", "<?xml version=\"1.0\"?><p>", {{kXml, ""}}},
         {"xmlns",
          "<html xmlns=\"h\">",
          {{T_startTag, "<html"}, {kXml, ""}, {T_entity, "xmlns"}, {'=', "="}, {T_value, "h"}}},
         {"title collects text and line ends, references as written",
          "<title>a&amp;b <i>c</i>\n&eacute;</title>",
-         {{T_startTitle, "<title"}, {T_startTag, "<i"}, {T_endTitle, "a&amp;b c\n&eacute;"}}},
+         {{T_startTitle, "<title"}, {T_endTitle, "a&amp;b c\n&eacute;"}}},
         // The grammar would only fold a plain end tag into the document.
         {"end tags that act keep their tokens, plain ones are stepped over",
          "<b></p></A></Script></title></div x></p\n>",
-         {{T_startTag, "<b"},
-          {T_endAnchor, "</A"},
+         {{T_endAnchor, "</A"},
           {T_endScript, "</Script"},
           {T_endTitle, ""},
           {T_endTag, "</div"},
           {T_entity, "x"},
           {T_endTag, "</p"}}},
-        {"references outside a title are skipped", "<p>&lt;a href=x&gt;", {{T_startTag, "<p"}}},
+        {"references outside a title are skipped", "<p>&lt;a href=x&gt;", {}},
         {"values keep their references",
          "<a href=\"a?x=1&amp;y=2\" b=&#38;>",
          {{T_startAnchor, "<a"},
@@ -153,15 +148,13 @@ TEST(HtmlScannerTest, Tokens) {
           {T_entity, "b"},
           {'=', "="},
           {T_value, "&#38;"}}},
-        {"equals after the tag name",
-         "<x =y><p>",
-         {{E_unexpectedEquals, "<x ="}, {T_value, "y"}, {T_startTag, "<p"}}},
+        {"equals after the tag name", "<x =y><p>", {{E_unexpectedEquals, "<x ="}, {T_value, "y"}}},
         {"value missing",
          "<a href=>",
          {{T_startAnchor, "<a"}, {T_hrefAttr, "href"}, {'=', "="}, {E_brokenAttr, ">"}}},
         {"name directly followed by /",
          "<br clear/><p>",
-         {{T_startTag, "<br"}, {E_brokenAttr, "clear/"}, {T_startTag, "<p"}}},
+         {{T_startTag, "<br"}, {E_brokenAttr, "clear/"}}},
         {"broken Word META",
          "<meta content=\"Inte rnet\">",
          {{T_startMeta, "<meta"},
@@ -202,11 +195,11 @@ TEST(HtmlScannerTest, LongRunsAcrossBufferRefillsAndLimits) {
     const std::string huge(70000, 'v');
     const auto items =
         Scan("<p>" + padding + "<a href=y><title>" + title + "</title><img src=\"" + huge + "\">");
-    ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items[1], (Item{T_startAnchor, "<a"}));
-    EXPECT_EQ(items[4], (Item{T_value, "y"}));
-    EXPECT_EQ(items[6], (Item{T_endTitle, title}));
-    EXPECT_EQ(items[10].text, huge.substr(0, 64 * 1024));
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items[0], (Item{T_startAnchor, "<a"}));
+    EXPECT_EQ(items[3], (Item{T_value, "y"}));
+    EXPECT_EQ(items[5], (Item{T_endTitle, title}));
+    EXPECT_EQ(items[9].text, huge.substr(0, 64 * 1024));
 
     // Blanks are skipped in pieces too, whatever their number.
     const std::string blanks(100000, ' ');
@@ -220,7 +213,7 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
     std::vector<std::pair<int, int>> positions;
     while (s.scanner.Next(s.value))
         positions.emplace_back(s.scanner.Line(), s.scanner.Column());
-    const std::vector<std::pair<int, int>> expected = {{1, 2}, {2, 4}, {3, 4}, {3, 5}, {3, 6}};
+    const std::vector<std::pair<int, int>> expected = {{2, 4}, {3, 4}, {3, 5}, {3, 6}};
     EXPECT_EQ(positions, expected);
 
     // Attributes stepped over still count their lines and columns.
@@ -228,8 +221,7 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
     positions.clear();
     while (skipped.scanner.Next(skipped.value))
         positions.emplace_back(skipped.scanner.Line(), skipped.scanner.Column());
-    EXPECT_EQ(positions,
-              (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}, {3, 8}, {3, 9}, {3, 10}}));
+    EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{3, 3}, {3, 8}, {3, 9}, {3, 10}}));
 
     // Text after a tag, also after an end tag stepped over, and a title
     // collected across lines.
@@ -242,8 +234,16 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
             title = text.strings.Text(text.value);
     }
     EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{
-                             {1, 2}, {2, 6}, {2, 11}, {2, 12}, {2, 13}, {2, 20}, {4, 7}}));
+                             {2, 6}, {2, 11}, {2, 12}, {2, 13}, {2, 20}, {4, 7}}));
     EXPECT_EQ(title, "\nT\n");
+
+    // An ordinary element's start, given only once an attribute needs
+    // tokens, keeps the position where its name ended.
+    Scanning late("<p\n class=a hidden>");
+    positions.clear();
+    while (late.scanner.Next(late.value))
+        positions.emplace_back(late.scanner.Line(), late.scanner.Column());
+    EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{1, 2}, {2, 15}}));
 }
 
 TEST(HtmlScannerTest, SkipScriptEndsAtTheScriptEndTag) {

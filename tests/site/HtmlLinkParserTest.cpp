@@ -313,6 +313,12 @@ TEST_F(HtmlLinkParserTest, TextIsReadInThePagesCharset) {
          "iso-8859-1",
          {"1 http://example.test/dir/caf\xC3\xA9.htm",
           "2 http://example.test/dir/\xC3\xA9t\xC3\xA9.htm"}},
+        {"7-bit URLs that switch an ISO-2022 charset",
+         "text/html; charset=iso-2022-jp",
+         "<a href=\"abcdefgh/\x1B$B$$\x1B(B.htm\">x</a>",
+         "",
+         "iso-2022-jp",
+         {"1 http://example.test/dir/abcdefgh/\xE3\x81\x84.htm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,7 @@ TEST(LinkRegistryTest, ALinkIsEnteredInOneRegistryAtATime) {
     CLink link(kLinkAnchor, Address(7), nullptr);
     older->Enter(link, link.GetUrl());
     newer.Enter(link, CInternString(AliasOf(7)));
-    EXPECT_EQ(older->Find(Address(7)), nullptr);
+    EXPECT_EQ(older->Find(CInternString(Address(7))), nullptr);
     EXPECT_EQ(newer.Find(CInternString(AliasOf(7))), &link);
     older.reset();
     newer.Remove(link);

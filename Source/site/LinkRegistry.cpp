@@ -49,9 +49,8 @@ uint32_t CLinkRegistry::LinkHash(const CLink* link) {
 }
 
 CLinkRegistry::Slot* CLinkRegistry::FindKey(const CInternString& key) const {
-    return m_byKey.Find(KeyHash(key), [this, &key](const Slot& slot) {
-        return m_held[slot.place - 1].key == key;
-    });
+    return m_byKey.Find(
+        KeyHash(key), [this, &key](const Slot& slot) { return m_held[slot.place - 1].key == key; });
 }
 
 CLinkRegistry::Slot* CLinkRegistry::FindHeldBy(const CLink& link) const {

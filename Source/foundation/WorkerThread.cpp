@@ -35,10 +35,11 @@ using std::chrono::milliseconds;
 constexpr milliseconds kParkTime{2000};
 
 // How long a thread about to sleep first watches for what it waits for. A
-// crawl's hand-offs come within tens of microseconds, and a futex sleep and
-// wake-up take about ten each on a virtual machine; with one processor the
-// watching would only delay the other thread.
-constexpr std::chrono::microseconds kSpinTime{150};
+// crawl's hand-offs on a near server come within a millisecond (a page's
+// parse, its download), and a futex sleep and wake-up take about ten
+// microseconds each on a virtual machine; with one processor the watching
+// would only delay the other thread.
+constexpr std::chrono::microseconds kSpinTime{1000};
 
 // Waits for done() to hold, for at most kSpinTime, without sleeping; tells
 // whether it holds.

@@ -30,6 +30,15 @@ constexpr const char* kBuiltInBlocked[] = {
 };
 static_assert(std::size(kBuiltInBlocked) == 64);
 
+// The slot of a pooled text in a cache of count entries (a power of two):
+// Fibonacci hashing spreads the texts' aligned addresses over the slots.
+template <std::size_t count>
+std::size_t SlotOfPooled(const CInternString& text) {
+    static_assert(std::has_single_bit(count));
+    return std::size_t((reinterpret_cast<std::uintptr_t>(text.Id()) * 0x9E3779B97F4A7C15ull) >>
+                       (64 - std::bit_width(count - 1)));
+}
+
 // The registry key of a pooled text: the text itself, or its letters
 // lowered, pooled, when keys ignore letter case. Every link found is looked
 // up and entered by its address, most by an address met before: each thread
@@ -45,9 +54,7 @@ const CInternString& LinkKey(const CInternString& text, bool lowerCase) {
     };
     static constexpr std::size_t kEntries = 1024;
     thread_local std::array<Entry, kEntries> t_keys;
-    const auto slot = (reinterpret_cast<std::uintptr_t>(text.Id()) * 0x9E3779B97F4A7C15ull) >>
-                      (64 - std::bit_width(kEntries - 1));
-    Entry& entry = t_keys[slot];
+    Entry& entry = t_keys[SlotOfPooled<kEntries>(text)];
     if (entry.id != text.Id()) {
         entry.id = text.Id();
         // Most addresses are lower case already and keep their pooled text.
@@ -171,10 +178,7 @@ bool CWeb::IsBlocked(const CLink* link) const {
     auto& answers = m_blockedIndex.answers;
     if (!answers)
         answers = std::make_unique<std::array<BlockedIndex::Answer, BlockedIndex::kAnswers>>();
-    // Fibonacci hashing spreads the nodes' aligned addresses over the slots.
-    const auto slot = (reinterpret_cast<std::uintptr_t>(address.Id()) * 0x9E3779B97F4A7C15ull) >>
-                      (64 - std::bit_width(BlockedIndex::kAnswers - 1));
-    BlockedIndex::Answer& answer = (*answers)[slot];
+    BlockedIndex::Answer& answer = (*answers)[SlotOfPooled<BlockedIndex::kAnswers>(address)];
     if (answer.address != address.Id() || answer.generation != m_blockedIndex.generation ||
         answer.ignoreScripts != ignoreScripts)
         answer = {address.Id(), m_blockedIndex.generation, ignoreScripts,

@@ -71,6 +71,15 @@ std::string FormatIssues(const CWeb& web) {
     return lines;
 }
 
+// Writes a report file; says on stderr when it cannot.
+bool WriteReport(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out)
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int CrawlBenchUsage(const char* program, const char* startName) {
@@ -158,21 +167,9 @@ int RunCrawlBench(const char* program, const char* startName, const std::string&
         std::printf("check processor ms / page %.3f\n",
                     checker->pages > 0 ? 1000.0 * checker->cpuSeconds / checker->pages : 0.0);
     }
-    if (!issuesFile.empty()) {
-        std::ofstream out(issuesFile, std::ios::binary);
-        out << FormatIssues(web);
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", issuesFile.c_str());
-            result = 1;
-        }
-    }
-    if (!listingFile.empty()) {
-        std::ofstream out(listingFile, std::ios::binary);
-        out << FormatWebListing(web);
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", listingFile.c_str());
-            result = 1;
-        }
-    }
+    if (!issuesFile.empty() && !WriteReport(issuesFile, FormatIssues(web)))
+        result = 1;
+    if (!listingFile.empty() && !WriteReport(listingFile, FormatWebListing(web)))
+        result = 1;
     return result;
 }

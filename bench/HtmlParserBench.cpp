@@ -1,8 +1,9 @@
 // Throughput of the HTML link parser on generated real-world-sized pages
 // (10 KB to 2 MB, and 8 MB to show how the cost grows) with many links,
-// comments and scripts: the scanner alone in MB/s, and the whole parse into
-// the model in MB/s and links/s.
+// comments and scripts, and on a folder of real pages: the scanner alone in
+// MB/s, and the whole parse into the model in MB/s and links/s.
 #include "foundation/Prefs.h"
+#include "site/BodyFile.h"
 #include "site/HtmlCompiler.h"
 #include "site/HtmlScanner.h"
 #include "site/Link.h"
@@ -13,8 +14,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,97 @@ BENCHMARK(BM_HtmlLinkParser)
     ->Arg(2 << 20)
     ->Arg(8 << 20)
     ->Unit(benchmark::kMillisecond);
+
+// Real pages: every *.html file under HTML_FOLDER (say,
+// /usr/share/doc/python3.11/html), the scanner alone and the whole parse into
+// one site of the model.
+
+// A page's bytes as the download layer holds them: text, line ends as CR LF.
+std::string Held(const std::string& bytes) {
+    CBodyFile body(CBodyFile::kMaxBodyBytes, bytes.size() * 2 + 1);
+    body.Open("held");
+    body.SetText(true, false);
+    body.Add(bytes.data(), bytes.size());
+    body.Finish();
+    return body.TakeMemory();
+}
+
+std::vector<std::pair<std::string, std::string>>& Pages() {
+    static std::vector<std::pair<std::string, std::string>> pages = [] {
+        std::vector<std::pair<std::string, std::string>> v; // name, held bytes
+        const char* dir = std::getenv("HTML_FOLDER");
+        if (!dir)
+            return v;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            if (e.path().extension() != ".html")
+                continue;
+            std::ifstream f(e.path(), std::ios::binary);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            v.emplace_back(std::filesystem::relative(e.path(), dir).string(), Held(ss.str()));
+        }
+        return v;
+    }();
+    return pages;
+}
+
+void BM_ScanFolder(benchmark::State& state) {
+    auto& pages = Pages();
+    if (pages.empty()) {
+        state.SkipWithError("HTML_FOLDER names no folder with *.html files");
+        return;
+    }
+    CNoEvents events;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (auto& [name, page] : pages) {
+            auto file = OpenMemory(page);
+            CTokenStrings strings;
+            CHtmlScanner scanner(file.get(), strings, events);
+            TokenValue value;
+            while (scanner.Next(value)) {
+            }
+            bytes += page.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond);
+
+void BM_ParseFolder(benchmark::State& state) {
+    auto& pages = Pages();
+    if (pages.empty()) {
+        state.SkipWithError("HTML_FOLDER names no folder with *.html files");
+        return;
+    }
+    CPrefs prefs("bench");
+    CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, prefs);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto web = std::make_unique<CWeb>();
+        CGlobalInstall<CWeb> webInstall(g_theWeb, *web);
+        const CLink start(kLinkAnchor, "http://bench.example/index.html", nullptr);
+        CSite* const site = web->CreateSite(start);
+        std::vector<CPage*> ps;
+        for (auto& [name, page] : pages) {
+            const CLink l(kLinkAnchor, "http://bench.example/" + name, nullptr);
+            ps.push_back(site->AddPage(std::make_unique<CPage>(l, site)));
+        }
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            auto file = OpenMemory(pages[i].second);
+            CHtmlCompiler compiler(file.get(), *ps[i]);
+            compiler.Run();
+            bytes += pages[i].second.size();
+        }
+        state.PauseTiming();
+        web.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ParseFolder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

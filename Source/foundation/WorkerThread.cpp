@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/WaitPumping.h"
 
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -41,14 +43,35 @@ constexpr milliseconds kParkTime{2000};
 // would only delay the other thread.
 constexpr std::chrono::microseconds kSpinTime{1000};
 
+// Whether more threads are ready to run than the machine has processors, by
+// the kernel's count of runnable threads ("0.52 0.58 0.59 3/467 12345" in
+// /proc/loadavg); unknown counts as busy.
+bool MachineIsBusy() {
+    static const unsigned processors = std::thread::hardware_concurrency();
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char text[128];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0)
+        return true;
+    text[size] = '\0';
+    unsigned running = 0;
+    if (std::sscanf(text, "%*f %*f %*f %u/", &running) != 1)
+        return true;
+    return running > processors;
+}
+
 // Waits for done() to hold, for at most kSpinTime, without sleeping; tells
 // whether it holds.
 template <class Done>
 bool SpinFor(Done done) {
     static const bool worthIt = std::thread::hardware_concurrency() > 1;
-    // A watch that ran out means the other thread had no processor: on a
-    // busy machine watching only takes one from it, so the next waits of
-    // this thread sleep at once.
+    // A watch that ran out while threads queue for the processors means the
+    // other thread likely had none, and watching only takes one from it: the
+    // next waits of this thread sleep at once. With processors to spare the
+    // other thread's work was merely long, and the next wait watches again.
     thread_local int skip = 0;
     if (!worthIt || skip > 0) {
         skip -= skip > 0;
@@ -57,7 +80,8 @@ bool SpinFor(Done done) {
     const Clock::time_point end = Clock::now() + kSpinTime;
     while (!done()) {
         if (Clock::now() >= end) {
-            skip = 16;
+            if (MachineIsBusy())
+                skip = 16;
             return false;
         }
 #if defined(__x86_64__) || defined(__i386__)

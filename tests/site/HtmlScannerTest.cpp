@@ -552,6 +552,8 @@ TEST(HtmlScannerTest, TagsAcrossReadBoundariesScanAsAnywhereElse) {
         "<p hidden>",
         "<p class=a xmlns=b>",
         "<a class=\"x\" href=\"y\">z</a>",
+        "<a\nhref = 'y' title=\"t\"\n>u</a >",
+        "<img src=x ismap><meta http-equiv=\"r\" content=\"c\">",
         "</p\n>",
         "<span =x>",
         "<hr class=a/><br/>",

@@ -24,7 +24,6 @@ CBodyFile::~CBodyFile() {
 
 bool CBodyFile::Open(const std::string& path) {
     m_pending.reserve(kChunkSize);
-    m_converted.reserve(2 * kChunkSize);
     if (m_memoryLimit > 0) {
         m_path = path;
         m_inMemory = true;
@@ -114,17 +113,24 @@ CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
 
 void CBodyFile::ConvertLineEnds(const char* data, size_t size, std::string& out) {
     const char* const end = data + size;
+    // Most text has no CR at all: its line ends are then found with one
+    // search each instead of two.
+    const bool hasCr = std::memchr(data, '\r', size) != nullptr;
     for (const char* at = data; at < end;) {
-        const char* run = NextLineEnd(at, end);
+        const char* run = end;
+        if (hasCr)
+            run = NextLineEnd(at, end);
+        else if (const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at)))
+            run = static_cast<const char*>(lf);
         if (run > at) {
-            out.append(at, run);
+            out.append(at, static_cast<size_t>(run - at));
             m_lastWasCr = false;
         }
         if (run == end)
             break;
         // LF right after a CR is the second half of a pair already written.
         if (*run == '\r' || !m_lastWasCr)
-            out += "\r\n";
+            out.append("\r\n", 2);
         m_lastWasCr = *run == '\r';
         at = run + 1;
     }

@@ -54,6 +54,8 @@ TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
         {"lone CR, lone LF, CR LF", "a\rb\nc\r\nd", true, false, "a\r\nb\r\nc\r\nd"},
         {"ends in a lone CR", "abc\r", true, false, "abc\r\n"},
         {"CR LF across a chunk boundary", full + "\r\ny", true, false, full + "\r\ny"},
+        {"CR ends a chunk, the next has only LF", full + "\rz\nw", true, false,
+         full + "\r\nz\r\nw"},
         {"LF LF stays two line ends", "a\n\nb", true, false, "a\r\n\r\nb"},
         {"UTF-16 is written unchanged", "a\0\nb\0\r\0"s, true, true, "a\0\nb\0\r\0"s},
         {"NUL in the first chunk", "a\0b\nc"s, true, false, "a\0b\nc"s},

@@ -137,6 +137,44 @@ TEST_F(WorkerThreadTest, WorkersInQuickSuccessionEachEndTheirOwnRun) {
     EXPECT_EQ(g_runningWorkerCount, 0);
 }
 
+// Callers on several threads at once, with workers of two kinds, share the
+// parked threads: every job reaches a thread and every end its own caller.
+TEST_F(WorkerThreadTest, WorkersStartedFromSeveralThreadsAtOnceEachEndTheirOwnRun) {
+    class OtherWorker : public TestWorker {
+    public:
+        using TestWorker::TestWorker;
+    };
+    constexpr int kCallers = 4;
+    constexpr int kRuns = 300;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller)
+        callers.emplace_back([caller, &wrong] {
+            for (int i = 0; i < kRuns; ++i) {
+                const int expected = caller * kRuns + i;
+                int result = -1;
+                auto work = [&result, expected](TestWorker&) { result = expected; };
+                std::unique_ptr<TestWorker> worker;
+                if (i % 2 == 0)
+                    worker = std::make_unique<TestWorker>(work);
+                else
+                    worker = std::make_unique<OtherWorker>(work);
+                // Some callers go on while their worker runs, as a prefetch does.
+                if (caller % 2 == 0) {
+                    worker->RunThread(CWorkerThread::kNoTimeout);
+                } else {
+                    worker->Start(CWorkerThread::kNoTimeout);
+                    worker->Wait();
+                }
+                wrong += result != expected || !worker->ended;
+            }
+        });
+    for (auto& t : callers)
+        t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(g_runningWorkerCount, 0);
+}
+
 TEST_F(WorkerThreadTest, TimeOutCancelsOnceAndWaitsForTheEnd) {
     TestWorker worker([](TestWorker& self) {
         self.WaitForCancel();

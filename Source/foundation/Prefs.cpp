@@ -12,7 +12,10 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -40,6 +43,25 @@ std::string DefaultMapFontName() {
             return family.toStdString();
     }
     return "MS Sans Serif";
+}
+
+// Where a program lies on PATH, empty when nowhere; looked up once a run for
+// each PATH, since the program's settings and every site's settings fill
+// their empty tools alike, each from about a dozen folders of PATH.
+std::string FindToolOnPath(const std::string& program) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> found;
+    const char* const path = std::getenv("PATH");
+    std::string key = path ? path : "";
+    key.append(1, '\0').append(program);
+    std::lock_guard guard(lock);
+    const auto known = found.find(key);
+    if (known != found.end())
+        return known->second;
+    std::string where =
+        QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+    found.emplace(std::move(key), where);
+    return where;
 }
 
 std::string SiteSubKeyName(std::string name) {
@@ -216,9 +238,9 @@ void CPrefs::CompleteDefaults(const RegistryKey& key) {
         if (!ToolPaths.GetPrefsListItem(entry)->empty())
             continue;
         for (const auto& program : candidates[entry]) {
-            const QString path = QStandardPaths::findExecutable(QString::fromStdString(program));
-            if (!path.isEmpty()) {
-                ToolPaths.SetPrefsListItem(entry, path.toStdString());
+            const std::string path = FindToolOnPath(program);
+            if (!path.empty()) {
+                ToolPaths.SetPrefsListItem(entry, path);
                 changed = true;
                 break;
             }

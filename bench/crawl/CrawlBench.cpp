@@ -1,14 +1,11 @@
 // One whole crawl with the program's real layers and no window: the download
 // layer, the HTML link parser and robots.txt, the walk and the collection.
 // Prints what was found and how fast; --listing writes one line per page.
-// --check checks every page against the shipped rule set (as the setting
-// ParseJavaScript does) and prints the checking time per page; --issues
-// writes one line per issue: page URL, rule id, line, column, detail text.
-//   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE] [--check]
-//                     [--issues FILE]
+//   bench_crawl START [--listing FILE] [--delay MS] [--ca FILE]
 // START is an http or https address, or a local folder (its index.htm) or
 // file. The server-load delay is 0 unless --delay gives one.
-// bench_crawl_served crawls a folder over HTTP instead.
+// bench_crawl_check crawls the same, checking every page; bench_crawl_served
+// crawls a folder over HTTP instead.
 #include "BenchCrawl.h"
 #include "CrawlBenchRun.h"
 

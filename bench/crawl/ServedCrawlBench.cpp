@@ -1,8 +1,10 @@
 // bench_crawl over HTTP without an outside server: crawls FOLDER from a
 // loopback server of its own, so that HTTP figures do not measure another
-// server's latency. The options are bench_crawl's.
+// server's latency. The options are bench_crawl's, and --check with
+// --issues checks every page as bench_crawl_check does.
 //   bench_crawl_served FOLDER [--listing FILE] [--delay MS] [--check]
 //                             [--issues FILE]
+#include "CrawlBenchChecks.h"
 #include "CrawlBenchRun.h"
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
@@ -42,12 +44,13 @@ void ServeFolder(LoopbackServer& server, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return CrawlBenchUsage(argv[0], "FOLDER");
+        return CrawlBenchUsage(argv[0], "FOLDER", true, true);
     if (!fs::is_directory(argv[1])) {
         std::fprintf(stderr, "not a folder: %s\n", argv[1]);
         return 2;
     }
     LoopbackServer server;
     ServeFolder(server, argv[1]);
-    return RunCrawlBench(argv[0], "FOLDER", server.Url("/"), argc, argv, 2);
+    CCrawlBenchChecks checks;
+    return RunCrawlBench(argv[0], "FOLDER", server.Url("/"), argc, argv, 2, &checks, true);
 }

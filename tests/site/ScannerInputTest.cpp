@@ -59,6 +59,17 @@ TEST(ScannerInputTest, ReadsAreBoundedAndWholeFileArrives) {
     for (int i = 0; i < 5000; ++i)
         folded += "line\n";
     EXPECT_EQ(ReadAll(big, true, 1 << 20), folded);
+
+    // Lines of odd lengths put a pair, and a lone CR, at every place in the
+    // blocks the folding copies at once.
+    std::string odd;
+    std::string oddFolded;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line(static_cast<std::size_t>(i % 23), 'x');
+        odd += line + (i % 5 ? "\r\n" : "\r");
+        oddFolded += line + (i % 5 ? "\n" : "\r");
+    }
+    EXPECT_EQ(ReadAll(odd, true, 1 << 20), oddFolded);
 }
 
 TEST(ScannerInputTest, BytesBeforeAFailedReadArriveThenItThrows) {

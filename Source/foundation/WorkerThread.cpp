@@ -10,19 +10,19 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <typeinfo>
 #include <utility>
-#include <vector>
 
 std::atomic<int> g_runningWorkerCount{0};
 
@@ -95,120 +95,58 @@ bool SpinFor(Done done) {
 struct ParkedJob {
     std::function<void()> work;
     std::function<void()> signalEnd;
-    const std::type_info* kind = nullptr; // the worker's class
 };
 
-timespec ToTimespec(Clock::duration span) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-    return {static_cast<time_t>(seconds.count()),
-            static_cast<long>(std::chrono::nanoseconds(span - seconds).count())};
-}
-
-// Sleeps while word holds value, at most for timeout (null: no limit);
-// returns at a wake-up, at the time-out or spuriously.
-void FutexWait(std::atomic<uint32_t>& word, uint32_t value, const timespec* timeout) {
-    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, value, timeout, nullptr, 0);
-}
-
-void FutexWake(std::atomic<uint32_t>& word) {
-    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-
-// Threads waiting for their next worker, each on a word of its own, so that
-// a job wakes only the thread it is handed to.
+// Threads waiting for their next worker.
 class CParkedThreads {
 public:
-    // Hands the job to a waiting thread; false when none is free. A thread
-    // still watching is preferred, and among those one that ran the same
-    // kind of worker last, whose caches still hold that work.
+    // Hands the job to a waiting thread; false when none is free.
     bool Hand(ParkedJob& job) {
-        Parked* parked = nullptr;
         {
             std::lock_guard lock(m_lock);
-            if (m_idle.empty())
+            if (m_idle <= m_jobs.size())
                 return false;
-            auto best = m_idle.end();
-            int bestScore = -1;
-            for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
-                const int score = 2 * ((*it)->state.load(std::memory_order_relaxed) == kWaiting) +
-                                  ((*it)->lastKind == job.kind);
-                if (score >= bestScore) {
-                    best = it;
-                    bestScore = score;
-                }
-            }
-            parked = *best;
-            parked->lastKind = job.kind;
-            m_idle.erase(best);
+            m_jobs.push_back(std::move(job));
+            m_jobCount.store(m_jobs.size(), std::memory_order_release);
         }
-        parked->job = std::move(job);
-        if (parked->state.exchange(kHanded, std::memory_order_acq_rel) == kAsleep)
-            FutexWake(parked->state);
+        // Woken outside the lock, the thread need not wait for it again.
+        m_jobWaiting.notify_one();
         return true;
     }
 
     // Runs the job on the calling thread, then every job handed to it until
     // none comes for kParkTime.
     void Serve(ParkedJob job) {
-        Parked self;
-        self.lastKind = job.kind;
         for (;;) {
             job.work();
-            self.state.store(kWaiting, std::memory_order_relaxed);
             // Free before the waiter hears of the end, so that its next
             // worker finds this thread waiting.
             {
                 std::lock_guard lock(m_lock);
-                m_idle.push_back(&self);
+                ++m_idle;
             }
             job.signalEnd();
             job = {};
-            if (!AwaitJob(self))
+            SpinFor([this] { return m_jobCount.load(std::memory_order_acquire) != 0; });
+            std::unique_lock lock(m_lock);
+            const bool handed =
+                m_jobWaiting.wait_for(lock, kParkTime, [this] { return !m_jobs.empty(); });
+            --m_idle;
+            if (!handed)
                 return;
-            job = std::move(self.job);
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_jobCount.store(m_jobs.size(), std::memory_order_relaxed);
         }
     }
 
 private:
-    enum : uint32_t { kWaiting, kAsleep, kHanded };
-    struct Parked {
-        std::atomic<uint32_t> state{kWaiting};
-        ParkedJob job;                            // set by Hand before the state says kHanded
-        const std::type_info* lastKind = nullptr; // under m_lock while parked
-    };
-
-    // Waits for a job handed to self; false once none came within kParkTime
-    // and self left the idle threads.
-    bool AwaitJob(Parked& self) {
-        if (SpinFor([&self] { return self.state.load(std::memory_order_acquire) == kHanded; }))
-            return true;
-        const Clock::time_point end = Clock::now() + kParkTime;
-        // Taken by a Hand whose job is still on its way: no time limit.
-        bool taken = false;
-        for (;;) {
-            uint32_t seen = kWaiting;
-            if (!self.state.compare_exchange_strong(seen, kAsleep, std::memory_order_acq_rel) &&
-                seen == kHanded)
-                return true;
-            const Clock::duration left = end - Clock::now();
-            if (!taken && left <= Clock::duration::zero()) {
-                std::lock_guard lock(m_lock);
-                const auto it = std::find(m_idle.begin(), m_idle.end(), &self);
-                if (it != m_idle.end()) {
-                    m_idle.erase(it);
-                    return false;
-                }
-                taken = true;
-                continue;
-            }
-            const timespec timeout = ToTimespec(left);
-            FutexWait(self.state, kAsleep, taken ? nullptr : &timeout);
-        }
-    }
-
     std::mutex m_lock;
-    std::vector<Parked*> m_idle; // in the order they parked
+    std::condition_variable m_jobWaiting;
+    std::deque<ParkedJob> m_jobs;
+    std::size_t m_idle = 0;
+    // m_jobs.size(), read without the lock by threads about to wait.
+    std::atomic<std::size_t> m_jobCount{0};
 };
 
 // Never destroyed: a parked thread may still wait in it while the program's
@@ -233,7 +171,7 @@ struct CWorkerThread::Ending {
 
     void Signal() {
         if (state.exchange(kEnded, std::memory_order_acq_rel) == kWaiterAsleep)
-            FutexWake(state);
+            syscall(SYS_futex, &state, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     }
 
     bool Wait(milliseconds step) {
@@ -247,11 +185,15 @@ struct CWorkerThread::Ending {
         if (!state.compare_exchange_strong(seen, kWaiterAsleep, std::memory_order_acq_rel) &&
             seen == kEnded)
             return true;
-        const timespec timeout = ToTimespec(step);
-        FutexWait(state, kWaiterAsleep, &timeout);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(step);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((step - seconds).count() * 1000000)};
+        // Returns at the signal, at the time-out or spuriously: the state says.
+        syscall(SYS_futex, &state, FUTEX_WAIT_PRIVATE, kWaiterAsleep, &timeout, nullptr, 0);
         return state.load(std::memory_order_acquire) == kEnded;
     }
 };
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
 bool CWorkerThread::WaitForEnd(milliseconds step) { return m_ending->Wait(step); }
 
@@ -283,7 +225,6 @@ void CWorkerThread::Start(int timeoutMs) {
         ParkedJob job;
         job.work = [this, ending = m_ending] { ending->error = ThreadProc(); };
         job.signalEnd = [ending = m_ending] { ending->Signal(); };
-        job.kind = &typeid(*this);
         if (!ParkedThreads().Hand(job))
             std::thread([job = std::move(job)]() mutable {
                 ParkedThreads().Serve(std::move(job));

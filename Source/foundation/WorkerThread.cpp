@@ -10,12 +10,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -43,24 +44,35 @@ constexpr milliseconds kParkTime{2000};
 // would only delay the other thread.
 constexpr std::chrono::microseconds kSpinTime{1000};
 
-// Whether more threads are ready to run than the machine has processors, by
-// the kernel's count of runnable threads ("0.52 0.58 0.59 3/467 12345" in
-// /proc/loadavg); unknown counts as busy.
+// Whether the machine lacks a spare processor for each thread that a crawl
+// keeps watching (the waiting thread, its partner and a server nearby), by
+// the load average of the last minute and the kernel's count of threads
+// running now ("0.52 0.58 0.59 3/467 12345" in /proc/loadavg); unknown
+// counts as busy.
 bool MachineIsBusy() {
+    constexpr double kWatchingThreads = 3;
     static const unsigned processors = std::thread::hardware_concurrency();
     const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return true;
     char text[128];
-    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    const ssize_t size = ::read(fd, text, sizeof text);
     ::close(fd);
     if (size <= 0)
         return true;
-    text[size] = '\0';
-    unsigned running = 0;
-    if (std::sscanf(text, "%*f %*f %*f %u/", &running) != 1)
+    // Read without the locale, whose decimal point may not be '.'.
+    const char* const end = text + size;
+    double load = 0;
+    const auto [afterLoad, loadError] = std::from_chars(text, end, load);
+    const char* const slash = std::find(afterLoad, end, '/');
+    const char* running = slash;
+    while (running > text && running[-1] >= '0' && running[-1] <= '9')
+        --running;
+    unsigned runnable = 0;
+    if (loadError != std::errc() || slash == end ||
+        std::from_chars(running, slash, runnable).ec != std::errc())
         return true;
-    return running > processors;
+    return runnable > processors || load + kWatchingThreads > processors;
 }
 
 // Waits for done() to hold, for at most kSpinTime, without sleeping; tells

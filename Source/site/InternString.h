@@ -53,10 +53,14 @@ public:
     const void* Id() const noexcept { return m_record; }
 
     // A pooled text that a cache keeps without holding a use: pooled texts
-    // are never erased, so a handle made from it later needs no lookup.
+    // are never erased, so a handle made from it later needs no lookup. A
+    // default one stands for none, in an empty slot of a cache.
     class Pooled {
-        friend class CInternString;
+    public:
         Pooled() = default;
+
+    private:
+        friend class CInternString;
         Record* m_record = nullptr;
     };
     Pooled GetPooled() const noexcept {

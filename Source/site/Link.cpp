@@ -1,5 +1,6 @@
 #include "site/Link.h"
 
+#include "foundation/FlatTable.h"
 #include "foundation/Log.h"
 #include "foundation/TextConvert.h"
 #include "platform/Url.h"
@@ -131,30 +132,36 @@ public:
     // is keyed by the base's folder, so that the pages of one folder share
     // the entries of their navigation links.
     ResolvedUrl& Get(const CInternString* base, std::string_view reference) {
-        const std::string_view baseText = base ? base->View() : std::string_view();
-        if (base && base->Id() != m_baseId) {
+        if (!base) {
+            m_baseId = nullptr;
+            m_baseScope = m_folderScope = kNoBase;
+        } else if (base->Id() != m_baseId) {
+            if (m_scopes.size() + 2 > kMaxEntries) {
+                // Entries name scopes by number: they go with the numbers.
+                m_scopes.clear();
+                m_resolved.Clear();
+            }
             m_baseId = base->Id();
-            m_baseFolder = BaseFolder(baseText);
+            m_baseScope = ScopeOf(base->View());
+            m_folderScope = ScopeOf(BaseFolder(base->View()));
         }
-        const std::string_view folder = base && HasOwnPath(reference) ? m_baseFolder : baseText;
-        const uint32_t folderSize = static_cast<uint32_t>(folder.size());
-        // No base and an empty one differ: the first canonicalises.
-        const char kind = base ? 'b' : 'n';
-        m_key.assign(1, kind);
-        m_key.append(reinterpret_cast<const char*>(&folderSize), sizeof folderSize);
-        m_key += folder;
-        m_key += reference;
-        if (const auto it = m_resolved.find(m_key); it != m_resolved.end())
-            return it->second;
-        if (m_resolved.size() >= kMaxEntries)
-            m_resolved.clear();
+        const uint32_t scope = base && HasOwnPath(reference) ? m_folderScope : m_baseScope;
+        const std::size_t hash =
+            std::hash<std::string_view>()(reference) ^ (std::size_t(scope) * 0x9E3779B97F4A7C15ull);
+        const auto sameReference = [scope, reference](const Entry& entry) {
+            return entry.scope == scope && entry.reference == reference;
+        };
+        if (Entry* found = m_resolved.Find(hash, sameReference))
+            return found->resolved;
+        if (m_resolved.Size() >= kMaxEntries)
+            m_resolved.Clear();
         std::string buffer = SortRepeatedQuery(Utf8ToAnsi(reference));
         // Back slashes are path separators here, so that "..\" climbs a folder.
         for (char& c : buffer)
             if (c == '\\')
                 c = '/';
         const std::optional<std::string> absolute =
-            base ? url::combine(baseText, buffer) : url::canonicalize(buffer);
+            base ? url::combine(base->View(), buffer) : url::canonicalize(buffer);
         int scheme = kSchemeOther;
         bool fileExists = true;
         if (absolute) {
@@ -167,19 +174,41 @@ public:
         }
         const CInternString pooled(absolute ? *absolute : buffer);
         return m_resolved
-            .emplace(m_key, ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value(),
-                                        fileExists, false, pooled.GetPooled()})
-            .first->second;
+            .Insert({hash, scope, std::string(reference),
+                     ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value(), fileExists,
+                                 false, pooled.GetPooled()},
+                     true})
+            .resolved;
     }
 
 private:
     static constexpr std::size_t kMaxEntries = 1 << 12;
-    // The folder of the base met last: a page's links share its base, and
+    static constexpr uint32_t kNoBase = 0;
+
+    struct Entry {
+        std::size_t hash = 0;
+        uint32_t scope = 0;
+        std::string reference;
+        ResolvedUrl resolved;
+        bool used = false;
+    };
+    struct Traits {
+        static std::size_t Hash(const Entry& entry) { return entry.hash; }
+        static bool IsEmpty(const Entry& entry) { return !entry.used; }
+    };
+
+    // The number of a base or folder text; 0 stands for no base.
+    uint32_t ScopeOf(std::string_view text) {
+        return m_scopes.try_emplace(std::string(text), uint32_t(m_scopes.size() + 1)).first->second;
+    }
+
+    // The scopes of the base met last: a page's links share its base, and
     // its pooled text never moves.
     const void* m_baseId = nullptr;
-    std::string_view m_baseFolder;
-    std::string m_key;
-    std::unordered_map<std::string, ResolvedUrl> m_resolved;
+    uint32_t m_baseScope = kNoBase;
+    uint32_t m_folderScope = kNoBase;
+    std::unordered_map<std::string, uint32_t> m_scopes;
+    CFlatTable<Entry, Traits> m_resolved;
 };
 
 thread_local CResolvedUrls t_resolvedUrls;

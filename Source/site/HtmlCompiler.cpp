@@ -58,6 +58,11 @@ bool StartsTag(int token) {
     }
 }
 
+// Attribute names and values as the grammar takes them in an anchor.
+bool IsOtherName(int token) { return token == T_entity || token == T_value || token == T_nameAttr; }
+
+bool IsAttrValue(int token) { return token == T_entity || token == T_value || token == T_integer; }
+
 // The token text in messages; "(null)" when there is none.
 std::string MessageText(std::string_view text) {
     return text.empty() ? "(null)" : std::string(text);
@@ -108,6 +113,7 @@ void CHtmlCompiler::Run() {
         // example "<x=>" before a tag): go on with a fresh one from the
         // token it stopped at, when that token can start a tag.
         m_replay = StartsTag(m_token);
+        m_anchorAttrs = AnchorAttrs::kOff;
     }
     AddUnusedLink();
 }
@@ -127,6 +133,7 @@ void CHtmlCompiler::AddUnusedLink() {
 int CHtmlCompiler::ReadToken(TokenValue& value) {
     if (m_ended || IsAppStopping()) {
         m_ended = true;
+        m_token = 0;
         return 0;
     }
     try {
@@ -149,13 +156,80 @@ int CHtmlCompiler::ReadToken(TokenValue& value) {
     return m_token;
 }
 
-int CHtmlCompiler::Lex(TokenValue& value) {
+int CHtmlCompiler::Lex(TokenValue& value, bool recovering) {
     if (m_replay) {
         m_replay = false;
-        value = m_value;
-        return m_token;
+    } else if (m_queued < m_queueSize) {
+        HandQueued();
+    } else {
+        ReadToken(value);
+        // A parser recovering from an error counts the tokens it shifts.
+        if (m_anchorAttrs == AnchorAttrs::kNames && !recovering)
+            DropPlainAnchorAttrs();
     }
-    return ReadToken(value);
+    // The anchor's attribute list as the parser sees it: names with their
+    // values, until the first token that is none of them.
+    AnchorAttrs next = AnchorAttrs::kOff;
+    if (m_token == T_startAnchor) {
+        next = AnchorAttrs::kNames;
+    } else if (!recovering) {
+        switch (m_anchorAttrs) {
+        case AnchorAttrs::kNames:
+            if (m_token == T_hrefAttr || m_token == T_revAttr || m_token == T_relAttr)
+                next = AnchorAttrs::kLinkName;
+            break;
+        case AnchorAttrs::kLinkName:
+            if (m_token == '=')
+                next = AnchorAttrs::kLinkEquals;
+            break;
+        case AnchorAttrs::kLinkEquals:
+            if (IsAttrValue(m_token))
+                next = AnchorAttrs::kNames;
+            break;
+        case AnchorAttrs::kOff: break;
+        }
+    }
+    m_anchorAttrs = next;
+    value = m_value;
+    return m_token;
+}
+
+void CHtmlCompiler::HandQueued() {
+    const Token& next = m_queue[m_queued++];
+    m_token = next.token;
+    m_value = next.value;
+    m_line = next.line;
+    m_column = next.column;
+}
+
+void CHtmlCompiler::DropPlainAnchorAttrs() {
+    const auto queue = [this](std::initializer_list<Token> tokens) {
+        m_queued = 0;
+        m_queueSize = 0;
+        for (const Token& token : tokens)
+            m_queue[m_queueSize++] = token;
+        HandQueued();
+    };
+    TokenValue value;
+    while (IsOtherName(m_token) || m_token == T_titleAttr || m_token == T_onclickAttr) {
+        const Token name = Current();
+        if (ReadToken(value) != '=') {
+            if (IsOtherName(name.token))
+                continue; // a name alone; the token read is the next candidate
+            queue({name, Current()});
+            return;
+        }
+        const Token equals = Current();
+        if (!IsAttrValue(ReadToken(value))) {
+            queue({name, equals, Current()});
+            return;
+        }
+        if (name.token == T_titleAttr)
+            AttrTitle(m_strings.Text(m_value));
+        else if (name.token == T_onclickAttr)
+            AttrOnClick();
+        ReadToken(value);
+    }
 }
 
 std::string CHtmlCompiler::ToUtf8(std::string_view text) const {

@@ -4,8 +4,11 @@
 #include "site/HtmlParser.h"
 #include "site/HtmlScanner.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +30,7 @@ public:
     void AddUnusedLink();
 
     void Error(const char* message) override;
-    int Lex(TokenValue& value) override;
+    int Lex(TokenValue& value, bool recovering) override;
     void AttrURL(std::string_view value, int linkType) override;
     void AttrISMAP() override;
     void AttrRel(std::string_view value) override;
@@ -54,9 +57,28 @@ private:
     void ScanError(int code, std::string_view text) override;
     void MarkXml() override;
 
+    // A token with its place, read ahead of the parser.
+    struct Token {
+        int token;
+        TokenValue value;
+        int line;
+        int column;
+    };
+    // Where the parser stands in an anchor's attribute list.
+    enum class AnchorAttrs { kOff, kNames, kLinkName, kLinkEquals };
+
     // The next token from the scanner, with its position and text; 0 at the
     // end, after a stop and after a scanner failure.
     int ReadToken(TokenValue& value);
+    Token Current() const { return {m_token, m_value, m_line, m_column}; }
+    // An anchor's attributes other than href, rev and rel (class, id,
+    // title) hold no link, and there are several an anchor: they are read
+    // here and never reach the parser. The current token is the first
+    // candidate; what follows a name the parser would fault is queued for
+    // it as read, so that it reports the fault as it would have.
+    void DropPlainAnchorAttrs();
+    // Makes the next queued token the current one.
+    void HandQueued();
     // The page's bytes as UTF-8; ValueText and TitleText also decode the
     // character references, which name Unicode characters whatever the
     // page's charset.
@@ -82,6 +104,11 @@ private:
     bool m_ended = false;
     // A token to hand out again to a parser started after a syntax error.
     bool m_replay = false;
+    // Tokens read ahead, handed out before the next one is read.
+    std::array<Token, 3> m_queue{};
+    std::size_t m_queued = 0;
+    std::size_t m_queueSize = 0;
+    AnchorAttrs m_anchorAttrs = AnchorAttrs::kOff;
 
     // Tags are numbered as they start, so that a rel attribute applies to the
     // anchor of its own tag, written before or after the href.

@@ -20,8 +20,9 @@ public:
     std::string_view Text(TokenValue value) const { return m_strings.Text(value); }
 
     virtual void Error(const char* message) = 0;
-    // The next token; 0 ends the input.
-    virtual int Lex(TokenValue& value) = 0;
+    // The next token; 0 ends the input. recovering: the parser is
+    // recovering from a syntax error.
+    virtual int Lex(TokenValue& value, bool recovering) = 0;
     // An anchor's href.
     virtual void AttrURL(std::string_view value, int linkType) = 0;
     virtual void AttrISMAP() = 0;

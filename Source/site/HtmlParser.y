@@ -13,10 +13,16 @@ class CHtmlParser;
 
 namespace {
 
-int html_lex(HTML_STYPE* value, CHtmlParser& p) { return p.Lex(*value); }
+// The parser tells the scanner side whether it is recovering from a syntax
+// error, where every token it shifts counts.
+int LexToken(HTML_STYPE* value, CHtmlParser& p, int errorStatus) {
+    return p.Lex(*value, errorStatus != 0);
+}
 void html_error(CHtmlParser& p, const char* message) { p.Error(message); }
 
 } // namespace
+
+#define html_lex(value, parser) LexToken(value, parser, yyerrstatus)
 }
 
 %{

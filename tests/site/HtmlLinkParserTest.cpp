@@ -164,6 +164,55 @@ TEST_F(HtmlLinkParserTest, MarkupProblemsAreLogged) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
+// An anchor's attributes other than href, rev and rel never reach the
+// grammar; attributes it would fault still do, so the links, their places and
+// the messages stay as the grammar gives them.
+TEST_F(HtmlLinkParserTest, AnchorAttributesAroundTheHref) {
+    g_theLog.SetFilePath(dir.File("Quorb.log"));
+    g_theLog.StartLogging(LOG_PARSE);
+    Parse("<html><a class=\"x y\" id=i title='T' href=a.htm onclick=\"go()\" data-n 7=8>a</a>\n"
+          "<a class=x = y href=b.htm>\n"
+          "<a title href=c.htm>\n"
+          "<a class= href=d.htm>\n"
+          "<a href=e.htm x== class=c title=t rel=nomap>\n"
+          "<a onclick href=f.htm><a name=n onclick=o>\n"
+          "<a id=1 href=g.htm class");
+    g_theLog.StopLogging();
+    g_theLog.SetFilePath({});
+    std::vector<std::string> links;
+    for (const auto& link : page->GetOutLinks())
+        links.push_back(std::string(link->GetHref().View()) + " " +
+                        std::to_string(link->GetLine()) + ":" + std::to_string(link->GetColumn()) +
+                        (link->HasFlag(kLinkNoMap) ? " nomap" : ""));
+    EXPECT_EQ(links, (LinkList{"a.htm 1:46", "b.htm 2:25", "c.htm 3:19", "e.htm 5:13 nomap",
+                               "f.htm 6:21", "g.htm 7:18"}));
+    const std::string log = ReadFileBytes(dir.File("Quorb.log"));
+    const std::size_t first = log.find("line 1:");
+    const std::size_t end = log.find("CPage:Parse filelen");
+    ASSERT_TRUE(first != std::string::npos && end != std::string::npos) << log;
+    EXPECT_EQ(log.substr(first, end - first),
+              "line 1: unexpected markup after - " kPageUrl "\n"
+              "line 1: parse error at 7 " kPageUrl "\n"
+              "line 1: unexpected character after 7 " kPageUrl "\n"
+              "line 1: unexpected character after 7 " kPageUrl "\n"
+              "line 1: unexpected character after = " kPageUrl "\n"
+              "line 2: parse error at = " kPageUrl "\n"
+              "line 2: unexpected character after = " kPageUrl "\n"
+              "line 2: unexpected character after = " kPageUrl "\n"
+              "line 3: parse error, expecting `'='' at href " kPageUrl "\n"
+              "line 3: unexpected character after href " kPageUrl "\n"
+              "line 4: parse error at = " kPageUrl "\n"
+              "line 4: unexpected character after = " kPageUrl "\n"
+              "line 4: unexpected character after = " kPageUrl "\n"
+              "line 5: unexpected character after = " kPageUrl "\n"
+              "line 5: parse error at = " kPageUrl "\n"
+              "line 5: unexpected character after = " kPageUrl "\n"
+              "line 5: unexpected character after = " kPageUrl "\n"
+              "line 6: parse error, expecting `'='' at href " kPageUrl "\n"
+              "line 6: unexpected character after href " kPageUrl "\n"
+              "AddMeta: ignoring link http://example.test/dir/e.htm due to rel=nomap tag\n");
+}
+
 TEST_F(HtmlLinkParserTest, SettingsDecideAreaAndParamLinks) {
     const std::string html =
         "<area href=a.htm><param name=movieURL value=\"m.swf|b\">"

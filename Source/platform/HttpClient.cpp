@@ -6,9 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -171,6 +173,58 @@ CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
     const auto* path = static_cast<const std::string*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
     return X509_STORE_load_file(store, path->c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// Two digits at text[at]; -1 when either is no digit.
+int TwoDigits(std::string_view text, size_t at) {
+    const auto digit = [&](size_t i) {
+        return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1;
+    };
+    const int high = digit(at);
+    const int low = digit(at + 1);
+    return high < 0 || low < 0 ? -1 : high * 10 + low;
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t DaysSinceEpoch(int year, int month, int day) {
+    year -= month <= 2;
+    const int era = year / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return int64_t{era} * 146097 + dayOfEra - 719468;
+}
+
+// The form servers are bound to send ("Sun, 06 Nov 1994 08:49:37 GMT"),
+// read by hand: libcurl tries every form it knows through sscanf, which
+// costs more than the rest of a response's head. Anything else, an
+// impossible date included, is left to libcurl.
+std::optional<int64_t> ParseImfFixdate(std::string_view text) {
+    static constexpr std::string_view kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT" ||
+        std::find(std::begin(kDays), std::end(kDays), text.substr(0, 3)) == std::end(kDays))
+        return std::nullopt;
+    const auto month = std::find(std::begin(kMonths), std::end(kMonths), text.substr(8, 3));
+    const int day = TwoDigits(text, 5);
+    const int century = TwoDigits(text, 12);
+    const int yearInCentury = TwoDigits(text, 14);
+    const int hour = TwoDigits(text, 17);
+    const int minute = TwoDigits(text, 20);
+    const int second = TwoDigits(text, 23);
+    if (month == std::end(kMonths) || century < 19 || yearInCentury < 0 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const int year = century * 100 + yearInCentury;
+    const int monthNumber = static_cast<int>(month - std::begin(kMonths)) + 1;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int monthDays = kMonthDays[monthNumber - 1] + (monthNumber == 2 && leap);
+    if (year < 1970 || day < 1 || day > monthDays)
+        return std::nullopt;
+    return DaysSinceEpoch(year, monthNumber, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 struct EasyDeleter {
@@ -356,6 +410,8 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
 }
 
 std::optional<int64_t> HttpClient::ParseHttpDate(const std::string& text) {
+    if (const std::optional<int64_t> seconds = ParseImfFixdate(text))
+        return seconds;
     const time_t seconds = curl_getdate(text.c_str(), nullptr);
     if (seconds == -1)
         return std::nullopt;

@@ -5,17 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The first CR or LF in [from, end), or end.
-const char* NextLineEnd(const char* from, const char* end) {
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
-    const char* const limit = lf ? lf : end;
-    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', limit - from));
-    return cr ? cr : limit;
-}
-
-} // namespace
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 CBodyFile::~CBodyFile() {
     if (m_file)
@@ -112,28 +104,55 @@ CBodyFile::Result CBodyFile::WriteChunk(const char* data, size_t size) {
 }
 
 void CBodyFile::ConvertLineEnds(const char* data, size_t size, std::string& out) {
-    const char* const end = data + size;
-    // Most text has no CR at all: its line ends are then found with one
-    // search each instead of two.
-    const bool hasCr = std::memchr(data, '\r', size) != nullptr;
-    for (const char* at = data; at < end;) {
-        const char* run = end;
-        if (hasCr)
-            run = NextLineEnd(at, end);
-        else if (const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at)))
-            run = static_cast<const char*>(lf);
-        if (run > at) {
-            out.append(at, static_cast<size_t>(run - at));
-            m_lastWasCr = false;
-        }
-        if (run == end)
-            break;
+    // A chunk is converted in one pass into a buffer of its own and appended
+    // once: appending run and line end for each line cost more than the copy.
+    char converted[2 * kChunkSize];
+    size_t i = 0;
+    size_t o = 0;
+    bool lastWasCr = m_lastWasCr;
+    const auto lineEnd = [&](char c) {
         // LF right after a CR is the second half of a pair already written.
-        if (*run == '\r' || !m_lastWasCr)
-            out.append("\r\n", 2);
-        m_lastWasCr = *run == '\r';
-        at = run + 1;
+        if (c == '\r' || !lastWasCr) {
+            converted[o++] = '\r';
+            converted[o++] = '\n';
+        }
+        lastWasCr = c == '\r';
+    };
+#ifdef __SSE2__
+    // The bytes before a line end are stored 16 at a time; a block holding a
+    // line end is stored whole too, and the bytes from the end on are then
+    // written over. Neither store leaves the buffer: o <= 2 * i.
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    while (size - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + o), block);
+        const int ends =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lfs), _mm_cmpeq_epi8(block, crs)));
+        if (ends == 0) {
+            i += 16;
+            o += 16;
+            lastWasCr = false;
+            continue;
+        }
+        const int run = __builtin_ctz(static_cast<unsigned>(ends));
+        if (run > 0)
+            lastWasCr = false;
+        i += run;
+        o += run;
+        lineEnd(data[i++]);
     }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            lineEnd(data[i]);
+        } else {
+            converted[o++] = data[i];
+            lastWasCr = false;
+        }
+    }
+    m_lastWasCr = lastWasCr;
+    out.append(converted, o);
 }
 
 bool CBodyFile::Store(const char* data, size_t size) {

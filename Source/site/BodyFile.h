@@ -55,7 +55,8 @@ public:
 
 private:
     Result WriteChunk(const char* data, size_t size);
-    // Appends the chunk to out with its line ends converted.
+    // Appends the chunk (at most kChunkSize bytes) to out with its line ends
+    // converted.
     void ConvertLineEnds(const char* data, size_t size, std::string& out);
     // Writes out or keeps one converted chunk.
     bool Store(const char* data, size_t size);

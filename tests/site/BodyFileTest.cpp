@@ -83,6 +83,31 @@ TEST(BodyFileTest, TextLineEndsBecomeCrLfWhateverTheChunking) {
     }
 }
 
+// Line ends of every kind at every place of a chunk and of the blocks a
+// chunk is read in, against the rule written out byte by byte.
+TEST(BodyFileTest, LineEndsAnywhereInAChunkConvertAsByTheRule) {
+    const char* const ends[] = {"\n", "\r", "\r\n", "\n\r", "\r\r", "\n\n", "\r\n\r\n"};
+    std::string body;
+    for (size_t line = 0; body.size() < 5000; ++line)
+        body += std::string(line % 37, static_cast<char>('a' + line % 26)) + ends[line % 7];
+    std::string expected;
+    bool lastWasCr = false;
+    for (const char c : body) {
+        if (c == '\r' || (c == '\n' && !lastWasCr))
+            expected += "\r\n";
+        else if (c != '\n')
+            expected += c;
+        lastWasCr = c == '\r';
+    }
+    TempDir dir;
+    const LineEndCase c{"mixed", body, true, false, expected};
+    for (size_t piece : {0, 1, 15, 16, 17, 1000}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(WriteThrough(dir, c, piece), expected);
+        EXPECT_EQ(WriteThrough(dir, c, piece, 1 << 20), expected);
+    }
+}
+
 TEST(BodyFileTest, StopIsSeenAfterTheCurrentChunk) {
     TempDir dir;
     CBodyFile file;

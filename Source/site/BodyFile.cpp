@@ -119,28 +119,42 @@ void CBodyFile::ConvertLineEnds(const char* data, size_t size, std::string& out)
         lastWasCr = c == '\r';
     };
 #ifdef __SSE2__
-    // The bytes before a line end are stored 16 at a time; a block holding a
-    // line end is stored whole too, and the bytes from the end on are then
-    // written over. Neither store leaves the buffer: o <= 2 * i.
+    // The bytes before a line end are stored 32 or 16 at a time; a block
+    // holding a line end is stored whole too, and the bytes from the end on
+    // are then written over. Neither store leaves the buffer: o <= 2 * i.
     const __m128i lfs = _mm_set1_epi8('\n');
     const __m128i crs = _mm_set1_epi8('\r');
-    while (size - i >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + o), block);
-        const int ends =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lfs), _mm_cmpeq_epi8(block, crs)));
+    const auto endsIn = [&](__m128i half) {
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(half, lfs), _mm_cmpeq_epi8(half, crs))));
+    };
+    // A block of width bytes is stored; its first line end, if any, is
+    // then taken.
+    const auto step = [&](unsigned ends, size_t width) {
         if (ends == 0) {
-            i += 16;
-            o += 16;
+            i += width;
+            o += width;
             lastWasCr = false;
-            continue;
+            return;
         }
-        const int run = __builtin_ctz(static_cast<unsigned>(ends));
+        const int run = __builtin_ctz(ends);
         if (run > 0)
             lastWasCr = false;
         i += run;
         o += run;
         lineEnd(data[i++]);
+    };
+    while (size - i >= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + o), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + o + 16), high);
+        step(endsIn(low) | endsIn(high) << 16, 32);
+    }
+    while (size - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(converted + o), block);
+        step(endsIn(block), 16);
     }
 #endif
     for (; i < size; ++i) {

@@ -61,6 +61,12 @@ bool StartsTag(int token) {
 // Attribute names and values as the grammar takes them in an anchor.
 bool IsOtherName(int token) { return token == T_entity || token == T_value || token == T_nameAttr; }
 
+// An anchor's attributes that the grammar takes only with a value.
+bool IsValuedAnchorAttr(int token) {
+    return token == T_hrefAttr || token == T_revAttr || token == T_relAttr ||
+           token == T_titleAttr || token == T_onclickAttr;
+}
+
 bool IsAttrValue(int token) { return token == T_entity || token == T_value || token == T_integer; }
 
 // The token text in messages; "(null)" when there is none.
@@ -113,7 +119,7 @@ void CHtmlCompiler::Run() {
         // example "<x=>" before a tag): go on with a fresh one from the
         // token it stopped at, when that token can start a tag.
         m_replay = StartsTag(m_token);
-        m_anchorAttrs = AnchorAttrs::kOff;
+        m_anchorStarted = false;
     }
     AddUnusedLink();
 }
@@ -164,32 +170,10 @@ int CHtmlCompiler::Lex(TokenValue& value, bool recovering) {
     } else {
         ReadToken(value);
         // A parser recovering from an error counts the tokens it shifts.
-        if (m_anchorAttrs == AnchorAttrs::kNames && !recovering)
-            DropPlainAnchorAttrs();
+        if (m_anchorStarted && !recovering)
+            TakeAnchorAttrs();
     }
-    // The anchor's attribute list as the parser sees it: names with their
-    // values, until the first token that is none of them.
-    AnchorAttrs next = AnchorAttrs::kOff;
-    if (m_token == T_startAnchor) {
-        next = AnchorAttrs::kNames;
-    } else if (!recovering) {
-        switch (m_anchorAttrs) {
-        case AnchorAttrs::kNames:
-            if (m_token == T_hrefAttr || m_token == T_revAttr || m_token == T_relAttr)
-                next = AnchorAttrs::kLinkName;
-            break;
-        case AnchorAttrs::kLinkName:
-            if (m_token == '=')
-                next = AnchorAttrs::kLinkEquals;
-            break;
-        case AnchorAttrs::kLinkEquals:
-            if (IsAttrValue(m_token))
-                next = AnchorAttrs::kNames;
-            break;
-        case AnchorAttrs::kOff: break;
-        }
-    }
-    m_anchorAttrs = next;
+    m_anchorStarted = m_token == T_startAnchor;
     value = m_value;
     return m_token;
 }
@@ -202,7 +186,7 @@ void CHtmlCompiler::HandQueued() {
     m_column = next.column;
 }
 
-void CHtmlCompiler::DropPlainAnchorAttrs() {
+void CHtmlCompiler::TakeAnchorAttrs() {
     const auto queue = [this](std::initializer_list<Token> tokens) {
         m_queued = 0;
         m_queueSize = 0;
@@ -211,10 +195,13 @@ void CHtmlCompiler::DropPlainAnchorAttrs() {
         HandQueued();
     };
     TokenValue value;
-    while (IsOtherName(m_token) || m_token == T_titleAttr || m_token == T_onclickAttr) {
+    for (;;) {
+        const bool plain = IsOtherName(m_token);
+        if (!plain && !IsValuedAnchorAttr(m_token))
+            return;
         const Token name = Current();
         if (ReadToken(value) != '=') {
-            if (IsOtherName(name.token))
+            if (plain)
                 continue; // a name alone; the token read is the next candidate
             queue({name, Current()});
             return;
@@ -224,10 +211,15 @@ void CHtmlCompiler::DropPlainAnchorAttrs() {
             queue({name, equals, Current()});
             return;
         }
-        if (name.token == T_titleAttr)
-            AttrTitle(m_strings.Text(m_value));
-        else if (name.token == T_onclickAttr)
-            AttrOnClick();
+        const std::string_view text = m_strings.Text(m_value);
+        switch (name.token) {
+        case T_hrefAttr: AttrURL(text, 1); break;
+        case T_revAttr: AttrRev(text); break;
+        case T_relAttr: AttrRel(text); break;
+        case T_titleAttr: AttrTitle(text); break;
+        case T_onclickAttr: AttrOnClick(); break;
+        default: break;
+        }
         ReadToken(value);
     }
 }

@@ -64,19 +64,16 @@ private:
         int line;
         int column;
     };
-    // Where the parser stands in an anchor's attribute list.
-    enum class AnchorAttrs { kOff, kNames, kLinkName, kLinkEquals };
-
     // The next token from the scanner, with its position and text; 0 at the
     // end, after a stop and after a scanner failure.
     int ReadToken(TokenValue& value);
     Token Current() const { return {m_token, m_value, m_line, m_column}; }
-    // An anchor's attributes other than href, rev and rel (class, id,
-    // title) hold no link, and there are several an anchor: they are read
-    // here and never reach the parser. The current token is the first
-    // candidate; what follows a name the parser would fault is queued for
-    // it as read, so that it reports the fault as it would have.
-    void DropPlainAnchorAttrs();
+    // An anchor's attributes, several to an anchor, are taken here without
+    // the grammar: their actions are the grammar's, and the rest (class, id)
+    // are read past. The current token is the first candidate; what follows
+    // a name the grammar would fault is queued for it as read, so that it
+    // reports the fault as it would have.
+    void TakeAnchorAttrs();
     // Makes the next queued token the current one.
     void HandQueued();
     // The page's bytes as UTF-8; ValueText and TitleText also decode the
@@ -108,7 +105,8 @@ private:
     std::array<Token, 3> m_queue{};
     std::size_t m_queued = 0;
     std::size_t m_queueSize = 0;
-    AnchorAttrs m_anchorAttrs = AnchorAttrs::kOff;
+    // The parser has just been handed the start of an anchor.
+    bool m_anchorStarted = false;
 
     // Tags are numbered as they start, so that a rel attribute applies to the
     // anchor of its own tag, written before or after the href.

@@ -120,6 +120,9 @@ brokentag: T_startTag '=' any_val
     | E_unexpectedEquals any_val any_attrs  { p.ReportError(E_unexpectedEquals); }
     ;
 
+/* CHtmlCompiler takes an anchor's well-formed attributes before they reach
+   the grammar (TakeAnchorAttrs), with the same actions: these rules serve the
+   attributes the grammar faults, and must act alike. */
 a_start: T_startAnchor a_attrs ;
 a_end: T_endAnchor                          { p.EndAnchor(); } ;
 a_attrs: %empty | a_attrs a_attr ;

@@ -247,6 +247,10 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
             statusLine = false;
             continue;
         }
+        // Most lines differ in their first letter: those need no closer look.
+        if (!name.empty() && !line.empty() && line[0] != ' ' && line[0] != '\t' &&
+            FoldAsciiCase(line[0]) != FoldAsciiCase(name[0]))
+            continue;
         const size_t colon = line.find(':');
         if (colon != std::string_view::npos && EqualNoCase(TrimBlanks(line.substr(0, colon)), name))
             return std::string(TrimBlanks(line.substr(colon + 1)));

@@ -21,6 +21,10 @@ namespace {
 // kilobytes of them at most.
 constexpr size_t kMaxRawHeaders = 64 * 1024;
 
+// Each handle's receive buffer. libcurl's 16 KB took a poll and a read for
+// every 16 KB of a large page; a loopback or LAN server fills far more.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
 std::once_flag g_curlInitialised;
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -377,6 +381,7 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpSink& sink) {
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     if (!m_extraCaFile.empty()) {
         curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
         curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &m_extraCaFile);

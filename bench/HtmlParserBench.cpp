@@ -207,9 +207,8 @@ void BM_ScanFolder(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (auto& [name, page] : pages) {
-            auto file = OpenMemory(page);
             CTokenStrings strings;
-            CHtmlScanner scanner(file.get(), strings, events);
+            CHtmlScanner scanner(std::string_view(page), strings, events);
             TokenValue value;
             while (scanner.Next(value)) {
             }
@@ -242,8 +241,7 @@ void BM_ParseFolder(benchmark::State& state) {
         }
         state.ResumeTiming();
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            auto file = OpenMemory(pages[i].second);
-            CHtmlCompiler compiler(file.get(), *ps[i]);
+            CHtmlCompiler compiler(std::string_view(pages[i].second), *ps[i]);
             compiler.Run();
             bytes += pages[i].second.size();
         }

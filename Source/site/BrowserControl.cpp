@@ -157,6 +157,10 @@ std::FILE* CBrowserControl::OpenBody(const std::string& fileName) {
     return held ? held : std::fopen(fileName.c_str(), "r");
 }
 
+std::optional<std::string_view> CBrowserControl::HeldBody(const std::string& fileName) const {
+    return m_heldBodies.View(fileName);
+}
+
 std::string CBrowserControl::WritePageFile(const CPage& page) {
     const std::string fileName = GetPageFileName(page);
     if (!fileName.empty() && !m_heldBodies.WriteOut(fileName))

@@ -63,6 +63,7 @@ public:
     std::string GetPageFileName(const CPage& page) const override;
     // Small bodies are held in memory (CHeldBodies) until released.
     std::FILE* OpenBody(const std::string& fileName) override;
+    std::optional<std::string_view> HeldBody(const std::string& fileName) const override;
     std::string WritePageFile(const CPage& page) override;
     bool ReleasePageBody(const CPage& page) override;
     // The base has no window to capture: no picture.

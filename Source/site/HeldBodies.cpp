@@ -35,13 +35,18 @@ std::string CHeldBodies::TakeSpare() {
     return spare;
 }
 
-std::FILE* CHeldBodies::Open(const std::string& fileName) const {
+std::optional<std::string_view> CHeldBodies::View(const std::string& fileName) const {
     std::lock_guard lock(m_lock);
     const auto it = m_bodies.find(fileName);
     if (it == m_bodies.end())
-        return nullptr;
+        return std::nullopt;
+    return it->second;
+}
+
+std::FILE* CHeldBodies::Open(const std::string& fileName) const {
+    const std::optional<std::string_view> body = View(fileName);
     // Read-only: the stream never writes into the string's bytes.
-    return fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "r");
+    return body ? fmemopen(const_cast<char*>(body->data()), body->size(), "r") : nullptr;
 }
 
 bool CHeldBodies::WriteOut(const std::string& fileName) {

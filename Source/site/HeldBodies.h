@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class CHeldBodies {
@@ -23,8 +25,11 @@ public:
     void Hold(const std::string& fileName, std::string body);
     // False when no body was held for fileName.
     bool Release(const std::string& fileName);
-    // A read-only stream over the held body; null when none is held. The
-    // body must not be released or replaced while the stream is open.
+    // The held body, to be read in place; nullopt when none is held. The
+    // body must not be released or replaced while it is read.
+    std::optional<std::string_view> View(const std::string& fileName) const;
+    // A read-only stream over the held body, on the same terms; null when
+    // none is held.
     std::FILE* Open(const std::string& fileName) const;
     // Writes a held body into its file and releases it; false when the file
     // cannot be written (the body stays held).

@@ -108,8 +108,8 @@ void AddToWeb(CPage& page, std::unique_ptr<CLink> link) {
 }
 } // namespace
 
-CHtmlCompiler::CHtmlCompiler(std::FILE* file, CPage& page)
-    : m_page(page), m_scanner(file, m_strings, *this), m_startMs(Clock().NowMs()) {}
+CHtmlCompiler::CHtmlCompiler(CScannerInput input, CPage& page)
+    : m_page(page), m_scanner(input, m_strings, *this), m_startMs(Clock().NowMs()) {}
 
 CHtmlCompiler::~CHtmlCompiler() = default;
 

@@ -18,8 +18,9 @@ class CPage;
 
 class CHtmlCompiler : public CHtmlParser, private IHtmlScanEvents {
 public:
-    // A parser whose scanner reads the open file into page.
-    CHtmlCompiler(std::FILE* file, CPage& page);
+    // A parser whose scanner reads the open file or the bytes in memory
+    // into page.
+    CHtmlCompiler(CScannerInput input, CPage& page);
     ~CHtmlCompiler() override;
 
     // Parses the whole file, then commits what is still pending. A syntax

@@ -24,8 +24,8 @@ protected:
 
 class CHtmlScanner {
 public:
-    // Reads file, with CR LF folded into LF.
-    CHtmlScanner(std::FILE* file, CTokenStrings& strings, IHtmlScanEvents& events);
+    // Reads a file or bytes in memory, with CR LF folded into LF.
+    CHtmlScanner(CScannerInput input, CTokenStrings& strings, IHtmlScanEvents& events);
     ~CHtmlScanner();
     CHtmlScanner(const CHtmlScanner&) = delete;
     CHtmlScanner& operator=(const CHtmlScanner&) = delete;

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class CPage;
 
@@ -41,6 +43,12 @@ public:
     // where it is held there, else from the file; null when there is none.
     virtual std::FILE* OpenBody(const std::string& fileName) {
         return std::fopen(fileName.c_str(), "r");
+    }
+    // The body held in memory for a page file name, to be read in place
+    // while the page's walk step lasts; nullopt when it is not held (read it
+    // with OpenBody).
+    virtual std::optional<std::string_view> HeldBody(const std::string& /*fileName*/) const {
+        return std::nullopt;
     }
     // For readers that need a real file: the page's local file, with a body
     // held in memory written into it first.

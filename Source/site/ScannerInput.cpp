@@ -53,6 +53,22 @@ std::size_t RefillScannerBuffer(CScannerInput& input, char* buffer, std::size_t 
     max = std::min(max, kScannerReadSize);
     if (max == 0)
         return 0;
+    if (!input.file) {
+        // Held bytes are folded straight into the buffer: one copy, no stream.
+        const std::size_t n = std::min(max, input.held.size());
+        if (!input.textMode) {
+            std::memcpy(buffer, input.held.data(), n);
+            input.held.remove_prefix(n);
+            return n;
+        }
+        const std::size_t out = CopyFoldingLineEnds(input.held.data(), n, buffer);
+        input.held.remove_prefix(n);
+        if (out != 0 && buffer[out - 1] == '\r' && input.held.starts_with('\n')) {
+            buffer[out - 1] = '\n';
+            input.held.remove_prefix(1);
+        }
+        return out;
+    }
     // Bytes read before a failure are handed out first; the failure throws
     // on the next call.
     char raw[kScannerReadSize];

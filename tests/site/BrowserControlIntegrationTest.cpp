@@ -117,9 +117,12 @@ TEST_F(BrowserControlTest, SmallBodiesStayInMemoryUntilAReaderNeedsTheFile) {
     EXPECT_EQ(std::fread(text, 1, sizeof text, body), 4u);
     EXPECT_EQ(std::string(text), "a\r\nb");
     std::fclose(body);
+    EXPECT_EQ(control.HeldBody(smallFile), "a\r\nb");
+    EXPECT_EQ(control.HeldBody(control.GetPageFileName(large)), std::nullopt);
 
     // Written out for a reader that needs the file; then read from there.
     EXPECT_EQ(control.WritePageFile(small), smallFile);
+    EXPECT_EQ(control.HeldBody(smallFile), std::nullopt);
     EXPECT_EQ(ReadFileBytes(smallFile), "a\r\nb");
     std::filesystem::remove(smallFile);
     EXPECT_FALSE(HasBody(small));

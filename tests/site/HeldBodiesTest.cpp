@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 TEST(HeldBodiesTest, ReleasedStorageServesTheNextBodyOnce) {
     CHeldBodies held;
@@ -19,4 +22,24 @@ TEST(HeldBodiesTest, ReleasedStorageServesTheNextBodyOnce) {
     EXPECT_LT(held.TakeSpare().capacity(), 50000u);
     // Released storage never counts as held.
     EXPECT_EQ(held.Room(), CHeldBodies::kMaxBodyBytes);
+}
+
+TEST(HeldBodiesTest, ViewShowsTheHeldBodyInPlace) {
+    CHeldBodies held;
+    EXPECT_EQ(held.View("a"), std::nullopt);
+    // An empty body is held, not missing.
+    held.Hold("a", std::string());
+    EXPECT_EQ(held.View("a"), "");
+    held.Hold("a", "x\r\ny");
+    const std::optional<std::string_view> body = held.View("a");
+    EXPECT_EQ(body, "x\r\ny");
+    std::FILE* const stream = held.Open("a");
+    ASSERT_NE(stream, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, stream), 4u);
+    std::fclose(stream);
+    EXPECT_EQ(body->data(), held.View("a")->data()); // not a copy
+    EXPECT_TRUE(held.Release("a"));
+    EXPECT_EQ(held.View("a"), std::nullopt);
+    EXPECT_EQ(held.Open("a"), nullptr);
 }

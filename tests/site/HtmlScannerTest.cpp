@@ -31,10 +31,11 @@ public:
     std::vector<Item> items;
 };
 
-// A scanner over a text.
+// A scanner over a text, read from a file or in place.
 struct Scanning {
-    explicit Scanning(std::string_view html)
-        : file(OpenBytes(html)), scanner(file.get(), strings, recorder) {}
+    explicit Scanning(std::string_view html, bool held = false)
+        : file(held ? nullptr : OpenBytes(html)),
+          scanner(held ? CScannerInput(html) : CScannerInput(file.get()), strings, recorder) {}
     FilePtr file;
     CTokenStrings strings;
     Recorder recorder;
@@ -43,8 +44,8 @@ struct Scanning {
 };
 
 // Tokens and scanner events in order; scanning stops at the end or after 200 tokens.
-std::vector<Item> Scan(std::string_view html) {
-    Scanning s(html);
+std::vector<Item> ScanFrom(std::string_view html, bool held) {
+    Scanning s(html, held);
     for (int i = 0; i < 200; ++i) {
         const int token = s.scanner.Next(s.value);
         if (token == 0)
@@ -52,6 +53,13 @@ std::vector<Item> Scan(std::string_view html) {
         s.recorder.items.push_back({token, std::string(s.strings.Text(s.value))});
     }
     return s.recorder.items;
+}
+
+// The same text in place gives the same tokens as from a file.
+std::vector<Item> Scan(std::string_view html) {
+    std::vector<Item> items = ScanFrom(html, false);
+    EXPECT_EQ(ScanFrom(html, true), items);
+    return items;
 }
 
 TEST(HtmlScannerTest, Tokens) {
@@ -260,8 +268,8 @@ std::ostream& operator<<(std::ostream& out, const Placed& p) {
     return out << '{' << p.token << ", \"" << p.text << "\", " << p.line << ", " << p.column << '}';
 }
 
-std::vector<Placed> Stream(std::string_view html) {
-    Scanning s(html);
+std::vector<Placed> StreamFrom(std::string_view html, bool held) {
+    Scanning s(html, held);
     std::vector<Placed> stream;
     std::size_t events = 0;
     const auto takeEvents = [&] {
@@ -276,6 +284,13 @@ std::vector<Placed> Stream(std::string_view html) {
         if (token == 0)
             return stream;
     }
+}
+
+// The same text in place gives the same stream as from a file.
+std::vector<Placed> Stream(std::string_view html) {
+    std::vector<Placed> stream = StreamFrom(html, false);
+    EXPECT_EQ(StreamFrom(html, true), stream);
+    return stream;
 }
 
 TEST(HtmlScannerTest, StreamsWithPositions) {

@@ -5,19 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-// Everything RefillScannerBuffer gives, asking for at most `chunk` bytes a time.
-std::string ReadAll(std::string_view bytes, bool textMode, std::size_t chunk) {
-    FilePtr file = OpenBytes(bytes);
-    CScannerInput input{file.get(), textMode};
-    std::string out;
+// The pieces RefillScannerBuffer gives, asking for at most `chunk` bytes a
+// time.
+std::vector<std::string> ReadPieces(CScannerInput input, std::size_t chunk) {
+    std::vector<std::string> pieces;
     char buffer[kScannerReadSize + 1];
     while (std::size_t n = RefillScannerBuffer(input, buffer, chunk)) {
         EXPECT_LE(n, std::min(chunk, kScannerReadSize));
-        out.append(buffer, n);
+        pieces.emplace_back(buffer, n);
     }
+    return pieces;
+}
+
+// Everything read from a file holding bytes; the same bytes read in place
+// must arrive in the same pieces, so that a scanner sees the same buffers.
+std::string ReadAll(std::string_view bytes, bool textMode, std::size_t chunk) {
+    FilePtr file = OpenBytes(bytes);
+    const std::vector<std::string> pieces = ReadPieces({file.get(), textMode}, chunk);
+    EXPECT_EQ(ReadPieces({bytes, textMode}, chunk), pieces);
+    std::string out;
+    for (const std::string& piece : pieces)
+        out += piece;
     return out;
 }
 
@@ -33,6 +46,7 @@ TEST(ScannerInputTest, TextModeFoldsLineEndsAcrossReads) {
         {"CR CR LF", "a\r\r\nb", "a\r\nb"},
         {"LF CR", "a\n\rb", "a\n\rb"},
         {"only a pair", "\r\n", "\n"},
+        {"empty", "", ""},
         {"NUL and 0x1A pass",
          std::string("a\0b\x1a"
                      "c",

@@ -23,7 +23,7 @@ std::size_t CSlabPool::SlotsPerBlock() const { return (kBlockBytes - kHeaderByte
 void* CSlabPool::Allocate() {
     if (m_slotSize < sizeof(void*) || m_slotSize > kBlockBytes - kHeaderBytes)
         throw std::bad_alloc();
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     Block* const block = m_open ? m_open : MapBlock();
     if (block->live == 0)
         --m_emptyBlocks;
@@ -44,7 +44,7 @@ void* CSlabPool::Allocate() {
 void CSlabPool::Deallocate(void* slot) noexcept {
     if (!slot)
         return;
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     auto* const block =
         reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kBlockBytes - 1));
     *static_cast<void**>(slot) = block->free;
@@ -64,12 +64,12 @@ void CSlabPool::Deallocate(void* slot) noexcept {
 }
 
 std::size_t CSlabPool::LiveSlots() const {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return m_live;
 }
 
 std::size_t CSlabPool::MappedBlocks() const {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return m_blocks;
 }
 

@@ -3,7 +3,8 @@
 // (links, pages, tree nodes): carved from large blocks mapped from the
 // system, so that a record costs its size, without an allocator header or
 // the rounding to a size class. Records are made on one thread and freed on
-// another, so the pool locks. A freed slot is reused before a new one is
+// another, so the pool locks, with a spin lock: a slot is taken or given
+// back in a few instructions. A freed slot is reused before a new one is
 // carved; a block that becomes wholly free is handed back to the system,
 // except one kept for the next records, so that closing a large model
 // returns its memory and a single record made and freed in a loop does not
@@ -12,6 +13,8 @@
 // Under AddressSanitizer records come from the ordinary heap, so that the
 // sanitizer sees each one; the pool itself (Allocate, Deallocate) works the
 // same in every build.
+#include "platform/SpinLock.h"
+
 #include <cstddef>
 #include <mutex>
 
@@ -77,7 +80,7 @@ private:
     void List(Block* block) noexcept;
 
     const std::size_t m_slotSize;
-    mutable std::mutex m_mutex;
+    mutable CSpinLock m_lock;
     // Blocks with a free or a not yet carved slot, most recently freed into
     // first.
     Block* m_open = nullptr;

@@ -88,17 +88,24 @@ public:
     void MarkXml() override {}
 };
 
+// Scans the whole input; the number of tokens.
+int64_t ScanAll(CScannerInput input) {
+    CNoEvents events;
+    CTokenStrings strings;
+    CHtmlScanner scanner(input, strings, events);
+    TokenValue value;
+    int64_t tokens = 0;
+    while (scanner.Next(value))
+        ++tokens;
+    return tokens;
+}
+
 void BM_HtmlScanner(benchmark::State& state) {
     std::string page = MakePage(static_cast<std::size_t>(state.range(0)));
-    CNoEvents events;
     int64_t tokens = 0;
     for (auto _ : state) {
         auto file = OpenMemory(page);
-        CTokenStrings strings;
-        CHtmlScanner scanner(file.get(), strings, events);
-        TokenValue value;
-        while (scanner.Next(value))
-            ++tokens;
+        tokens += ScanAll(file.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
     state.counters["tokens"] =
@@ -116,14 +123,9 @@ BENCHMARK(BM_HtmlScanner)
 void BM_HtmlScannerBlankRun(benchmark::State& state) {
     std::string page =
         "<html><a" + std::string(static_cast<std::size_t>(state.range(0)), ' ') + "href=x>";
-    CNoEvents events;
     for (auto _ : state) {
         auto file = OpenMemory(page);
-        CTokenStrings strings;
-        CHtmlScanner scanner(file.get(), strings, events);
-        TokenValue value;
-        while (scanner.Next(value)) {
-        }
+        ScanAll(file.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
@@ -203,15 +205,10 @@ void BM_ScanFolder(benchmark::State& state) {
         state.SkipWithError("HTML_FOLDER names no folder with *.html files");
         return;
     }
-    CNoEvents events;
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (auto& [name, page] : pages) {
-            CTokenStrings strings;
-            CHtmlScanner scanner(std::string_view(page), strings, events);
-            TokenValue value;
-            while (scanner.Next(value)) {
-            }
+            ScanAll(std::string_view(page));
             bytes += page.size();
         }
     }

@@ -15,6 +15,7 @@ struct StringEntry {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {40001, "Done"},
+    {40009, "Not visited yet."},
     {40032, "Opening..."},
     {40033, "Saving..."},
     {40218, "Stopping...."},

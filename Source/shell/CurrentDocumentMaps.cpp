@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Prefs.h"
+#include "foundation/Progress.h"
 #include "maps/MapFactories.h"
 #include "maps/MapStyle.h"
 #include "maps/MapWorkers.h"
@@ -62,6 +63,18 @@ void CCurrentDocumentMaps::MakePreparedMap() {
 void CCurrentDocumentMaps::DiscardPreparedMap() {
     m_style.reset();
     m_thumbnailsFolder.clear();
+}
+
+void CCurrentDocumentMaps::Regenerate() {
+    const CSiteMap* current = g_theSiteMap.Get();
+    if (!current || !current->GetStyle())
+        return;
+    std::unique_ptr<CSiteMap> map = CreateSiteMap(current->GetStyle()->Clone());
+    map->Create();
+    SetProgressRange(50, 100);
+    map->SetThumbnailsFolder(current->GetThumbnailsFolder());
+    map->Display(CSiteMap::kDisplayLargeWebNoSiteFile, true);
+    SetCurrentSiteMap(std::move(map));
 }
 
 void CCurrentDocumentMaps::ShowInBrowser(int loadFlags) {

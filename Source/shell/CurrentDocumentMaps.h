@@ -17,6 +17,7 @@ public:
     bool PrepareMap(CrawlKind kind) override;
     void MakePreparedMap() override;
     void DiscardPreparedMap() override;
+    void Regenerate() override;
     void ShowInBrowser(int loadFlags) override;
     void Open(const std::string& path) override;
     void Save(const std::string& path) override;

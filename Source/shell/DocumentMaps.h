@@ -27,6 +27,10 @@ public:
     virtual void MakePreparedMap() = 0;
     // Forgets a prepared style that will not be used.
     virtual void DiscardPreparedMap() = 0;
+    // Draws the current map again from the model in a copy of its style,
+    // keeping its thumbnails folder, and makes that map current. Nothing
+    // without a current map. Throws CError.
+    virtual void Regenerate() = 0;
     // Shows the current map's page in the browser pane.
     virtual void ShowInBrowser(int loadFlags) = 0;
     // Reads a site file; its map becomes current and is shown in the pane

@@ -9,7 +9,9 @@
 #include "shell/AppStateFunctions.h"
 #include "shell/CrawlPolicy.h"
 #include "shell/MapDoc.h"
+#include "shell/MapTreeView.h"
 #include "shell/ProfileKey.h"
+#include "site/Web.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,15 +130,23 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     setAcceptDrops(true);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setOpaqueResize(false);
-    for (int pane = 0; pane < 2; ++pane) {
-        auto* placeholder = new QWidget(m_splitter);
-        placeholder->setMinimumWidth(kMinimumPaneWidth);
-        m_splitter->addWidget(placeholder);
-    }
+    // ---- the splitter's left pane: the structure tree
+    m_tree = new CMapTreeView(m_doc, m_splitter);
+    m_tree->setMinimumWidth(kMinimumPaneWidth);
+    m_splitter->addWidget(m_tree);
+    m_tree->SetCommandHooks({[this](unsigned id) { RunCommand(id); },
+                             [this](unsigned id) { return IsCommandEnabled(id); },
+                             [this](unsigned id) { return IsCommandChecked(id); }});
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommandUi(); });
+    // ---- the splitter's right pane
+    auto* placeholder = new QWidget(m_splitter);
+    placeholder->setMinimumWidth(kMinimumPaneWidth);
+    m_splitter->addWidget(placeholder);
     setCentralWidget(m_splitter);
     BuildMenus();
     BuildStatusBar();
     BindCommands();
+    BindTreeCommands();
     if (!g_thePrefs->ShowPublishMenu)
         RemoveCommand(ID_FILE_PUBLISH);
     m_busyTimer = new QTimer(this);
@@ -274,6 +284,22 @@ void CMainFrame::BindCommands() {
         [] { return true; });
 }
 
+void CMainFrame::BindTreeCommands() {
+    for (const unsigned id : {ID_PAGE_OPEN, ID_PAGE_EDIT, ID_PAGE_VIEW_SOURCE, ID_PAGE_RENAME,
+                              ID_PAGE_SHOW_ON_MAP, ID_PAGE_SHOW_CHILDREN, ID_PAGE_MARK_CHANGED,
+                              ID_MAP_AUTO_REFRESH, ID_MAP_MANUAL_REFRESH}) {
+        Bind(
+            id, [this, id] { m_tree->RunCommand(id); },
+            [this, id] { return m_tree->IsCommandEnabled(id); });
+        m_commands[id].checked = [this, id] { return m_tree->IsCommandChecked(id); };
+        if (QAction* action = m_commands[id].action)
+            action->setCheckable(id == ID_PAGE_SHOW_ON_MAP || id == ID_PAGE_MARK_CHANGED ||
+                                 id == ID_MAP_AUTO_REFRESH || id == ID_MAP_MANUAL_REFRESH);
+    }
+}
+
+void CMainFrame::FillTree(bool fill) { m_tree->FillTree(fill); }
+
 void CMainFrame::RunCommand(unsigned id) {
     const auto found = m_commands.find(id);
     if (found == m_commands.end() || !found->second.run || !IsCommandEnabled(id))
@@ -305,10 +331,19 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
     return found != m_commands.end() && found->second.enabled && found->second.enabled();
 }
 
+bool CMainFrame::IsCommandChecked(unsigned id) const {
+    const auto found = m_commands.find(id);
+    return found != m_commands.end() && found->second.checked && found->second.checked();
+}
+
 void CMainFrame::UpdateCommandUi() {
-    for (auto& [id, command] : m_commands)
-        if (command.action)
-            command.action->setEnabled(IsCommandEnabled(id));
+    for (auto& [id, command] : m_commands) {
+        if (!command.action)
+            continue;
+        command.action->setEnabled(IsCommandEnabled(id));
+        if (command.action->isCheckable())
+            command.action->setChecked(IsCommandChecked(id));
+    }
     if (m_recentMenu)
         m_recentMenu->setEnabled(g_appState == kAppIdle);
 }
@@ -483,7 +518,10 @@ void CMainFrame::ShowProgress(int pos) {
     statusBar()->repaint();
 }
 
-void CMainFrame::AddPageItem(int) {}
+void CMainFrame::AddPageItem(int pageId) {
+    if (CPage* page = g_theWeb ? g_theWeb->FindPageById(pageId) : nullptr)
+        m_tree->AddPageItem(*page);
+}
 
 void CMainFrame::ShowPaneText(int pane, const std::string& text) {
     const QString shown = QString::fromStdString(text);

@@ -14,6 +14,7 @@
 #include <string>
 
 class CMapDoc;
+class CMapTreeView;
 class QAction;
 class QDialog;
 class QLabel;
@@ -65,9 +66,12 @@ public:
     void HideBusyDialog() override;
     void HideProgressBar() override;
 
-    // IShellUi: the tree, the pane and the address bar are not built yet.
-    // The crawl policy is turned for every browser page.
-    void FillTree(bool) override {}
+    CMapTreeView* GetTreeView() const { return m_tree; }
+    bool IsCommandChecked(unsigned id) const;
+
+    // IShellUi: the pane and the address bar are not built yet. The crawl
+    // policy is turned for every browser page.
+    void FillTree(bool fill) override;
     void StartPopupCloser() override;
     void StopPopupCloser() override;
     void ShowProblemsDialog() override {}
@@ -84,12 +88,14 @@ private:
         QAction* action = nullptr;
         std::function<void()> run;
         std::function<bool()> enabled;
+        std::function<bool()> checked;
     };
 
     void BuildMenus();
     void BuildStatusBar();
     void BindCommands();
     void Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled);
+    void BindTreeCommands();
     void FillRecentMenu();
     void RestorePlacement();
     void SavePlacement() const;
@@ -103,6 +109,7 @@ private:
     std::map<unsigned, Command> m_commands;
     QMenu* m_recentMenu = nullptr;
     QSplitter* m_splitter = nullptr;
+    CMapTreeView* m_tree = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;

@@ -77,6 +77,7 @@ public:
     const std::string& GetPathName() const { return m_path; }
     void SetPathName(const std::string& path);
     DocCommandContext GetCommandContext() const;
+    IDocumentMaps& GetMaps() const { return m_maps; }
     // The window that owns the document's dialogs.
     void SetOwnerWindow(QWidget* owner) { m_owner = owner; }
 

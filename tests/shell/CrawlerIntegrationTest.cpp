@@ -49,6 +49,7 @@ public:
         prepared = false;
     }
     void DiscardPreparedMap() override { prepared = false; }
+    void Regenerate() override {}
     void ShowInBrowser(int flags) override { calls.push_back("show " + std::to_string(flags)); }
     void Open(const std::string&) override {}
     void Save(const std::string&) override {}

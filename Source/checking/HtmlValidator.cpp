@@ -1,15 +1,10 @@
-// OpenSP's generic interface. Its configuration header comes first: it
-// fixes the width of the parser's characters.
-#include <OpenSP/config.h>
-
-#include <OpenSP/ParserEventGeneratorKit.h>
-
 #include <libintl.h>
 
 #include "checking/HtmlValidator.h"
 
 #include "checking/DomNodes.h"
 #include "checking/RuleSet.h"
+#include "checking/SgmlParserRun.h"
 #include "foundation/AppHost.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
@@ -92,8 +87,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void CheckStop() {
-        if (generator && IsStopping())
-            generator->halt();
+        if (parser && IsStopping())
+            parser->Halt();
     }
 
     void openEntityChange(const OpenEntityPtr& entity) override { openEntity = entity; }
@@ -226,7 +221,7 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     CHtmlValidator& v;
-    EventGenerator* generator = nullptr;
+    CSgmlParserRun* parser = nullptr;
     OpenEntityPtr openEntity;
     int lastDataLine = 1;
     bool noDtd = false;
@@ -247,15 +242,8 @@ void CHtmlValidator::PinEnvironment() {
     // message is written: made now by a page that is only a word, then bound
     // to no catalogue, it speaks English whatever the user's language.
     RunWithoutNetwork([] {
-        ParserEventGeneratorKit kit;
-        kit.setOption(ParserEventGeneratorKit::restrictFileReading);
-        char input[] = "<LITERAL>x";
-        char* files[1] = {input};
-        EventGenerator* generator = kit.makeEventGenerator(1, files);
-        generator->inhibitMessages(true);
         SGMLApplication ignored;
-        generator->run(ignored);
-        delete generator;
+        CSgmlParserRun({}).Parse("<LITERAL>x", ignored);
     });
     bindtextdomain("OpenSP", "/dev/null");
     unsetenv("SGML_CATALOG_FILES");
@@ -328,31 +316,20 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
                         errno);
         return;
     }
-    std::string input = "<OSFD encoding='" + charset + "'>" + std::to_string(body.Get());
+    const std::string input = "<OSFD encoding='" + charset + "'>" + std::to_string(body.Get());
     const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
 
     Application application(*this);
     const bool ran = RunWithoutNetwork([&] {
-        ParserEventGeneratorKit kit;
-        kit.setOption(ParserEventGeneratorKit::showErrorNumbers);
-        kit.setOption(ParserEventGeneratorKit::outputCommentDecls);
-        kit.setOption(ParserEventGeneratorKit::restrictFileReading);
-        kit.setOption(ParserEventGeneratorKit::addSearchDir, catalogs.c_str());
-        kit.setOption(ParserEventGeneratorKit::addCatalog, catalog.c_str());
-        if (xml)
-            kit.setOption(ParserEventGeneratorKit::enableWarning, "xml");
-        char* files[1] = {input.data()};
-        EventGenerator* generator = kit.makeEventGenerator(1, files);
-        generator->inhibitMessages(true);
-        application.generator = generator;
-        // The open entity belongs to the generator: it goes first, whatever happens.
+        CSgmlParserRun parser({catalog, catalogs, xml});
+        application.parser = &parser;
+        // The open entity belongs to the parser: it goes first, whatever happens.
         const auto release = [&] {
-            application.generator = nullptr;
+            application.parser = nullptr;
             application.openEntity = SGMLApplication::OpenEntityPtr();
-            delete generator;
         };
         try {
-            generator->run(application);
+            parser.Parse(input, application);
         } catch (...) {
             release();
             throw;

@@ -5,12 +5,16 @@
 #include "checking/PageChecker.h"
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
+#include "platform/FileDescriptor.h"
 #include "support/CheckWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -206,6 +210,85 @@ TEST_F(HtmlValidatorTest, NothingOutsideTheCatalogsIsReadOrFetched) {
     socklen_t peerLength = sizeof peer;
     EXPECT_LT(accept(server, reinterpret_cast<sockaddr*>(&peer), &peerLength), 0);
     close(server);
+}
+
+// Standard input stands for every descriptor a page must not reach: while
+// it lives, it is an open pipe that nobody writes to, so that a read of it
+// blocks until the pipe is closed.
+class BlockingStdin {
+public:
+    BlockingStdin() {
+        if (pipe(m_pipe) == 0) {
+            m_saved = dup(0);
+            dup2(m_pipe[0], 0);
+        }
+    }
+    ~BlockingStdin() {
+        Release();
+        if (m_saved >= 0) {
+            dup2(m_saved, 0);
+            close(m_saved);
+        }
+        close(m_pipe[0]);
+    }
+    bool Ready() const { return m_saved >= 0; }
+    // Ends any read of the pipe.
+    void Release() {
+        if (m_pipe[1] >= 0)
+            close(m_pipe[1]);
+        m_pipe[1] = -1;
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    int m_saved = -1;
+};
+
+TEST_F(HtmlValidatorTest, PagesNameNoStorageOfTheirOwn) {
+    BlockingStdin input;
+    ASSERT_TRUE(input.Ready());
+    // A DTD that would make the pages valid, open on a descriptor of its own.
+    const std::string secret = dir.Write("secret.dtd", "<!ELEMENT html - - (#PCDATA)>");
+    const FileDescriptor open(::open(secret.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string fd = std::to_string(open.Get());
+    const std::string ids[] = {
+        "<OSFD>0",
+        "<osfd>0",
+        " \n<OSFD>0",
+        "<OSFD>" + fd,
+        "<OSFD RECORDS=CR>0",
+        "<OSFD CRLF>0",
+        "<OSFILE>" + secret,
+        "<OSFILE>/dev/null<OSFD>0",
+        "<NEUTRAL>" + secret,
+        "<URL>http://127.0.0.1:9/x.dtd",
+        "<LITERAL><!ELEMENT html - - (#PCDATA)>",
+        "<CATALOG PUBLIC='-//W3C//DTD HTML 4.01//EN'>",
+        "<NOSUCH>0",
+    };
+    for (const std::string& id : ids) {
+        const std::string pages[] = {
+            "<!DOCTYPE html SYSTEM \"" + id + "\">\n<html>x</html>",
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"" + id + "\">\n<html>x</html>",
+            "<!DOCTYPE html [\n<!ENTITY % e SYSTEM \"" + id + "\"> %e;\n]>\n<html>x</html>",
+            std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" [\n") +
+                "<!ENTITY e SYSTEM \"" + id +
+                "\">\n]>\n<html><head><title>t</title></head><body><p>&e;</p></body></html>",
+        };
+        for (const std::string& bytes : pages) {
+            SCOPED_TRACE(bytes);
+            auto check = std::async(std::launch::async, [&] { return Validate(bytes); });
+            if (check.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                input.Release();
+                ADD_FAILURE() << "the check read standard input";
+            }
+            const auto found = check.get();
+            const bool refused = std::any_of(found.begin(), found.end(), [](const auto& m) {
+                return m.find("cannot generate system identifier") != std::string::npos;
+            });
+            EXPECT_TRUE(refused) << (found.empty() ? "no message" : found[0]);
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@ packages=(
   libxml2-dev libxslt1-dev libosp-dev w3c-sgml-lib zlib1g-dev libpng-dev
   flex bison libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core clang-format
+  openssh-server vsftpd nginx-light
 )
 
 missing=()

@@ -63,7 +63,7 @@ constexpr MessageEntry kMessages[] = {
      "application.\r\nYou must save the site file before printing.\r\n\r\nWould you like to save "
      "the site now?\r\n"},
     {ERR_NEED_PUBLISH_WIZARD,
-     "Microsoft Web Publishing Wizard nust be installed for this operation.\r\n\r\n"
+     "No publishing site is set up for this operation.\r\n\r\n"
      "Publishing sites are set up in the Publish dialog; see the help pages for the upload "
      "methods.\r\n\r\nWould you like to visit this page now?\r\n"},
     {ERR_BAD_TEMPLATE,
@@ -77,9 +77,9 @@ constexpr MessageEntry kMessages[] = {
     {ERR_TEMPLATE_MISSING,
      "Can not save because the HTML template file '%1' could not be found.\r\n\r\nPlease select "
      "a different template file from the \"Map > Style...\" menu before saving.\r\n"},
-    {ERR_NEED_TASK_SCHEDULER, "Microsoft Task Scheduler must be installed for this operation.\r\n"},
-    {ERR_PUBLISH_FAILED,
-     "Microsoft Web Publishing Wizard failed to post the map HTML files to the %1 web site.\r\n"},
+    {ERR_NEED_TASK_SCHEDULER,
+     "Scheduling needs the systemd user manager (systemctl --user), which cannot be reached.\r\n"},
+    {ERR_PUBLISH_FAILED, "Failed to post the map files to the publishing site %1.\r\n"},
     {ERR_PASSWORD_MISMATCH, "The passwords do not match, please try again.\r\n"},
     {ERR_LOW_RESOURCES,
      "There are too few system resources to complete this operation.\r\nPlease close as many "

@@ -11,7 +11,7 @@ AutomapResult DoAutomap(IAutomapSteps& steps, const CMapCmdLine& cmdLine) {
         return AutomapResult::kNotOpened;
     // Checked before anything changes, so a file is never saved by a run
     // that cannot do what it was asked.
-    if (cmdLine.m_bPublish && !steps.CanPublish())
+    if (cmdLine.m_bPublish && !steps.CanPublish(cmdLine.m_strPublishSite))
         return AutomapResult::kUnpublished;
     steps.RepaintNow();
     if (!steps.Update())
@@ -25,13 +25,14 @@ AutomapResult DoAutomap(IAutomapSteps& steps, const CMapCmdLine& cmdLine) {
     return AutomapResult::kDone;
 }
 
-std::string DescribeAutomapFailure(AutomapResult result, const std::string& siteFile) {
+std::string DescribeAutomapFailure(AutomapResult result, const std::string& siteFile,
+                                   const std::string& publishSite) {
     switch (result) {
     case AutomapResult::kDone: return {};
     case AutomapResult::kNotOpened: return "zelvaro: cannot open the site file " + siteFile;
     case AutomapResult::kUnpublished:
-        return "zelvaro: publishing is not available in this version; nothing was updated: " +
-               siteFile;
+        return "zelvaro: no publishing site named \"" + publishSite +
+               "\" is set up; nothing was updated: " + siteFile;
     case AutomapResult::kUpdateFailed: return "zelvaro: the update failed: " + siteFile;
     case AutomapResult::kSaveFailed: return "zelvaro: cannot save the site file " + siteFile;
     case AutomapResult::kPublishFailed: return "zelvaro: publishing failed: " + siteFile;

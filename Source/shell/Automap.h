@@ -11,7 +11,8 @@ class IAutomapSteps {
 public:
     virtual ~IAutomapSteps() = default;
     virtual bool HasMapAndWindow() const = 0;
-    virtual bool CanPublish() const = 0;
+    // Whether a publishing site of that name is set up.
+    virtual bool CanPublish(const std::string& site) const = 0;
     virtual void RepaintNow() = 0;
     virtual bool Update() = 0;
     virtual bool Save(const std::string& path) = 0;
@@ -23,7 +24,7 @@ public:
 enum class AutomapResult {
     kDone,        // updated, saved (and published); the close is posted
     kNotOpened,   // the site file did not open
-    kUnpublished, // publishing was asked for but is not available
+    kUnpublished, // no publishing site of the asked name is set up
     kUpdateFailed,
     kSaveFailed,
     kPublishFailed,
@@ -32,4 +33,5 @@ enum class AutomapResult {
 AutomapResult DoAutomap(IAutomapSteps& steps, const CMapCmdLine& cmdLine);
 
 // The one line an unattended run writes to stderr for a failed step.
-std::string DescribeAutomapFailure(AutomapResult result, const std::string& siteFile);
+std::string DescribeAutomapFailure(AutomapResult result, const std::string& siteFile,
+                                   const std::string& publishSite = {});

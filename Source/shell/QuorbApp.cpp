@@ -14,6 +14,8 @@
 #include "shell/Installation.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
+#include "shell/PublishSites.h"
+#include "shell/Publisher.h"
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
 #include "site/Link.h"
@@ -78,12 +80,26 @@ public:
     CDocumentSteps(CMapDoc& doc, IDocumentMaps& maps, CMainFrame* frame)
         : m_doc(doc), m_maps(maps), m_frame(frame) {}
     bool HasMapAndWindow() const override { return m_maps.HasCurrentMap() && m_frame; }
-    // Publishing sites come with the export and publishing commands.
-    bool CanPublish() const override { return false; }
+    bool CanPublish(const std::string& site) const override {
+        return CPublishSites().Find(site).has_value();
+    }
     void RepaintNow() override { m_frame->RepaintNow(); }
     bool Update() override { return m_doc.Update(kCrawlUpdate); }
     bool Save(const std::string& path) override { return m_doc.OnSaveDocument(path); }
-    bool Publish(const std::string&) override { return false; }
+    bool Publish(const std::string& name) override {
+        const std::optional<PublishSite> site = CPublishSites().Find(name);
+        if (!site)
+            return false;
+        const std::string folder = fs::path(m_maps.GetMapPagePath()).parent_path().string();
+        const PublishResult result = CPublisher().Post(folder, *site);
+        for (const std::string& file : result.sent)
+            g_theLog.Printf(LOG_STARTUP, "Published %s\n", file.c_str());
+        if (!result.ok)
+            m_publishFailure = "zelvaro: " + result.Describe(*site);
+        return result.ok;
+    }
+    // The line for a failed publish, naming the site and the file.
+    const std::string& GetPublishFailure() const { return m_publishFailure; }
     void PostClose() override {
         QMetaObject::invokeMethod(
             m_frame, [frame = m_frame] { frame->close(); }, Qt::QueuedConnection);
@@ -93,6 +109,7 @@ private:
     CMapDoc& m_doc;
     IDocumentMaps& m_maps;
     CMainFrame* m_frame;
+    std::string m_publishFailure;
 };
 
 } // namespace
@@ -200,8 +217,10 @@ bool CQuorbApp::RunUnattended() {
     const AutomapResult result = DoAutomap(steps, m_cmdLine);
     if (m_stopSignal != 0)
         return false;
-    if (result != AutomapResult::kDone)
-        Fail(DescribeAutomapFailure(result, m_cmdLine.m_strFileName));
+    if (result == AutomapResult::kPublishFailed && !steps.GetPublishFailure().empty())
+        Fail(steps.GetPublishFailure());
+    else if (result != AutomapResult::kDone)
+        Fail(DescribeAutomapFailure(result, m_cmdLine.m_strFileName, m_cmdLine.m_strPublishSite));
     return result == AutomapResult::kDone;
 }
 

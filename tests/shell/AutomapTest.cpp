@@ -13,7 +13,9 @@ namespace {
 class FakeSteps : public IAutomapSteps {
 public:
     bool HasMapAndWindow() const override { return opened; }
-    bool CanPublish() const override { return publishing; }
+    bool CanPublish(const std::string& site) const override {
+        return publishing && site == "Web Site 1";
+    }
     void RepaintNow() override { taken.push_back("repaint"); }
     bool Update() override {
         taken.push_back("update");

@@ -2,6 +2,9 @@
 // settings and temporary folders, the exit status and stderr checked.
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
+#include "platform/RegistryStore.h"
+#include "shell/PublishSites.h"
+#include "shell/Publisher.h"
 #include "shell/SiteFileLock.h"
 #include "site/Web.h"
 #include "support/ProgramWorld.h"
@@ -283,6 +286,50 @@ TEST(ProgramTest, SigtermDuringTheCrawlEndsTheRunWithoutSaving) {
     ASSERT_EQ(lines.size(), 1u) << stopped.err;
     EXPECT_NE(lines[0].find("signal"), std::string::npos) << lines[0];
     EXPECT_EQ(ReadFileBytes(site), bytes);
+    EXPECT_FALSE(fs::exists(site + ".lock"));
+    EXPECT_FALSE(RunFoldersLeft(home));
+}
+
+TEST(ProgramTest, AnUnattendedRunPublishesToANamedSiteAndReportsAFailedPost) {
+    TempDir home;
+    const std::string start = WriteFixtureSite(home.Path() / "site");
+    const std::string site = home.File("local.site");
+    MakeSiteFile(home, "file://" + start, site);
+    {
+        RegistryStore store(home.File("config/Tessarin/Zelvaro.reg"));
+        CPublishSites sites(&store);
+        ASSERT_EQ(sites.Save({"Web Site 1", "file://" + home.File("published"), "", ""}), 0u);
+        ASSERT_EQ(sites.Save({"Read only", "file:///proc/zelvaro-publish", "", ""}), 0u);
+    }
+
+    const RunResult run = RunProgram(home, {site, "/AUTOMAP", "/PUBLISH", "web site 1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(OwnLines(run.err).empty()) << run.err;
+    std::vector<std::string> mapFiles, published;
+    ASSERT_TRUE(CPublisher::ListFiles(home.File("local"), mapFiles));
+    ASSERT_TRUE(CPublisher::ListFiles(home.File("published"), published));
+    EXPECT_FALSE(mapFiles.empty());
+    ASSERT_EQ(published, mapFiles);
+    for (const std::string& file : mapFiles)
+        EXPECT_EQ(ReadFileBytes(home.File("published/" + file)),
+                  ReadFileBytes(home.File("local/" + file)))
+            << file;
+
+    // A site nobody set up stops the run before the site file is touched.
+    const std::string bytes = ReadFileBytes(site);
+    const RunResult unknown = RunProgram(home, {site, "/AUTOMAP", "/PUBLISH", "Nowhere"});
+    EXPECT_EQ(unknown.status, 1) << unknown.err;
+    std::vector<std::string> lines = OwnLines(unknown.err);
+    ASSERT_EQ(lines.size(), 1u) << unknown.err;
+    EXPECT_NE(lines[0].find("\"Nowhere\""), std::string::npos) << lines[0];
+    EXPECT_EQ(ReadFileBytes(site), bytes);
+
+    const RunResult failed = RunProgram(home, {site, "/AUTOMAP", "/PUBLISH", "Read only"});
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    lines = OwnLines(failed.err);
+    ASSERT_EQ(lines.size(), 1u) << failed.err;
+    EXPECT_NE(lines[0].find("\"Read only\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" at " + mapFiles.front()), std::string::npos) << lines[0];
     EXPECT_FALSE(fs::exists(site + ".lock"));
     EXPECT_FALSE(RunFoldersLeft(home));
 }

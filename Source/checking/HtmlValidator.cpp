@@ -16,6 +16,7 @@
 #include "site/Page.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,11 +46,6 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 int Clamp(unsigned long value) {
     // The parser's "unknown" is the largest value.
     return value >= static_cast<unsigned long>(INT_MAX) ? 0 : static_cast<int>(value);
-}
-
-bool IsStopping() {
-    const int state = g_appState.load();
-    return state == kAppStopping || state == kAppExiting;
 }
 
 bool IsRuleOn(const CRule& rule) { return GetRuleState(rule) == kRuleOn && IsRuleOff(rule) == 0; }
@@ -86,15 +82,32 @@ struct CHtmlValidator::Application : public SGMLApplication {
         return {Clamp(location.lineNumber), Clamp(location.columnNumber)};
     }
 
-    void CheckStop() {
-        if (parser && IsStopping())
+    // Ends the parse when the program stops or the page has been expanded
+    // past its budget; true when it ends.
+    bool Spend(std::size_t cost, SGMLApplication::Position pos) {
+        if (halted)
+            return true;
+        spent += cost;
+        if (IsAppStopping()) {
+            halted = true;
+        } else if (spent > budget) {
+            halted = true;
+            const Place at = At(pos);
+            v.StopParse("EntityExpansion",
+                        "entity references expand the page past what its size allows; the "
+                        "rest of the page is not checked",
+                        at.line, at.column);
+        }
+        if (halted && parser)
             parser->Halt();
+        return halted;
     }
 
     void openEntityChange(const OpenEntityPtr& entity) override { openEntity = entity; }
 
     void startDtd(const StartDtdEvent& event) override {
-        CheckStop();
+        if (Spend(1, event.pos))
+            return;
         const Place at = At(event.pos);
         const std::string name = Utf8(event.name);
         v.OpenElement("zvx-doctype", at.line, at.column, kTextNotCollected);
@@ -113,7 +126,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void startElement(const StartElementEvent& event) override {
-        CheckStop();
+        if (Spend(1 + event.nAttributes, event.pos))
+            return;
         std::string name;
         for (std::size_t i = 0; i < event.gi.len; ++i) {
             const auto c = static_cast<char>(event.gi.ptr[i] & 0xFF);
@@ -142,6 +156,9 @@ struct CHtmlValidator::Application : public SGMLApplication {
             } else {
                 value = LowerAscii(Utf8(attribute.tokens));
             }
+            // Entity references expand in attribute values too.
+            if (Spend(value.size(), event.pos))
+                return;
             const std::string attributeName = LowerAscii(Utf8(attribute.name));
             // The checker's own names are not the page's to set: a page
             // could move its positions or its issues.
@@ -159,7 +176,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void endElement(const EndElementEvent& event) override {
-        CheckStop();
+        if (Spend(1, event.pos))
+            return;
         lastDataLine = At(event.pos).line;
         const std::string name = LowerAscii(Utf8(event.gi));
         if (inScript && (name == "script" || name == "style")) {
@@ -171,6 +189,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void Data(const CharString& data, SGMLApplication::Position pos) {
+        if (Spend(1 + data.len, pos))
+            return;
         std::string text;
         for (std::size_t i = 0; i < data.len; ++i)
             if (data.ptr[i] != '\r' && data.ptr[i] != '\n')
@@ -188,6 +208,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     void sdata(const SdataEvent& event) override { Data(event.text, event.pos); }
 
     void pi(const PiEvent& event) override {
+        if (Spend(1 + event.data.len, event.pos))
+            return;
         const std::string text = Utf8(event.data);
         const std::size_t blank = text.find(' ');
         const std::string target = text.substr(0, blank);
@@ -197,6 +219,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void commentDecl(const CommentDeclEvent& event) override {
+        if (Spend(1, event.pos))
+            return;
         std::string text;
         for (std::size_t i = 0; i < event.nComments; ++i)
             text += Utf8(event.comments[i]);
@@ -209,7 +233,8 @@ struct CHtmlValidator::Application : public SGMLApplication {
     }
 
     void error(const ErrorEvent& event) override {
-        CheckStop();
+        if (Spend(1, event.pos))
+            return;
         const Place at = At(event.pos);
         const std::string message = Utf8(event.message);
         // A document type with neither an internal nor an external subset
@@ -223,6 +248,11 @@ struct CHtmlValidator::Application : public SGMLApplication {
     CHtmlValidator& v;
     CSgmlParserRun* parser = nullptr;
     OpenEntityPtr openEntity;
+    // What the events may deliver: characters of data and one for each
+    // event (or attribute).
+    std::size_t budget = 0;
+    std::size_t spent = 0;
+    bool halted = false;
     int lastDataLine = 1;
     bool noDtd = false;
     bool inScript = false;
@@ -320,6 +350,10 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
 
     Application application(*this);
+    struct stat bodyStatus {};
+    const std::size_t bytes =
+        fstat(body.Get(), &bodyStatus) == 0 ? static_cast<std::size_t>(bodyStatus.st_size) : 0;
+    application.budget = kEventsPerByte * bytes + kMaxEntityExpansion;
     const bool ran = RunWithoutNetwork([&] {
         CSgmlParserRun parser({catalog, catalogs, xml});
         application.parser = &parser;
@@ -398,6 +432,22 @@ void CHtmlValidator::ReportMessage(int type, const std::string& message, int lin
         }
         start = end + 1;
     }
+}
+
+void CHtmlValidator::StopParse(const std::string& number, const std::string& text, int line,
+                               int column) {
+    // Unlike the parser's own messages this one counts after a fault has
+    // silenced them: it says why the page's check is incomplete.
+    CRule* rule = FindParserRule(number, text, true);
+    if (rule && IsRuleOn(*rule))
+        AddParserIssue(IssueOf(*rule), line, column);
+    m_messages.push_back({line, column, number, 'E', text, true});
+    SetParsingAborted(2);
+    if (GetTopChecker()->GetParsingAborted() == kParsedFully)
+        GetTopChecker()->SetParsingAborted(kDocumentCut);
+    const CPage* page = GetPage();
+    g_theLog.Printf(LOG_PARSE, "CHtmlValidator: %s: %s\n", page ? page->GetUrl().c_str() : "",
+                    text.c_str());
 }
 
 CRule* CHtmlValidator::FindParserRule(const std::string& number, const std::string& text,

@@ -7,6 +7,7 @@
 #include "checking/Validator.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ class CHtmlValidator : public CValidator {
 public:
     explicit CHtmlValidator(CValidator* top);
     ~CHtmlValidator() override;
+
+    // A parse delivers at most kEventsPerByte data characters and parser
+    // events for each byte of its page, plus kMaxEntityExpansion: only
+    // entity references take a page beyond that, and there its parse ends
+    // with the issue "W3cHtmlEntityExpansion".
+    static constexpr std::size_t kEventsPerByte = 4;
+    static constexpr std::size_t kMaxEntityExpansion = 1'000'000;
 
     std::string GetKind() const override { return "html"; }
     void ParseMimeType(const std::string& file, std::string_view mimeType) override;
@@ -46,6 +54,9 @@ public:
 private:
     friend struct Application;
     void ReportMessage(int type, const std::string& message, int line, int column);
+    // Ends the page's parse with one message of the checker's own: the
+    // issue of rule "W3cHtml" + number, and the page document marked cut.
+    void StopParse(const std::string& number, const std::string& text, int line, int column);
 
     std::vector<CSgmlMessageLine> m_messages;
 };

@@ -291,4 +291,58 @@ TEST_F(HtmlValidatorTest, PagesNameNoStorageOfTheirOwn) {
     }
 }
 
+// A page whose internal subset declares entities nested depth deep, each
+// the next one's text ten times, the first one a run of letters; the body
+// refers to the last one as often as asked.
+std::string EntityPage(int depth, std::size_t letters, int references) {
+    std::string page = std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" [\n") +
+                       "<!ENTITY a0 \"" + std::string(letters, 'x') + "\">\n";
+    for (int level = 1; level <= depth; ++level) {
+        page += "<!ENTITY a" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            page += "&a" + std::to_string(level - 1) + ";";
+        page += "\">\n";
+    }
+    page += "]>\n<html><head><title>t</title></head><body><p>";
+    for (int i = 0; i < references; ++i)
+        page += "&a" + std::to_string(depth) + ";";
+    return page + "</p><p>end</p></body></html>\n";
+}
+
+bool Stopped(const std::vector<std::string>& messages) {
+    return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find(" EntityExpansion ") != std::string::npos;
+    });
+}
+
+TEST_F(HtmlValidatorTest, EntityReferencesExpandAPageOnlySoFar) {
+    // Ten references of a1 (ten thousand letters) are a hundred thousand
+    // characters: the budget is about ten of them.
+    constexpr std::size_t kBudgetInA1 = CHtmlValidator::kMaxEntityExpansion / 10'000;
+    struct Case {
+        const char* name;
+        int depth;
+        std::size_t letters;
+        int references;
+        bool stopped;
+    };
+    const Case cases[] = {
+        // The checker's mark stays once set: the cases that stop come last.
+        {"well below", 1, 1000, static_cast<int>(kBudgetInA1 / 2), false},
+        {"just below", 1, 1000, static_cast<int>(kBudgetInA1 * 95 / 100), false},
+        {"just above", 1, 1000, static_cast<int>(kBudgetInA1 * 105 / 100), true},
+        {"seven deep", 7, 1, 1, true},
+        {"nine deep", 9, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = Validate(EntityPage(c.depth, c.letters, c.references));
+        EXPECT_EQ(Stopped(found), c.stopped);
+        // A stopped page's document holds what came before the stop.
+        EXPECT_EQ(Tree().find("p[\"end\"]") == std::string::npos, c.stopped) << c.name;
+        EXPECT_EQ(Attr(validator, "/doc", "zvx-parsing-aborted"),
+                  c.stopped ? std::to_string(kDocumentCut) : "0");
+    }
+}
+
 } // namespace

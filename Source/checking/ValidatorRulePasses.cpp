@@ -76,8 +76,12 @@ void CValidator::CheckRules(int flag) {
     std::optional<CPerfTimerScope> timer;
     if (g_theWeb)
         timer.emplace(g_theWeb->GetTimer(kTimerCheckRules));
-    for (const CParseLink& record : g_theRuleSet->GetParseLinks())
-        ApplyParseLinks(record);
+    // A stop leaves the page the parser's issues found so far and runs no
+    // rule: a pass over a large document takes its time, and parse links
+    // would download.
+    if (!IsAppStopping())
+        for (const CParseLink& record : g_theRuleSet->GetParseLinks())
+            ApplyParseLinks(record);
     const CXmlDoc& document = GetDocument();
     m_siteIgnore = RuleIds(MetaContent(document, "halvicor-ignorerule-site"));
     m_pageIgnore = RuleIds(MetaContent(document, "halvicor-ignorerule-page"));
@@ -98,6 +102,8 @@ void CValidator::RunRulePass(int pass, int flag) {
         return;
     CPage* page = GetPage();
     for (const auto& [id, rulePtr] : g_theRuleSet->GetRules()) {
+        if (IsAppStopping())
+            return;
         CRule& rule = *rulePtr;
         if (flag != 0 && !rule.IgnoresLimits())
             continue;

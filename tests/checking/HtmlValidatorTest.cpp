@@ -7,12 +7,14 @@
 #include "harness/TempDir.h"
 #include "platform/FileDescriptor.h"
 #include "support/CheckWorld.h"
+#include "support/RuleFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -343,6 +345,29 @@ TEST_F(HtmlValidatorTest, EntityReferencesExpandAPageOnlySoFar) {
         EXPECT_EQ(Attr(validator, "/doc", "zvx-parsing-aborted"),
                   c.stopped ? std::to_string(kDocumentCut) : "0");
     }
+}
+
+TEST_F(HtmlValidatorTest, AStopReachesTheCheckOfAnExpandingPage) {
+    InstalledRuleSet installed;
+    installed.Load("<rules>" + TestCategoryXml() + RuleXml("W3cHtmlError", "/none") + "</rules>");
+    // An undefined element first, then data that the expansion delivers
+    // until a stop; the comment after it makes the page's budget last.
+    std::string bytes = EntityPage(9, 1, 1);
+    bytes.replace(bytes.find("<p>"), 3, "<p><zz>");
+    world.browser.fileName =
+        dir.Write(fileName, bytes + "<!-- " + std::string(8u << 20, 'x') + " -->\n");
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_appState = kAppStopping;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    validator.CheckPage(page);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    g_appState = kAppStarting;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    ASSERT_EQ(page->GetIssues().size(), 1u); // not the budget's issue
+    EXPECT_EQ(page->GetIssues()[0].GetRule()->GetRuleId(), "W3cHtml76-ZZ");
 }
 
 } // namespace

@@ -107,7 +107,8 @@ std::vector<std::string> ListXslFiles(const std::string& folder, bool dropBeta) 
         if (!it->is_regular_file(ignored))
             continue;
         std::string name = it->path().filename().string();
-        if (FindNoCase(name, ".xsl") == std::string::npos)
+        // Only stylesheets: "a.xsl.bak" and "a.xsl~" are an editor's copies.
+        if (!EndsWithNoCase(name, ".xsl") && !EndsWithNoCase(name, ".xslt"))
             continue;
         if (dropBeta && name.find(" Beta.") != std::string::npos)
             continue;

@@ -43,7 +43,7 @@ struct CPrefsFolders {
 // Returns "" when no folder could be made.
 std::string MakeRunTempFolder(const std::string& tempRoot, long pid);
 
-// The names of the files matching "*.xsl*" (letter case ignored) in folder,
+// The names of the files ending in ".xsl" or ".xslt" (letter case ignored) in folder,
 // sorted without regard to case, so that the style numbers that index the
 // list stay the same from run to run. With dropBeta, names holding " Beta."
 // are left out.

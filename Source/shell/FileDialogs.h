@@ -1,6 +1,7 @@
 #pragma once
 // The file dialogs of the document and the application. Unattended runs
 // never show one: the answer is Cancel.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,3 +15,9 @@ std::optional<std::string> ChooseSiteFileToSave(QWidget* owner, const std::strin
 // one shown first and becomes the one chosen.
 std::optional<std::string> ChooseFileToOpen(QWidget* owner, const std::string& folder,
                                             int& filterIndex);
+// The export dialog over a filter of "description|pattern|" pairs ending in
+// "|" (initial name "Export"); a name typed without an extension gets the
+// one of the filter chosen, suffixOf(index). filterIndex as above.
+std::optional<std::string> ChooseExportFile(QWidget* owner, const std::string& folder,
+                                            const std::string& filter, int& filterIndex,
+                                            const std::function<std::string(int)>& suffixOf);

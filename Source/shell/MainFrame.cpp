@@ -8,6 +8,7 @@
 #include "foundation/Progress.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/CrawlPolicy.h"
+#include "shell/ExportCommand.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
 #include "shell/ProfileKey.h"
@@ -263,6 +264,8 @@ void CMainFrame::BindCommands() {
     Bind(
         ID_MAP_UPDATE, [this] { ClosePendingAfter([this] { m_doc.Update(kCrawlUpdate); }); },
         docRule(ID_MAP_UPDATE));
+    Bind(
+        ID_FILE_EXPORT, [this] { RunExportCommand(this); }, docRule(ID_FILE_EXPORT));
     Bind(
         ID_APP_EXIT, [this] { close(); }, [] { return true; });
     Bind(

@@ -1,0 +1,50 @@
+#include "shell/ExportCommand.h"
+
+#include "foundation/AppHost.h"
+#include "foundation/Error.h"
+#include "foundation/Prefs.h"
+#include "foundation/Progress.h"
+#include "maps/SiteMaps.h"
+#include "shell/AppStateFunctions.h"
+#include "shell/FileDialogs.h"
+#include "shell/MapExport.h"
+#include "shell/ShellUi.h"
+
+#include <QUrl>
+
+#include <filesystem>
+
+namespace {
+
+// The format chosen last, offered first the next time.
+int s_exportFilterIndex = kExportHtml;
+
+} // namespace
+
+void RunExportCommand(QWidget* owner) {
+    if (!g_theSiteMap)
+        return;
+    CPrefs& prefs = *g_thePrefs;
+    const std::vector<std::string>& templates = prefs.XslExportTemplates.GetEntries();
+    const std::optional<std::string> chosen = ChooseExportFile(
+        owner, prefs.DefaultDir.Get(), BuildExportFilter(templates), s_exportFilterIndex,
+        [&templates](int index) { return GetExportSuffix(index, templates); });
+    if (!chosen)
+        return;
+    const std::string path = FixExportPath(*chosen);
+    ResetProgress();
+    BeginBusyState(true);
+    SetProgress(0);
+    try {
+        ExportMap(*g_theSiteMap, path, s_exportFilterIndex, templates, prefs.GetExportMapsFolder(),
+                  prefs.GetTempFolder());
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        ShellUi().Navigate(
+            QUrl::fromLocalFile(QString::fromStdString(folder)).toString().toStdString(), 0);
+    } catch (const CError& error) {
+        error.Report(MB_ICONINFORMATION, {path});
+    }
+    SetProgress(0);
+    EndBusyState();
+    ResetProgress();
+}

@@ -6,9 +6,15 @@
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/Progress.h"
+#include "shell/AboutDlg.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/BalloonHint.h"
 #include "shell/CrawlPolicy.h"
+#include "shell/DebugDump.h"
+#include "shell/DialogEx.h"
 #include "shell/ExportCommand.h"
+#include "shell/MapCmdLine.h"
+#include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
 #include "shell/ProfileKey.h"
@@ -17,15 +23,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +50,28 @@ constexpr int kProgressTextExtra = 320;
 constexpr int kCommandRefreshMs = 250;
 constexpr int32_t kUnset = static_cast<int32_t>(0x80000000u);
 constexpr const char* kPlacementKey = "Main Window";
+constexpr int kHintTickMs = 1000;
+constexpr int kHintRuns = 3;
+constexpr int kFirstHintTick = 4;
+constexpr int kSecondHintTick = 8;
+constexpr int kHintOffset = 50;
+constexpr unsigned kIdsHintNavigateTitle = 40226;
+constexpr unsigned kIdsHintNavigateText = 40227;
+constexpr unsigned kIdsHintNewTitle = 40228;
+constexpr unsigned kIdsHintNewText = 40229;
+
+// Keys that have no menu item of their own.
+struct Accelerator {
+    const char* keys;
+    unsigned id;
+};
+constexpr Accelerator kAccelerators[] = {
+    {"F4", ID_ADDRESS_LIST},           {"Alt+D", ID_ADDRESS_FOCUS},
+    {"Ctrl+Shift+D", ID_DEBUG_DUMP},   {"Ctrl+Shift+L", ID_DEBUG_LOGGING},
+    {"Ctrl+Shift+P", ID_PERF_LOGGING}, {"Ctrl+R", ID_VIEW_REFRESH},
+    {"Ctrl+F5", ID_VIEW_REFRESH},      {"Ctrl+=", 32892},
+    {"Ctrl+Shift+=", 32892},
+};
 
 struct MenuItem {
     unsigned id; // 0: a separator; 1: the recent-file list
@@ -145,9 +180,20 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     m_splitter->addWidget(placeholder);
     setCentralWidget(m_splitter);
     BuildMenus();
+    // ---- the bars above the panes
+    CMapCoolBar::Hooks bar;
+    bar.run = [this](unsigned id) { RunCommand(id); };
+    bar.enabled = [this](unsigned id) { return IsCommandEnabled(id); };
+    bar.open = [this](const std::string& text) {
+        m_goText = text;
+        RunCommand(ID_ADDRESS_GO);
+    };
+    m_coolBar = new CMapCoolBar(*this, std::move(bar), m_headless);
     BuildStatusBar();
     BindCommands();
     BindTreeCommands();
+    BindFrameCommands();
+    AddAccelerators();
     if (!g_thePrefs->ShowPublishMenu)
         RemoveCommand(ID_FILE_PUBLISH);
     m_busyTimer = new QTimer(this);
@@ -159,6 +205,11 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     m_commandTimer = new QTimer(this);
     connect(m_commandTimer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
     m_commandTimer->start(kCommandRefreshMs);
+    if (!m_headless) {
+        m_hintTimer = new QTimer(this);
+        connect(m_hintTimer, &QTimer::timeout, this, [this] { ShowFirstRunHint(); });
+        m_hintTimer->start(kHintTickMs);
+    }
     RestorePlacement();
     SetStatusFrame(this);
     SetShellUi(this);
@@ -301,6 +352,134 @@ void CMainFrame::BindTreeCommands() {
     }
 }
 
+void CMainFrame::BindFrameCommands() {
+    const auto idle = [] { return g_appState == kAppIdle; };
+    const auto always = [] { return true; };
+    Bind(
+        ID_ADDRESS_GO, [this] { OpenAddress(); }, idle);
+    Bind(
+        ID_ADDRESS_FOCUS, [this] { m_coolBar->FocusAddress(); }, idle);
+    Bind(
+        ID_ADDRESS_LIST, [this] { m_coolBar->ShowAddressList(); }, idle);
+    Bind(ID_DEBUG_DUMP, RunDebugDump, always);
+    Bind(
+        ID_APP_ABOUT, [this] { RunDialog<CAboutDlg>(this); }, idle);
+    Bind(
+        ID_HELP_TOPICS,
+        [this] {
+            const std::string help = g_thePrefs->GetHelpFile();
+            if (!QFileInfo(QString::fromStdString(help)).isFile()) {
+                ReportErrorCode(MB_ICONWARNING, ERR_HELP_PAGE_MISSING, {help});
+                return;
+            }
+            Navigate(QUrl::fromLocalFile(QString::fromStdString(help)).toString().toStdString(), 0);
+        },
+        idle);
+    const auto barsVisible = [this] { return m_coolBar->GetMainToolBar()->isVisible(); };
+    Bind(
+        ID_VIEW_TOOLBAR,
+        [this, barsVisible] {
+            const bool show = !barsVisible();
+            for (QToolBar* bar : findChildren<QToolBar*>())
+                bar->setVisible(show);
+        },
+        idle);
+    m_commands[ID_VIEW_TOOLBAR].checked = barsVisible;
+    Bind(
+        ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, idle);
+    m_commands[ID_VIEW_STATUS_BAR].checked = [this] { return statusBar()->isVisible(); };
+    for (const unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+        if (QAction* action = m_commands[id].action)
+            action->setCheckable(true);
+}
+
+void CMainFrame::AddAccelerators() {
+    for (const Accelerator& accelerator : kAccelerators) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(accelerator.keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const unsigned id = accelerator.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(action);
+    }
+}
+
+void CMainFrame::OpenAddress() {
+    const std::string text = m_goText;
+    if (IsSiteFileExtension(text)) {
+        if (m_callbacks.openPath)
+            m_callbacks.openPath(text);
+        return;
+    }
+    const std::string address = CompleteAddress(text);
+    if (address.empty())
+        return;
+    // Going to an address maps it: the crawl shows the pages as it finds
+    // them and ends with the map.
+    ClosePendingAfter([this, &address] { m_doc.NewMap(address); });
+}
+
+// ---- what the browser pane shows, until the pane itself tells it
+std::string CMainFrame::GetCurrentUrl() const {
+    return m_shownUrl.empty() ? CompleteAddress(GetAddressText()) : m_shownUrl;
+}
+
+void CMainFrame::Navigate(const std::string& url, int) {
+    if (g_appState == kAppExiting || url.empty())
+        return;
+    m_shownUrl = url;
+    ShowBrowserAddress(url);
+}
+// ----
+
+std::string CMainFrame::GetAddressText() const { return m_coolBar->GetAddressText(); }
+
+bool CMainFrame::IsAddressEdited() const { return m_coolBar->IsAddressModified(); }
+
+void CMainFrame::ShowBrowserAddress(const std::string& url) {
+    m_coolBar->SetAddressText(url, false);
+}
+
+void CMainFrame::ShowFirstRunHint() {
+    if (!isVisible() || g_thePrefs->TimesRun >= kHintRuns) {
+        m_hintTimer->stop();
+        return;
+    }
+    ++m_hintTicks;
+    if (m_hintTicks == kFirstHintTick) {
+        const QWidget* address = m_coolBar->GetAddressCombo();
+        ShowBalloonMsgRes(kIdsHintNavigateTitle, kIdsHintNavigateText,
+                          address->mapToGlobal(QPoint(kHintOffset, address->height() / 2)), this);
+    } else if (m_hintTicks == kSecondHintTick) {
+        const QWidget* button =
+            m_coolBar->GetMainToolBar()->widgetForAction(m_coolBar->GetButton(ID_FILE_NEW));
+        if (button)
+            ShowBalloonMsgRes(kIdsHintNewTitle, kIdsHintNewText,
+                              button->mapToGlobal(button->rect().center()), this);
+        m_hintTimer->stop();
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (g_appState == kAppIdle && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+// A file dropped on the window is opened as if chosen with Open.
+void CMainFrame::dropEvent(QDropEvent* event) {
+    if (g_appState != kAppIdle || !m_callbacks.openPath)
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        event->acceptProposedAction();
+        const std::string path = url.toLocalFile().toStdString();
+        QMetaObject::invokeMethod(
+            this, [this, path] { m_callbacks.openPath(path); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
 void CMainFrame::FillTree(bool fill) { m_tree->FillTree(fill); }
 
 void CMainFrame::RunCommand(unsigned id) {
@@ -349,9 +528,11 @@ void CMainFrame::UpdateCommandUi() {
     }
     if (m_recentMenu)
         m_recentMenu->setEnabled(g_appState == kAppIdle);
+    m_coolBar->UpdateButtons();
 }
 
 void CMainFrame::RemoveCommand(unsigned id) {
+    m_coolBar->RemoveCommand(id);
     const auto found = m_commands.find(id);
     if (found == m_commands.end() || !found->second.action)
         return;
@@ -387,8 +568,8 @@ void CMainFrame::FillRecentMenu() {
             QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])));
         action->setEnabled(g_appState == kAppIdle);
         connect(action, &QAction::triggered, this, [this, file = files[i]] {
-            if (g_appState == kAppIdle && m_callbacks.openRecent)
-                m_callbacks.openRecent(file);
+            if (g_appState == kAppIdle && m_callbacks.openPath)
+                m_callbacks.openPath(file);
         });
     }
 }
@@ -443,6 +624,11 @@ void CMainFrame::RestorePlacement() {
     }
     if (value("State", 1) == 3)
         setWindowState(Qt::WindowMaximized);
+    if (value("Toolbar", 1) == 0)
+        for (QToolBar* bar : findChildren<QToolBar*>())
+            bar->hide();
+    if (value("Status Bar", 1) == 0)
+        statusBar()->hide();
     const int split = value("Split Pos", kDefaultSplitPos);
     m_splitter->setSizes({std::max(split, kMinimumPaneWidth), 400});
 }
@@ -459,7 +645,7 @@ void CMainFrame::SavePlacement() const {
     key.SetDword("Right", static_cast<uint32_t>(normal.left() + normal.width()));
     key.SetDword("Bottom", static_cast<uint32_t>(normal.top() + normal.height()));
     key.SetDword("State", isMaximized() ? 3u : 1u);
-    key.SetDword("Toolbar", 1);
+    key.SetDword("Toolbar", m_coolBar->GetMainToolBar()->isVisible() ? 1u : 0u);
     key.SetDword("Status Bar", statusBar()->isVisible() ? 1u : 0u);
     key.SetDword("Split Pos", static_cast<uint32_t>(m_splitter->sizes().value(0)));
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class CMapCoolBar;
 class CMapDoc;
 class CMapTreeView;
 class QAction;
@@ -29,15 +30,20 @@ enum : unsigned {
     ID_APP_EXIT = 57665,
     ID_FILE_MRU_FIRST = 57616,
     ID_VIEW_STOP = 32773,
+    ID_DEBUG_DUMP = 32825,
     ID_DEBUG_LOGGING = 32826,
     ID_PERF_LOGGING = 32898,
+    ID_APP_ABOUT = 57664,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
 };
 
 class CMainFrame : public QMainWindow, public IStatusFrame, public IShellUi {
 public:
     struct Callbacks {
         std::function<void()> openFile;
-        std::function<void(const std::string&)> openRecent;
+        // A site file becomes the document; anything else is shown.
+        std::function<void(const std::string&)> openPath;
         std::function<std::vector<std::string>()> recentFiles;
     };
 
@@ -67,21 +73,25 @@ public:
     void HideProgressBar() override;
 
     CMapTreeView* GetTreeView() const { return m_tree; }
+    CMapCoolBar* GetCoolBar() const { return m_coolBar; }
+    // Puts the address the pane goes to into the address bar, as not edited.
+    void ShowBrowserAddress(const std::string& url);
     bool IsCommandChecked(unsigned id) const;
 
-    // IShellUi: the pane and the address bar are not built yet. The crawl
-    // policy is turned for every browser page.
+    // IShellUi: the crawl policy is turned for every browser page.
     void FillTree(bool fill) override;
     void StartPopupCloser() override;
     void StopPopupCloser() override;
     void ShowProblemsDialog() override {}
-    std::string GetCurrentUrl() const override { return {}; }
-    void Navigate(const std::string&, int) override {}
-    std::string GetAddressText() const override { return {}; }
-    bool IsAddressEdited() const override { return false; }
+    std::string GetCurrentUrl() const override;
+    void Navigate(const std::string& url, int flags) override;
+    std::string GetAddressText() const override;
+    bool IsAddressEdited() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Command {
@@ -96,6 +106,11 @@ private:
     void BindCommands();
     void Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled);
     void BindTreeCommands();
+    void BindFrameCommands();
+    void AddAccelerators();
+    // The address bar's Go: a site file opens, any other address is mapped.
+    void OpenAddress();
+    void ShowFirstRunHint();
     void FillRecentMenu();
     void RestorePlacement();
     void SavePlacement() const;
@@ -110,6 +125,12 @@ private:
     QMenu* m_recentMenu = nullptr;
     QSplitter* m_splitter = nullptr;
     CMapTreeView* m_tree = nullptr;
+    CMapCoolBar* m_coolBar = nullptr;
+    std::string m_goText;
+    // What the pane was last asked to show.
+    std::string m_shownUrl;
+    QTimer* m_hintTimer = nullptr;
+    int m_hintTicks = 0;
     QLabel* m_messagePane = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;

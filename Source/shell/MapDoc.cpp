@@ -20,6 +20,9 @@
 
 #include <malloc.h>
 
+#include <QDir>
+#include <QUrl>
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -207,6 +210,13 @@ bool CMapDoc::OnNewDocument() {
     return m_built;
 }
 
+bool CMapDoc::NewMap(const std::string& address) {
+    if (!SaveModified())
+        return false;
+    Build(&address, kCrawlNewMap);
+    return m_built;
+}
+
 bool CMapDoc::OnOpenDocument(const std::string& path) {
     if (g_appState == kAppExiting)
         return false;
@@ -342,9 +352,19 @@ bool CMapDoc::IsMapShownInBrowser() const {
     return !map.empty() && FindNoCase(shown, map) != std::string::npos;
 }
 
+std::string CompleteAddress(const std::string& typed) {
+    const QString text = QString::fromStdString(typed).trimmed();
+    if (text.isEmpty())
+        return {};
+    // A bare "example.com" would otherwise be a relative address.
+    const QUrl url = QUrl::fromUserInput(text, QDir::currentPath());
+    return url.isValid() ? url.toString().toStdString() : typed;
+}
+
 void CMapDoc::NavigateToAddress() {
     IShellUi& ui = ShellUi();
     if (!ui.IsAddressEdited())
         return;
-    ui.Navigate(ui.GetAddressText(), 0);
+    if (const std::string address = CompleteAddress(ui.GetAddressText()); !address.empty())
+        ui.Navigate(address, 0);
 }

@@ -43,6 +43,10 @@ bool IsDocCommandEnabled(unsigned id, const DocCommandContext& context);
 // ".site" added ("Untitled.site" when nothing is left).
 std::string ProposeSaveName(const std::string& documentPath, const std::string& homeTitle);
 
+// The typed text made an address (a scheme guessed, a path made a file
+// address); empty when it cannot be one.
+std::string CompleteAddress(const std::string& typed);
+
 class CMapDoc {
 public:
     CMapDoc(IDocumentMaps& maps, CRecentFileList* recentFiles);
@@ -55,6 +59,8 @@ public:
     bool Update(CrawlKind kind);
 
     bool OnNewDocument();
+    // The save question, then a new map of address; false when cancelled.
+    bool NewMap(const std::string& address);
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
     // The save question; false when the user cancels or the save fails.

@@ -165,7 +165,7 @@ void CQuorbApp::Start() {
     m_doc = std::make_unique<CMapDoc>(*m_maps, &m_recentFiles);
     CMainFrame::Callbacks callbacks;
     callbacks.openFile = [this] { OnFileOpen(); };
-    callbacks.openRecent = [this](const std::string& path) { OpenDocumentFile(path); };
+    callbacks.openPath = [this](const std::string& path) { OpenDocumentFile(path); };
     callbacks.recentFiles = [this] { return m_recentFiles.GetFiles(); };
     m_frame = std::make_unique<CMainFrame>(*m_doc, std::move(callbacks), m_headless);
     m_doc->SetOwnerWindow(m_frame.get());

@@ -2,6 +2,7 @@
 
 #include "checking/HtmlValidator.h"
 
+#include "checking/AttributeLimit.h"
 #include "checking/DomNodes.h"
 #include "checking/RuleSet.h"
 #include "checking/SgmlParserRun.h"
@@ -16,7 +17,7 @@
 #include "site/Page.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,24 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 int Clamp(unsigned long value) {
     // The parser's "unknown" is the largest value.
     return value >= static_cast<unsigned long>(INT_MAX) ? 0 : static_cast<int>(value);
+}
+
+// A file in memory holding text, read from its start.
+int MemoryFile(const std::string& text) {
+    const int fd = memfd_create("page", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            close(fd);
+            return -1;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 bool IsRuleOn(const CRule& rule) { return GetRuleState(rule) == kRuleOn && IsRuleOff(rule) == 0; }
@@ -332,15 +351,30 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     const bool xml = IsXmlDocument(mimeType);
     const CPage* page = GetPage();
     std::string charset = SafeCharset(page ? page->GetCharset().View() : std::string_view());
-    if (charset.empty()) {
-        // Undeclared text is UTF-8 when it reads as UTF-8, else Latin-1.
-        uint32_t code = 0;
-        const std::optional<std::string> body = ReadWholeFile(file, code);
-        charset = body && !IsValidUtf8(*body) ? "iso-8859-1" : "utf-8";
+    uint32_t code = 0;
+    std::optional<std::string> text = ReadWholeFile(file, code);
+    if (!text) {
+        g_theLog.Printf(LOG_ERROR, "CHtmlValidator: cannot read %s: code=%u\n", file.c_str(), code);
+        return;
     }
-    // The page goes in as an open file: the parser may read files from the
-    // catalogs' folder only, and names nothing it can be made to read.
-    const FileDescriptor body(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Undeclared text is UTF-8 when it reads as UTF-8, else Latin-1.
+    if (charset.empty())
+        charset = IsValidUtf8(*text) ? "utf-8" : "iso-8859-1";
+    const std::size_t bytes = text->size();
+    int cutLine = 0;
+    int cutColumn = 0;
+    const bool cut = CAttributeLimit::Apply(*text, cutLine, cutColumn);
+    if (cut)
+        ReportOwnMessage("AttributeLimit",
+                         "an element has more than " +
+                             std::to_string(CAttributeLimit::kMaxAttributes) +
+                             " attributes; the rest of them are not checked",
+                         cutLine, cutColumn);
+    // The page goes in as an open file, or a copy in memory when cut: the
+    // parser may read files from the catalogs' folder only, and names
+    // nothing it can be made to read.
+    const FileDescriptor body(cut ? MemoryFile(*text) : open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    text.reset();
     if (body.Get() < 0) {
         g_theLog.Printf(LOG_ERROR, "CHtmlValidator: cannot open %s: errno=%d\n", file.c_str(),
                         errno);
@@ -350,9 +384,6 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
 
     Application application(*this);
-    struct stat bodyStatus {};
-    const std::size_t bytes =
-        fstat(body.Get(), &bodyStatus) == 0 ? static_cast<std::size_t>(bodyStatus.st_size) : 0;
     application.budget = kEventsPerByte * bytes + kMaxEntityExpansion;
     const bool ran = RunWithoutNetwork([&] {
         CSgmlParserRun parser({catalog, catalogs, xml});
@@ -434,20 +465,25 @@ void CHtmlValidator::ReportMessage(int type, const std::string& message, int lin
     }
 }
 
-void CHtmlValidator::StopParse(const std::string& number, const std::string& text, int line,
-                               int column) {
-    // Unlike the parser's own messages this one counts after a fault has
-    // silenced them: it says why the page's check is incomplete.
+void CHtmlValidator::ReportOwnMessage(const std::string& number, const std::string& text, int line,
+                                      int column) {
+    // Unlike the parser's messages these count after a fault has silenced
+    // them: they say why the page's check is incomplete.
     CRule* rule = FindParserRule(number, text, true);
     if (rule && IsRuleOn(*rule))
         AddParserIssue(IssueOf(*rule), line, column);
     m_messages.push_back({line, column, number, 'E', text, true});
-    SetParsingAborted(2);
-    if (GetTopChecker()->GetParsingAborted() == kParsedFully)
-        GetTopChecker()->SetParsingAborted(kDocumentCut);
     const CPage* page = GetPage();
     g_theLog.Printf(LOG_PARSE, "CHtmlValidator: %s: %s\n", page ? page->GetUrl().c_str() : "",
                     text.c_str());
+}
+
+void CHtmlValidator::StopParse(const std::string& number, const std::string& text, int line,
+                               int column) {
+    ReportOwnMessage(number, text, line, column);
+    SetParsingAborted(2);
+    if (GetTopChecker()->GetParsingAborted() == kParsedFully)
+        GetTopChecker()->SetParsingAborted(kDocumentCut);
 }
 
 CRule* CHtmlValidator::FindParserRule(const std::string& number, const std::string& text,

@@ -54,8 +54,9 @@ public:
 private:
     friend struct Application;
     void ReportMessage(int type, const std::string& message, int line, int column);
-    // Ends the page's parse with one message of the checker's own: the
-    // issue of rule "W3cHtml" + number, and the page document marked cut.
+    // A message of the checker's own: the issue of rule "W3cHtml" + number.
+    void ReportOwnMessage(const std::string& number, const std::string& text, int line, int column);
+    // Ends the page's parse with such a message, the page document marked cut.
     void StopParse(const std::string& number, const std::string& text, int line, int column);
 
     std::vector<CSgmlMessageLine> m_messages;

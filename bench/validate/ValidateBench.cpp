@@ -1,9 +1,11 @@
-// bench_validate [folder [pages]]: validates the .html files of a folder
-// (by default Debian's PostgreSQL documentation, XHTML 1.0) with the markup
-// checker and with the bare onsgmls command on the same catalogs, one page
-// at a time, and prints pages per second and message counts of both, and
-// the messages (place, number, type) of a page that only one of them gives;
-// then the script parser's speed in MB/s on a generated script.
+// bench_validate [folder [pages [attributes,...]]]: validates the .html
+// files of a folder (by default Debian's PostgreSQL documentation, XHTML
+// 1.0) with the markup checker and with the bare onsgmls command on the same
+// catalogs, one page at a time, and prints pages per second and message
+// counts of both, and the messages (place, number, type) of a page that only
+// one of them gives; then the check time of a page whose one element
+// carries that many attributes (by default 10,000, 40,000 and 160,000); then
+// the script parser's speed in MB/s on a generated script.
 #include "checking/HtmlValidator.h"
 #include "checking/PageChecker.h"
 #include "foundation/Prefs.h"
@@ -253,6 +255,35 @@ int main(int argc, char** argv) {
     std::printf("time ratio checker/onsgmls: %.2f (processor %.2f); pages whose messages "
                 "differ: %zu\n",
                 Seconds(ours) / Seconds(theirs), ourCpu / theirCpu, differing);
+
+    // A hostile page: one paragraph with ever more undeclared attributes.
+    std::vector<std::size_t> counts = {10'000, 40'000, 160'000};
+    if (argc > 3) {
+        counts.clear();
+        std::istringstream list(argv[3]);
+        for (std::string count; std::getline(list, count, ',');)
+            counts.push_back(std::stoul(count));
+    }
+    const std::string floodFile =
+        (std::filesystem::temp_directory_path() / "bench-validate-flood.htm").string();
+    for (const std::size_t count : counts) {
+        std::string text = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                           "<html><head><title>t</title></head><body><p";
+        for (std::size_t i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "=\"x\"";
+        text += ">x</p></body></html>\n";
+        std::ofstream(floodFile, std::ios::binary) << text;
+        CPage page(CLink(kLinkAnchor, "http://bench.test/flood.htm", nullptr), nullptr);
+        page.GetHeaders().status = 200;
+        page.GetHeaders().mimeType.Assign("text/html");
+        browser.fileName = floodFile;
+        const double cpu = CpuSeconds();
+        CValidator validator;
+        validator.BuildPageDocument(&page);
+        std::printf("one element of %zu attributes (%.1f MB): %.2f s processor\n", count,
+                    static_cast<double>(text.size()) / 1e6, CpuSeconds() - cpu);
+    }
+    std::filesystem::remove(floodFile);
 
     // The script parser on a generated script of old-style code.
     std::string script;

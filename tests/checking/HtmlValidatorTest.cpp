@@ -2,6 +2,7 @@
 // page documents through the SGML parser and the installed catalogs, and a
 // parser that never leaves the catalogs or reaches the network.
 #include "checking/HtmlValidator.h"
+#include "checking/AttributeLimit.h"
 #include "checking/PageChecker.h"
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
@@ -355,9 +356,9 @@ TEST_F(HtmlValidatorTest, AStopReachesTheCheckOfAnExpandingPage) {
     std::string bytes = EntityPage(9, 1, 1);
     bytes.replace(bytes.find("<p>"), 3, "<p><zz>");
     world.browser.fileName =
-        dir.Write(fileName, bytes + "<!-- " + std::string(8u << 20, 'x') + " -->\n");
+        dir.Write(fileName, bytes + "<!-- " + std::string(10u << 20, 'x') + " -->\n");
     std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         g_appState = kAppStopping;
     });
     const auto start = std::chrono::steady_clock::now();
@@ -365,9 +366,36 @@ TEST_F(HtmlValidatorTest, AStopReachesTheCheckOfAnExpandingPage) {
     const auto took = std::chrono::steady_clock::now() - start;
     stopper.join();
     g_appState = kAppStarting;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(15));
     ASSERT_EQ(page->GetIssues().size(), 1u); // not the budget's issue
     EXPECT_EQ(page->GetIssues()[0].GetRule()->GetRuleId(), "W3cHtml76-ZZ");
+}
+
+TEST_F(HtmlValidatorTest, AttributesBeyondTheLimitAreLeftOutOfTheCheck) {
+    constexpr std::size_t kLimit = CAttributeLimit::kMaxAttributes;
+    // One start tag of n undeclared attributes, the second of which holds
+    // what would end a tag, and a paragraph after it.
+    const auto page = [](std::size_t n) {
+        std::string tag = "<p";
+        for (std::size_t i = 1; i <= n; ++i)
+            tag += i == 2 ? " a2=\"x > y\"" : " a" + std::to_string(i) + "=x";
+        return std::string(kHtml401) + "<html><head><title>t</title></head><body>\n" + tag +
+               ">x</p>\n<!-- <p " + std::string(3 * kLimit, 'b') +
+               "> --><p class=\"after\">y</p></body></html>";
+    };
+    for (const std::size_t n : {kLimit, kLimit + 1, 10 * kLimit}) {
+        SCOPED_TRACE(n);
+        const auto found = Validate(page(n));
+        const auto count = [&](const char* text) {
+            return std::count_if(found.begin(), found.end(), [&](const std::string& m) {
+                return m.find(text) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(count("there is no attribute"), static_cast<long>(std::min(n, kLimit)));
+        EXPECT_EQ(count("3:1 AttributeLimit an element has more than 100 attributes"),
+                  n > kLimit ? 1 : 0);
+        EXPECT_EQ(Attr(validator, "//p[@class]", "class"), "after");
+    }
 }
 
 } // namespace

@@ -189,6 +189,7 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
         RunCommand(ID_ADDRESS_GO);
     };
     m_coolBar = new CMapCoolBar(*this, std::move(bar), m_headless);
+    setTabOrder(m_coolBar->GetAddressCombo(), m_tree);
     BuildStatusBar();
     BindCommands();
     BindTreeCommands();
@@ -394,6 +395,14 @@ void CMainFrame::BindFrameCommands() {
 }
 
 void CMainFrame::AddAccelerators() {
+    for (const bool backwards : {false, true}) {
+        auto* action = new QAction(this);
+        action->setShortcuts({QKeySequence(backwards ? "Shift+F6" : "F6"),
+                              QKeySequence(backwards ? "Alt+Shift+F6" : "Alt+F6")});
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, backwards] { FocusNextPane(backwards); });
+        addAction(action);
+    }
     for (const Accelerator& accelerator : kAccelerators) {
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(accelerator.keys));
@@ -402,6 +411,31 @@ void CMainFrame::AddAccelerators() {
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         addAction(action);
     }
+}
+
+int CMainFrame::NextPane(int current, bool backwards, const std::array<bool, 3>& enabled) {
+    const int after = (current + 1) % 3;
+    const int candidate = backwards ? (current + 2) % 3 : after;
+    if (enabled[static_cast<std::size_t>(candidate)])
+        return candidate;
+    return backwards ? after : (after + 1) % 3;
+}
+
+void CMainFrame::FocusNextPane(bool backwards) {
+    QWidget* panes[3] = {m_coolBar->GetAddressCombo(), m_tree, m_splitter->widget(1)};
+    const QWidget* focus = QApplication::focusWidget();
+    int current = -1;
+    for (int n = 0; n < 3 && focus && focus != this; ++n)
+        if (panes[n] == focus || panes[n]->isAncestorOf(focus)) {
+            current = n;
+            break;
+        }
+    const int next =
+        current < 0
+            ? 0
+            : NextPane(current, backwards,
+                       {panes[0]->isEnabled(), panes[1]->isEnabled(), panes[2]->isEnabled()});
+    panes[next]->setFocus(Qt::TabFocusReason);
 }
 
 void CMainFrame::OpenAddress() {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,6 +59,11 @@ public:
     // Removes a command from the menus, and separators left side by side.
     void RemoveCommand(unsigned id);
     QMenu* FindMenu(const QString& title) const;
+
+    // F6 moves the focus round the address bar (0), the tree (1) and the
+    // browser pane (2); a disabled pane is passed over.
+    static int NextPane(int current, bool backwards, const std::array<bool, 3>& enabled);
+    void FocusNextPane(bool backwards);
 
     // The saved rectangle is used only when it lies within the screen.
     static bool IsPlacementAccepted(const QRect& saved, const QRect& screen);

@@ -19,6 +19,7 @@
 #include "site/Web.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -105,6 +106,10 @@ CMapTreeView::CMapTreeView(CMapDoc& doc, QWidget* parent)
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CLabelDelegate(*this));
     setMouseTracking(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     m_regenerateTimer->setSingleShot(true);
@@ -385,6 +390,88 @@ void CMapTreeView::SetChanged(QTreeWidgetItem* item, bool changed) {
     else if (GetImage(item) == kImageChanged)
         SetImage(item, kImageAdded);
     page->SetFlag(kPageChanged, changed);
+}
+
+// ---- moving pages -------------------------------------------------------------
+
+QTreeWidgetItem* CMapTreeView::HomeItem() const {
+    QTreeWidgetItem* root = RootItem();
+    return root && root->childCount() > 0 && PageOf(root->child(0)) ? root->child(0) : nullptr;
+}
+
+CMapTreeView::DropKind CMapTreeView::GetDropKind(const QTreeWidgetItem* target,
+                                                 DropIndicatorPosition position) const {
+    if (!target || target == RootItem() || !PageOf(target))
+        return kDropNone;
+    if (target == HomeItem() || position == QAbstractItemView::OnItem)
+        return kDropInto;
+    if (position == QAbstractItemView::AboveItem || position == QAbstractItemView::BelowItem)
+        return kDropAfter;
+    return kDropNone;
+}
+
+void CMapTreeView::RefreshShownState(QTreeWidgetItem* item) {
+    QTreeWidgetItem* parent = item->parent();
+    const bool cut =
+        parent && parent != HomeItem() && (IsCut(parent) || GetShownState(parent) == kHidden);
+    const bool own = PageOf(item)->IsShownOnMap();
+    SetShownState(item, own ? (cut ? kShownUnderHidden : kShown) : kHidden, cut);
+    UpdateChildStates(item, own && !cut);
+}
+
+bool CMapTreeView::DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, DropKind kind) {
+    CPage* page = PageOf(dragged);
+    CPage* targetPage = PageOf(target);
+    if (!page || !targetPage || kind == kDropNone || dragged == target || dragged == HomeItem() ||
+        g_appState != kAppIdle)
+        return false;
+    CTreePageStruct* node = page->GetNode();
+    CTreePageStruct* targetNode = targetPage->GetNode();
+    if (!node || !targetNode)
+        return false;
+    // Into its own subtree the page would hang from itself.
+    if (node == targetNode || node->IsAncestorOf(targetNode)) {
+        CWarning(ERR_DRAG_INTO_SUBPAGE, ERR_HERE).Report(MB_ICONWARNING);
+        return false;
+    }
+    CTreePageStruct::Unlink(node);
+    QTreeWidgetItem* oldParent = dragged->parent();
+    oldParent->removeChild(dragged);
+    if (kind == kDropInto) {
+        CTreePageStruct::InsertChild(node, nullptr, targetNode);
+        target->insertChild(0, dragged);
+    } else {
+        CTreePageStruct::InsertChild(node, targetNode, targetNode->GetParent());
+        QTreeWidgetItem* parent = target->parent();
+        parent->insertChild(parent->indexOfChild(target) + 1, dragged);
+    }
+    RefreshShownState(dragged);
+    dragged->setExpanded(true);
+    setCurrentItem(dragged);
+    m_doc.SetModifiedFlag(true);
+    ScheduleRegenerate();
+    return true;
+}
+
+void CMapTreeView::startDrag(Qt::DropActions actions) {
+    QTreeWidgetItem* item = currentItem();
+    if (g_appState != kAppIdle || !PageOf(item) || item == HomeItem())
+        return;
+    QTreeWidget::startDrag(actions);
+}
+
+// The view moves the page itself; Qt's own move would only copy items.
+void CMapTreeView::dropEvent(QDropEvent* event) {
+    QTreeWidgetItem* dragged = currentItem();
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    const DropKind kind = GetDropKind(target, dropIndicatorPosition());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
+    if (event->source() == this)
+        DropItem(dragged, target, kind);
 }
 
 // ---- labels ------------------------------------------------------------------

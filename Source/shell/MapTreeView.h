@@ -45,6 +45,11 @@ public:
         kImageNotFetched = 6,
         kImageOk = 8,
     };
+    // Where a drop lands on an item, for callers outside the view.
+    using QAbstractItemView::DropIndicatorPosition;
+    using enum QAbstractItemView::DropIndicatorPosition;
+    // Where a dragged page goes: first under the target, or after it.
+    enum DropKind : int { kDropNone = 0, kDropInto = 1, kDropAfter = 2 };
     // The box: shown, hidden, shown under a hidden ancestor.
     enum ShownState : int { kShown = 1, kHidden = 2, kShownUnderHidden = 3 };
 
@@ -95,6 +100,12 @@ public:
     // The page's new display title from the label editor.
     void ApplyLabel(QTreeWidgetItem* item, const QString& text);
     void OpenItem(QTreeWidgetItem* item);
+    // What a drop on target means: the home page only takes pages into it.
+    DropKind GetDropKind(const QTreeWidgetItem* target, DropIndicatorPosition position) const;
+    // Moves the dragged page and its subtree in the page tree and here;
+    // a drop into its own subtree is refused with a warning. False when
+    // nothing moved.
+    bool DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, DropKind kind);
     void LaunchTool(QTreeWidgetItem* item, int tool);
 
     // Enable and check rules of the tree's commands.
@@ -120,6 +131,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const CPage& page, int image);
@@ -127,6 +140,9 @@ private:
     void SetImage(QTreeWidgetItem* item, int image);
     void SetShownState(QTreeWidgetItem* item, ShownState state, bool cut);
     void UpdateChildStates(QTreeWidgetItem* item, bool shown);
+    // The box of an item that came under a new parent.
+    void RefreshShownState(QTreeWidgetItem* item);
+    QTreeWidgetItem* HomeItem() const;
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
 
     CMapDoc& m_doc;

@@ -34,6 +34,27 @@ TEST(MainFramePlacementTest, ASavedRectangleMustLieOnTheScreen) {
     EXPECT_TRUE(CMainFrame::IsPlacementAccepted(rect(2000, 0, 2600, 600), QRect(0, 0, 3840, 1080)));
 }
 
+TEST(MainFramePanesTest, F6MovesRoundThePanesPassingDisabledOnes) {
+    const struct {
+        int current;
+        bool backwards;
+        std::array<bool, 3> enabled;
+        int next;
+    } rows[] = {
+        {0, false, {true, true, true}, 1},
+        {1, false, {true, true, true}, 2},
+        {2, false, {true, true, true}, 0},
+        {1, false, {true, true, false}, 0}, // the tree to the address bar past the pane
+        {0, false, {true, false, true}, 2},
+        {0, true, {true, true, true}, 2},
+        {2, true, {true, false, true}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.current << (row.backwards ? " back" : ""));
+        EXPECT_EQ(CMainFrame::NextPane(row.current, row.backwards, row.enabled), row.next);
+    }
+}
+
 class MainFrameTest : public testing::Test {
 protected:
     MainFrameTest() {

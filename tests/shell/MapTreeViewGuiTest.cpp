@@ -7,6 +7,7 @@
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
+#include "site/TreePageStruct.h"
 #include "site/TreeWebStruct.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
@@ -292,6 +293,57 @@ TEST_F(MapTreeViewTest, FindPageStepsWithoutWrapping) {
             EXPECT_EQ(view.currentItem(), ItemOf(found));
         }
     }
+}
+
+TEST_F(MapTreeViewTest, ADropMeansIntoOrAfterByWhereItLands) {
+    view.FillTree(true);
+    const struct {
+        const char* name;
+        QTreeWidgetItem* target;
+        CMapTreeView::DropIndicatorPosition position;
+        CMapTreeView::DropKind kind;
+    } rows[] = {
+        {"on a label", ItemOf(a), CMapTreeView::OnItem, CMapTreeView::kDropInto},
+        {"above", ItemOf(a), CMapTreeView::AboveItem, CMapTreeView::kDropAfter},
+        {"below", ItemOf(c), CMapTreeView::BelowItem, CMapTreeView::kDropAfter},
+        {"the home page", ItemOf(home), CMapTreeView::BelowItem, CMapTreeView::kDropInto},
+        {"the root", view.RootItem(), CMapTreeView::OnItem, CMapTreeView::kDropNone},
+        {"nowhere", ItemOf(a), CMapTreeView::OnViewport, CMapTreeView::kDropNone},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(view.GetDropKind(row.target, row.position), row.kind);
+    }
+}
+
+TEST_F(MapTreeViewTest, AMovedPageTakesItsSubtreeAndCannotGoBelowItself) {
+    view.FillTree(true);
+    view.ToggleShown(ItemOf(a)); // b is faded under the hidden a
+    ASSERT_TRUE(CMapTreeView::IsCut(ItemOf(b)));
+
+    // b after c: out from under a, so no longer faded.
+    ASSERT_TRUE(view.DropItem(ItemOf(b), ItemOf(c), CMapTreeView::kDropAfter));
+    EXPECT_EQ(b->GetNode()->GetParent(), home->GetNode());
+    EXPECT_EQ(c->GetNode()->GetNext(), b->GetNode());
+    EXPECT_EQ(ItemOf(b)->parent(), ItemOf(home));
+    EXPECT_EQ(ItemOf(home)->indexOfChild(ItemOf(b)), 2);
+    EXPECT_FALSE(CMapTreeView::IsCut(ItemOf(b)));
+    EXPECT_EQ(CMapTreeView::GetShownState(ItemOf(b)), CMapTreeView::kShown);
+    EXPECT_TRUE(doc.IsModified());
+
+    // a into b, then b into a: the second would hang a below itself.
+    ASSERT_TRUE(view.DropItem(ItemOf(a), ItemOf(b), CMapTreeView::kDropInto));
+    EXPECT_EQ(a->GetNode()->GetParent(), b->GetNode());
+    EXPECT_EQ(b->GetNode()->GetFirstChild(), a->GetNode());
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_FALSE(view.DropItem(ItemOf(b), ItemOf(a), CMapTreeView::kDropInto));
+    EXPECT_FALSE(view.DropItem(ItemOf(b), ItemOf(a), CMapTreeView::kDropAfter));
+    ASSERT_EQ(host.Boxes().size(), 2u);
+    EXPECT_NE(host.Boxes()[0].text.find("page"), std::string::npos) << host.Boxes()[0].text;
+    EXPECT_EQ(a->GetNode()->GetParent(), b->GetNode());
+    EXPECT_EQ(ItemOf(a)->parent(), ItemOf(b));
+    // The home page stays where it is.
+    EXPECT_FALSE(view.DropItem(ItemOf(home), ItemOf(c), CMapTreeView::kDropAfter));
 }
 
 TEST_F(MapTreeViewTest, TheCrawlAppendsPagesUnderTheRoot) {

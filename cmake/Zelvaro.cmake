@@ -5,7 +5,9 @@ set(ZELVARO_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/sanitizers/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_SOURCE_DIR}/sanitizers/ubsan.supp"
-    "QT_QPA_PLATFORM=offscreen")
+    "QT_QPA_PLATFORM=offscreen"
+    # The scheduler refuses to run systemctl: no test touches the user's schedule.
+    "ZELVARO_TEST_NO_SYSTEMCTL=1")
 
 find_package(FLEX 2.6 REQUIRED)
 find_package(BISON 3.8 REQUIRED)

@@ -3,6 +3,7 @@
 // objects in their order, start-up, the event loop, and everything torn
 // down in reverse. Exit status: 0 done, 1 a step failed (one line on
 // stderr says which), 2 a bad command line for an unattended run.
+#include "dialogs/Scheduler.h"
 #include "foundation/Error.h"
 #include "shell/Globals.h"
 #include "shell/MapCmdLine.h"
@@ -10,6 +11,8 @@
 #include "shell/QuorbApp.h"
 #include "shell/RunEnvironment.h"
 #include "shell/StopSignals.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +35,13 @@ int main(int argc, char** argv) {
     std::string failure;
     {
         CQuorbApp theApp(args, startupDir, headless);
+        CSystemctlRunner systemctl;
+        CScheduler scheduler({CSchedulerBackend::DefaultUnitDir(), &systemctl},
+                             QCoreApplication::applicationFilePath().toStdString());
+        const CGlobalInstall<CScheduler> installScheduler(g_theScheduler, scheduler);
+        theApp.SetScheduleView([&scheduler](const std::string& siteFile, bool hasMap) {
+            scheduler.OnViewSchedule(siteFile, hasMap);
+        });
         try {
             CGlobals globals(args);
             CStopSignals stopSignals([&theApp](int signal) { theApp.OnStopSignal(signal); });

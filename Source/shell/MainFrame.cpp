@@ -319,6 +319,13 @@ void CMainFrame::BindCommands() {
     Bind(
         ID_FILE_EXPORT, [this] { RunExportCommand(this); }, docRule(ID_FILE_EXPORT));
     Bind(
+        ID_VIEW_SCHEDULE,
+        [this] {
+            if (m_callbacks.viewSchedule)
+                m_callbacks.viewSchedule();
+        },
+        docRule(ID_VIEW_SCHEDULE));
+    Bind(
         ID_APP_EXIT, [this] { close(); }, [] { return true; });
     Bind(
         ID_VIEW_STOP, [] { BeginStopState(); },

@@ -167,6 +167,10 @@ void CQuorbApp::Start() {
     callbacks.openFile = [this] { OnFileOpen(); };
     callbacks.openPath = [this](const std::string& path) { OpenDocumentFile(path); };
     callbacks.recentFiles = [this] { return m_recentFiles.GetFiles(); };
+    callbacks.viewSchedule = [this] {
+        if (m_showSchedule)
+            m_showSchedule(m_doc->GetPathName(), m_maps->HasCurrentMap());
+    };
     m_frame = std::make_unique<CMainFrame>(*m_doc, std::move(callbacks), m_headless);
     m_doc->SetOwnerWindow(m_frame.get());
     m_frame->show();

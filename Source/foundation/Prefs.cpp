@@ -4,6 +4,7 @@
 #include "foundation/FolderUtil.h"
 #include "foundation/Log.h"
 #include "foundation/StringTable.h"
+#include "platform/AsciiNoCase.h"
 #include "platform/SystemError.h"
 
 #include <QCoreApplication>
@@ -278,8 +279,26 @@ int CPrefs::GetRulePriority(std::string_view name) const {
     return priority ? static_cast<int>(*priority) : kDefaultRulePriority;
 }
 
+// Servers send "Text/HTML" and "text/html ; charset=..." as well, and the
+// default entries are wildcards ("text/*"): an exact look-up would accept
+// almost nothing.
 bool CPrefs::IsAcceptedMimeType(std::string_view mimeType) const {
-    return AcceptTypes.Find(mimeType.substr(0, mimeType.find(';'))) >= 0;
+    std::string_view type = mimeType.substr(0, mimeType.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t'))
+        type.remove_prefix(1);
+    if (type.empty())
+        return false;
+    for (const std::string& entry : AcceptTypes.GetEntries()) {
+        if (EqualNoCase(entry, type))
+            return true;
+        const std::string_view wild(entry);
+        if (wild.ends_with("/*") && type.size() > wild.size() - 1 &&
+            StartsWithNoCase(type, wild.substr(0, wild.size() - 1)))
+            return true;
+    }
+    return false;
 }
 
 uint64_t CPrefs::GetNewPageCutoff() const {

@@ -313,9 +313,16 @@ TEST_F(PrefsTest, MimeTypesRulePrioritiesAndTheNewPageCutoff) {
     struct Case {
         const char* type;
         bool accepted;
-    } cases[] = {{"text/*", true},     {"application/pdf; x=1", true},
-                 {"text/html", false}, {"text/html; charset=x", false},
-                 {"", false},          {"image/* ", false}};
+    } cases[] = {{"text/*", true},
+                 {"application/pdf; x=1", true},
+                 {"text/html", true},
+                 {"Text/HTML; charset=x", true},
+                 {"image/svg+xml", true},
+                 {"text/", false},
+                 {"textual/html", false},
+                 {"application/zip", false},
+                 {"", false},
+                 {" image/png ; x=1", true}};
     for (const auto& c : cases)
         EXPECT_EQ(prefs.IsAcceptedMimeType(c.type), c.accepted) << c.type;
     prefs.AcceptTypes.SetEntries({"text/html"});

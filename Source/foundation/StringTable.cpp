@@ -15,8 +15,13 @@ struct StringEntry {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {40001, "Done"},
+    {40002, "%d%% complete"},
+    {40003, "%d bytes loaded"},
     {40009, "Not visited yet."},
     {40021, "Address"},
+    {40027, "%s (time out in %s)"},
+    {40028, "Opening page..."},
+    {40030, "Checking page..."},
     {40032, "Opening..."},
     {40033, "Saving..."},
     {40218, "Stopping...."},

@@ -17,6 +17,7 @@
 #include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
+#include "shell/MapWebView.h"
 #include "shell/ProfileKey.h"
 #include "site/Web.h"
 
@@ -174,10 +175,14 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
                              [this](unsigned id) { return IsCommandEnabled(id); },
                              [this](unsigned id) { return IsCommandChecked(id); }});
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommandUi(); });
-    // ---- the splitter's right pane
-    auto* placeholder = new QWidget(m_splitter);
-    placeholder->setMinimumWidth(kMinimumPaneWidth);
-    m_splitter->addWidget(placeholder);
+    // ---- the splitter's right pane: the browser pane (none unattended)
+    QWidget* right = nullptr;
+    if (m_headless)
+        right = new QWidget(m_splitter);
+    else
+        right = m_webView = new CMapWebView(m_splitter);
+    right->setMinimumWidth(kMinimumPaneWidth);
+    m_splitter->addWidget(right);
     setCentralWidget(m_splitter);
     BuildMenus();
     // ---- the bars above the panes
@@ -195,6 +200,21 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     BindTreeCommands();
     BindFrameCommands();
     AddAccelerators();
+    if (m_webView) {
+        m_webView->SetAddressSink([this](const std::string& url) { ShowBrowserAddress(url); });
+        for (CMapWebView::Command& command : m_webView->Commands(m_doc))
+            Bind(command.id, std::move(command.run), std::move(command.enabled));
+        // A map edit waiting to be drawn is what Refresh shows first.
+        Bind(
+            ID_VIEW_REFRESH,
+            [this] {
+                if (m_tree->IsRegeneratePending())
+                    m_tree->RegenerateMap();
+                else
+                    m_webView->Refresh(QApplication::keyboardModifiers() & Qt::ControlModifier);
+            },
+            [] { return g_appState == kAppIdle; });
+    }
     if (!g_thePrefs->ShowPublishMenu)
         RemoveCommand(ID_FILE_PUBLISH);
     m_busyTimer = new QTimer(this);
@@ -460,14 +480,23 @@ void CMainFrame::OpenAddress() {
     ClosePendingAfter([this, &address] { m_doc.NewMap(address); });
 }
 
-// ---- what the browser pane shows, until the pane itself tells it
+// ---- what the browser pane shows; without a pane, what it was asked to
 std::string CMainFrame::GetCurrentUrl() const {
+    if (m_webView) {
+        std::string shown = m_webView->GetCurrentURL();
+        if (!shown.empty())
+            return shown;
+    }
     return m_shownUrl.empty() ? CompleteAddress(GetAddressText()) : m_shownUrl;
 }
 
 void CMainFrame::Navigate(const std::string& url, int) {
     if (g_appState == kAppExiting || url.empty())
         return;
+    if (m_webView) {
+        m_webView->NavigateUtf8(url);
+        return;
+    }
     m_shownUrl = url;
     ShowBrowserAddress(url);
 }

@@ -17,6 +17,7 @@
 class CMapCoolBar;
 class CMapDoc;
 class CMapTreeView;
+class CMapWebView;
 class QAction;
 class QDialog;
 class QLabel;
@@ -61,6 +62,8 @@ public:
     // Removes a command from the menus, and separators left side by side.
     void RemoveCommand(unsigned id);
     QMenu* FindMenu(const QString& title) const;
+    // The browser pane; none in an unattended run, which shows nothing.
+    CMapWebView* GetWebView() const { return m_webView; }
 
     // F6 moves the focus round the address bar (0), the tree (1) and the
     // browser pane (2); a disabled pane is passed over.
@@ -139,6 +142,7 @@ private:
     std::string m_shownUrl;
     QTimer* m_hintTimer = nullptr;
     int m_hintTicks = 0;
+    CMapWebView* m_webView = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;

@@ -14,6 +14,8 @@
 #include "shell/Installation.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
+#include "shell/MapWebView.h"
+#include "shell/PageMethods.h"
 #include "shell/PublishSites.h"
 #include "shell/Publisher.h"
 #include "shell/ShellUi.h"
@@ -39,6 +41,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The main window's commands the program's own pages may run.
+constexpr unsigned kHelpTopicsCommand = 57670;
+constexpr unsigned kPrintCommand = 57607;
+constexpr unsigned kPageSetupCommand = 57605;
 
 // The message's first line, for the one line stderr gets.
 std::string FirstLine(const std::string& text) {
@@ -173,11 +180,18 @@ void CQuorbApp::Start() {
     };
     m_frame = std::make_unique<CMainFrame>(*m_doc, std::move(callbacks), m_headless);
     m_doc->SetOwnerWindow(m_frame.get());
+    m_browserControl.SetPane(m_frame->GetWebView(),
+                             [this] { return m_doc && m_doc->IsMapShownInBrowser(); });
+    if (CMapWebView* pane = m_frame->GetWebView())
+        ConnectPageMethods(pane->GetPageMethods());
     m_frame->show();
 
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): GetBrowser()->Init()\n");
     if (!m_browserControl.Init())
         throw CMsgError(ERR_INTERNAL, "The network library cannot be started.\r\n", ERR_HERE);
+    g_theLog.Printf(LOG_STARTUP, "InitInstance(): ShowHomePage()\n");
+    if (CMapWebView* pane = m_frame->GetWebView())
+        pane->ShowHomePage();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): CTextAnalysis::Init()\n");
     CTextAnalysis::Init(prefs.GetRulesFolder());
     if (g_theRuleSet)
@@ -186,6 +200,20 @@ void CQuorbApp::Start() {
     ProcessShellCommand();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): RegisterApplicationRestartStub\n");
     RegisterRestart();
+}
+
+void CQuorbApp::ConnectPageMethods(CPageMethods& methods) {
+    CPageMethods::Actions actions;
+    const auto command = [this](unsigned id) { return [this, id] { m_frame->RunCommand(id); }; };
+    actions.showHelp = command(kHelpTopicsCommand);
+    actions.print = command(kPrintCommand);
+    actions.pageSetup = command(kPageSetupCommand);
+    actions.newMap = [this](const std::string& address) {
+        if (g_appState == kAppIdle && m_doc->SaveModified())
+            m_doc->Build(&address, kCrawlNewMap);
+    };
+    methods.SetActions(std::move(actions));
+    methods.SetSupportInfo(QString::fromStdString(GetSupportInformation(false)));
 }
 
 void CQuorbApp::RegisterRestart() {
@@ -250,6 +278,7 @@ void CQuorbApp::OnStopSignal(int signal) {
 }
 
 int CQuorbApp::ExitInstance() {
+    m_browserControl.SetPane(nullptr, {});
     m_frame.reset();
     m_doc.reset();
     m_browserControl.Close();

@@ -2,11 +2,11 @@
 // The application object: the start-up sequence, the command line and the
 // unattended run, opening files given by the shell or the user, the run's
 // exit status, and the host the lower layers reach the window through.
+#include "shell/BrowserOCXControl.h"
 #include "shell/MapCmdLine.h"
 #include "shell/QtAppHost.h"
 #include "shell/RecentFileList.h"
 #include "shell/SiteFileLock.h"
-#include "site/PanelessBrowserControl.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 
 class CMainFrame;
 class CMapDoc;
+class CPageMethods;
 class IDocumentMaps;
 
 class CQuorbApp : public CQtAppHost {
@@ -65,6 +66,8 @@ private:
     void Start();
     void ProcessShellCommand();
     void RegisterRestart();
+    // What the program's own pages may ask of it.
+    void ConnectPageMethods(CPageMethods& methods);
     bool RunUnattended();
     void Fail(const std::string& line);
 
@@ -72,7 +75,7 @@ private:
     std::string m_startupDir;
     bool m_headless;
     CMapCmdLine m_cmdLine;
-    CPanelessBrowserControl m_browserControl;
+    CBrowserOCXControl m_browserControl;
     CRecentFileList m_recentFiles;
     CSiteFileLock m_lock;
     std::unique_ptr<IDocumentMaps> m_maps;

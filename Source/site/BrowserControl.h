@@ -101,9 +101,11 @@ protected:
     // end of a download.
     QImage RenderOffscreen(const CPage& page, std::string_view mimeType);
 
+    // Records now as the end of the last download.
+    void MarkEndOfDownload();
+
 private:
     CPageHeaders ReadLocalFile(const CPage& page) const;
-    void MarkEndOfDownload();
     CPageRequest MakeRequest(const CPage& page, int flags) const;
     // The worker runner's time-out of a GET: after the transfer's own.
     static int RunnerTimeoutMs();

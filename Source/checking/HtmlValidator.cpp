@@ -4,6 +4,7 @@
 
 #include "checking/AttributeLimit.h"
 #include "checking/DomNodes.h"
+#include "checking/EntityExpansion.h"
 #include "checking/RuleSet.h"
 #include "checking/SgmlParserRun.h"
 #include "foundation/AppHost.h"
@@ -75,6 +76,9 @@ CIssue IssueOf(CRule& rule) {
     return issue;
 }
 
+constexpr const char* kExpansionText = "entity references expand the page past what its size "
+                                       "allows; the rest of the page is not checked";
+
 // Rules made for messages stay for the run; pages that make ever new
 // message texts share the general rule beyond this many.
 constexpr std::size_t kMaxParserRules = 5000;
@@ -112,10 +116,7 @@ struct CHtmlValidator::Application : public SGMLApplication {
         } else if (spent > budget) {
             halted = true;
             const Place at = At(pos);
-            v.StopParse("EntityExpansion",
-                        "entity references expand the page past what its size allows; the "
-                        "rest of the page is not checked",
-                        at.line, at.column);
+            v.StopParse("EntityExpansion", kExpansionText, at.line, at.column);
         }
         if (halted && parser)
             parser->Halt();
@@ -361,6 +362,11 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     if (charset.empty())
         charset = IsValidUtf8(*text) ? "utf-8" : "iso-8859-1";
     const std::size_t bytes = text->size();
+    const std::size_t budget = kEventsPerByte * bytes + kMaxEntityExpansion;
+    if (CEntityExpansion::Estimate(*text, budget) > budget) {
+        StopParse("EntityExpansion", kExpansionText, 1, 1);
+        return;
+    }
     int cutLine = 0;
     int cutColumn = 0;
     const bool cut = CAttributeLimit::Apply(*text, cutLine, cutColumn);
@@ -384,7 +390,7 @@ void CHtmlValidator::ParseMimeType(const std::string& file, std::string_view mim
     const std::string catalog = catalogs + (xml ? "/xml.soc" : "/sgml.soc");
 
     Application application(*this);
-    application.budget = kEventsPerByte * bytes + kMaxEntityExpansion;
+    application.budget = budget;
     const bool ran = RunWithoutNetwork([&] {
         CSgmlParserRun parser({catalog, catalogs, xml});
         application.parser = &parser;

@@ -22,7 +22,8 @@ public:
     // A parse delivers at most kEventsPerByte data characters and parser
     // events for each byte of its page, plus kMaxEntityExpansion: only
     // entity references take a page beyond that, and there its parse ends
-    // with the issue "W3cHtmlEntityExpansion".
+    // with the issue "W3cHtmlEntityExpansion". A page whose own entities
+    // may expand it further is not parsed at all, with the same issue.
     static constexpr std::size_t kEventsPerByte = 4;
     static constexpr std::size_t kMaxEntityExpansion = 1'000'000;
 

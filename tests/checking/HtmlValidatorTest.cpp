@@ -15,7 +15,6 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <thread>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -294,22 +293,38 @@ TEST_F(HtmlValidatorTest, PagesNameNoStorageOfTheirOwn) {
     }
 }
 
+// Where a page's entities are used: in text, in an attribute value, or
+// by parameter entities while the DTD is read, plainly or through
+// character references that make the parser read them only later.
+enum class Use { kText, kAttribute, kParameter, kHidden };
+
 // A page whose internal subset declares entities nested depth deep, each
-// the next one's text ten times, the first one a run of letters; the body
-// refers to the last one as often as asked.
-std::string EntityPage(int depth, std::size_t letters, int references) {
+// the next one's text ten times, the first one a run of letters; the last
+// one is used as often as asked.
+std::string EntityPage(int depth, std::size_t letters, int references, Use use = Use::kText) {
+    const bool parameter = use == Use::kParameter || use == Use::kHidden;
+    const std::string declare = parameter ? "<!ENTITY % a" : "<!ENTITY a";
+    const std::string refer =
+        use == Use::kHidden ? "&#37;a" : (use == Use::kParameter ? "%a" : "&a");
     std::string page = std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" [\n") +
-                       "<!ENTITY a0 \"" + std::string(letters, 'x') + "\">\n";
+                       declare + "0 \"" + std::string(letters, 'x') + "\">\n";
     for (int level = 1; level <= depth; ++level) {
-        page += "<!ENTITY a" + std::to_string(level) + " \"";
+        page += declare + std::to_string(level) + " \"";
         for (int i = 0; i < 10; ++i)
-            page += "&a" + std::to_string(level - 1) + ";";
+            page += refer + std::to_string(level - 1) + ";";
         page += "\">\n";
     }
-    page += "]>\n<html><head><title>t</title></head><body><p>";
+    std::string uses;
     for (int i = 0; i < references; ++i)
-        page += "&a" + std::to_string(depth) + ";";
-    return page + "</p><p>end</p></body></html>\n";
+        uses += (parameter ? "%a" : "&a") + std::to_string(depth) + ";";
+    if (parameter)
+        page += "<!ENTITY % all \"" + uses + "\">\n";
+    page += "]>\n<html><head><title>t</title></head><body>";
+    if (use == Use::kText)
+        page += "<p>" + uses + "</p>";
+    if (use == Use::kAttribute)
+        page += "<p title=\"" + uses + "\">x</p>";
+    return page + "<p>end</p></body></html>\n";
 }
 
 bool Stopped(const std::vector<std::string>& messages) {
@@ -321,28 +336,35 @@ bool Stopped(const std::vector<std::string>& messages) {
 TEST_F(HtmlValidatorTest, EntityReferencesExpandAPageOnlySoFar) {
     // Ten references of a1 (ten thousand letters) are a hundred thousand
     // characters: the budget is about ten of them.
-    constexpr std::size_t kBudgetInA1 = CHtmlValidator::kMaxEntityExpansion / 10'000;
+    constexpr int kBudgetInA1 = static_cast<int>(CHtmlValidator::kMaxEntityExpansion / 10'000);
     struct Case {
         const char* name;
         int depth;
         std::size_t letters;
         int references;
+        Use use;
         bool stopped;
     };
     const Case cases[] = {
         // The checker's mark stays once set: the cases that stop come last.
-        {"well below", 1, 1000, static_cast<int>(kBudgetInA1 / 2), false},
-        {"just below", 1, 1000, static_cast<int>(kBudgetInA1 * 95 / 100), false},
-        {"just above", 1, 1000, static_cast<int>(kBudgetInA1 * 105 / 100), true},
-        {"seven deep", 7, 1, 1, true},
-        {"nine deep", 9, 1, 1, true},
+        {"well below", 1, 1000, kBudgetInA1 / 2, Use::kText, false},
+        {"just below", 1, 1000, kBudgetInA1 * 95 / 100, Use::kText, false},
+        {"just below, attribute", 1, 1000, kBudgetInA1 * 95 / 100, Use::kAttribute, false},
+        {"just below, parameter", 1, 1000, kBudgetInA1 * 95 / 100, Use::kParameter, false},
+        {"just above", 1, 1000, kBudgetInA1 * 105 / 100, Use::kText, true},
+        {"just above, attribute", 1, 1000, kBudgetInA1 * 105 / 100, Use::kAttribute, true},
+        {"seven deep", 7, 1, 1, Use::kText, true},
+        {"nine deep", 9, 1, 1, Use::kText, true},
+        {"nine deep, attribute", 9, 1, 1, Use::kAttribute, true},
+        {"nine deep, parameter", 9, 1, 1, Use::kParameter, true},
+        {"nine deep, hidden", 9, 1, 1, Use::kHidden, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto found = Validate(EntityPage(c.depth, c.letters, c.references));
+        const auto found = Validate(EntityPage(c.depth, c.letters, c.references, c.use));
         EXPECT_EQ(Stopped(found), c.stopped);
         // A stopped page's document holds what came before the stop.
-        EXPECT_EQ(Tree().find("p[\"end\"]") == std::string::npos, c.stopped) << c.name;
+        EXPECT_EQ(Tree().find("p[\"end\"]") == std::string::npos, c.stopped) << Tree();
         EXPECT_EQ(Attr(validator, "/doc", "zvx-parsing-aborted"),
                   c.stopped ? std::to_string(kDocumentCut) : "0");
     }
@@ -350,24 +372,29 @@ TEST_F(HtmlValidatorTest, EntityReferencesExpandAPageOnlySoFar) {
 
 TEST_F(HtmlValidatorTest, AStopReachesTheCheckOfAnExpandingPage) {
     InstalledRuleSet installed;
-    installed.Load("<rules>" + TestCategoryXml() + RuleXml("W3cHtmlError", "/none") + "</rules>");
-    // An undefined element first, then data that the expansion delivers
-    // until a stop; the comment after it makes the page's budget last.
-    std::string bytes = EntityPage(9, 1, 1);
-    bytes.replace(bytes.find("<p>"), 3, "<p><zz>");
-    world.browser.fileName =
-        dir.Write(fileName, bytes + "<!-- " + std::string(10u << 20, 'x') + " -->\n");
-    std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A rule that any rule pass would find on the page.
+    installed.Load("<rules>" + TestCategoryXml() + RuleXml("W3cHtmlError", "/none") +
+                   RuleXml("Everywhere", "/doc") + "</rules>");
+    // The stop comes while the page is parsed, from its script's check:
+    // after an undefined element, before a million letters of expansion
+    // that the comment at the end leaves within the page's budget.
+    SetValidatorFactory("jscript", [](CValidator*) -> std::unique_ptr<CValidator> {
         g_appState = kAppStopping;
+        return nullptr;
     });
+    std::string bytes = EntityPage(6, 1, 1);
+    bytes.replace(bytes.find("<p>"), 3, "<p><zz><script type=\"text/javascript\">f()</script>");
+    world.browser.fileName =
+        dir.Write(fileName, bytes + "<!-- " + std::string(1u << 20, 'x') + " -->\n");
     const auto start = std::chrono::steady_clock::now();
     validator.CheckPage(page);
     const auto took = std::chrono::steady_clock::now() - start;
-    stopper.join();
     g_appState = kAppStarting;
+    CPageChecker registersAgain;
     EXPECT_LT(took, std::chrono::seconds(15));
-    ASSERT_EQ(page->GetIssues().size(), 1u); // not the budget's issue
+    EXPECT_EQ(Tree().find("xxxxxxxxxx"), std::string::npos);
+    // The issue found before the stop, and none of the rule passes.
+    ASSERT_EQ(page->GetIssues().size(), 1u);
     EXPECT_EQ(page->GetIssues()[0].GetRule()->GetRuleId(), "W3cHtml76-ZZ");
 }
 

@@ -21,15 +21,6 @@ namespace {
 
 constexpr const char* kRelativeFolder = "thumbnails/";
 
-// Both folders, as the file system resolves them (exactly: "Thumbnails" and
-// "thumbnails" are two folders).
-bool IsSameFolder(const std::string& a, const std::string& b) {
-    std::error_code error;
-    const fs::path x = fs::weakly_canonical(fs::path(a) / "", error);
-    const fs::path y = fs::weakly_canonical(fs::path(b) / "", error);
-    return !error && x == y;
-}
-
 // Copies (or moves) every file of source into target; a source that does
 // not exist brings nothing.
 void BringFiles(const std::string& target, const std::string& source, bool move) {
@@ -52,6 +43,13 @@ void ReleaseBeyondLimit(CWeb& web) {
 }
 
 } // namespace
+
+bool IsSameFolder(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const fs::path x = fs::weakly_canonical(fs::path(a) / "", error);
+    const fs::path y = fs::weakly_canonical(fs::path(b) / "", error);
+    return !error && x == y;
+}
 
 std::string GetThumbnailPath(const std::string& fileName, bool keptInMapFolder,
                              const std::string& mapThumbnailFolder) {

@@ -5,6 +5,10 @@
 // file is opened. A picture's file name comes from its page.
 #include <string>
 
+// Whether both folders are one, as the file system resolves them (exactly:
+// "Thumbnails" and "thumbnails" are two folders).
+bool IsSameFolder(const std::string& a, const std::string& b);
+
 // The file that holds a page's picture: in the map's thumbnails folder when
 // the page is kept there, else in the run's.
 std::string GetThumbnailPath(const std::string& fileName, bool keptInMapFolder,

@@ -211,9 +211,10 @@ bool RegistryNode::Remove(const std::vector<std::string>& path) {
     return parent && parent->subKeys.erase(path.back()) > 0;
 }
 
-std::unique_ptr<RegistryNode> ParseRegistryText(std::string_view text) {
+std::unique_ptr<RegistryNode> ParseRegistryText(std::string_view text, bool* damaged) {
     auto root = std::make_unique<RegistryNode>();
     RegistryNode* current = nullptr;
+    bool understood = true;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
@@ -222,20 +223,27 @@ std::unique_ptr<RegistryNode> ParseRegistryText(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.ends_with('\r'))
             line.remove_suffix(1);
+        if (line.empty() || line.front() == ';')
+            continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const auto path = SplitRegKeyPath(line.substr(1, line.size() - 2));
             current = path ? &root->Create(*path) : nullptr;
+            understood = understood && path;
             continue;
         }
-        if (!current || line.empty() || line.front() != '"')
-            continue;
         std::size_t pos = 0;
-        auto name = ReadQuoted(line, pos);
-        if (!name || name->size() > kRegMaxValueName || pos >= line.size() || line[pos] != '=')
-            continue;
-        if (auto value = ReadData(line.substr(pos + 1)))
+        auto name = current ? ReadQuoted(line, pos) : std::nullopt;
+        auto value =
+            name && name->size() <= kRegMaxValueName && pos < line.size() && line[pos] == '='
+                ? ReadData(line.substr(pos + 1))
+                : std::nullopt;
+        if (value)
             current->values[*name] = std::move(*value);
+        else
+            understood = false;
     }
+    if (damaged)
+        *damaged = !understood;
     return root;
 }
 

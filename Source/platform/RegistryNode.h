@@ -57,7 +57,8 @@ public:
 };
 
 // The store's file form: "[key\path]" lines, each followed by its values as
-// "name"=dword:0000002a, "name"="text" or "name"=hex:01,ff. Lines that do not
-// parse are skipped, so a damaged file loses only what is damaged.
-std::unique_ptr<RegistryNode> ParseRegistryText(std::string_view text);
+// "name"=dword:0000002a, "name"="text" or "name"=hex:01,ff, and "; " comment
+// lines. Lines that do not parse are skipped, and damaged (when given) tells
+// whether there were any.
+std::unique_ptr<RegistryNode> ParseRegistryText(std::string_view text, bool* damaged = nullptr);
 std::string WriteRegistryText(const RegistryNode& root);

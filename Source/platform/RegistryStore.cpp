@@ -57,8 +57,19 @@ uint32_t ReplaceFile(const std::string& path, std::string_view bytes) {
 } // namespace
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {
-    if (ReadFile(m_root) != 0)
+    bool damaged = false;
+    if (ReadFile(m_root, &damaged) != 0) {
         m_root = std::make_unique<RegistryNode>();
+    } else if (damaged) {
+        // The next flush writes only what could be read: the whole file is
+        // kept for whoever wants to mend it.
+        const std::string copy = m_filePath + ".bad";
+        std::error_code error;
+        std::filesystem::copy_file(m_filePath, copy,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            m_damagedCopy = copy;
+    }
 }
 
 RegistryStore::~RegistryStore() { Flush(); }
@@ -213,7 +224,7 @@ void RegistryStore::Apply(RegistryNode& root, const Change& change) {
     }
 }
 
-uint32_t RegistryStore::ReadFile(std::unique_ptr<RegistryNode>& root) const {
+uint32_t RegistryStore::ReadFile(std::unique_ptr<RegistryNode>& root, bool* damaged) const {
     FileDescriptor fd(::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) {
         if (errno != ENOENT)
@@ -234,6 +245,6 @@ uint32_t RegistryStore::ReadFile(std::unique_ptr<RegistryNode>& root) const {
             break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    root = ParseRegistryText(text);
+    root = ParseRegistryText(text, damaged);
     return 0;
 }

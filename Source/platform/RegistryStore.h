@@ -19,7 +19,8 @@
 class RegistryStore {
 public:
     // Loads the file when it exists. An unreadable file gives an empty store;
-    // Flush reads the file again and never replaces one it cannot read.
+    // Flush reads the file again and never replaces one it cannot read. A
+    // damaged file gives what could be read, and a copy "<file>.bad".
     explicit RegistryStore(std::string filePath);
     // Flushes what is still pending.
     ~RegistryStore();
@@ -30,6 +31,8 @@ public:
     static std::string ConfigFilePath(std::string_view relative);
 
     const std::string& GetFilePath() const { return m_filePath; }
+    // Where the damaged file the store found is kept; empty when there was none.
+    const std::string& GetDamagedCopyPath() const { return m_damagedCopy; }
 
     // Paths are "\"-separated from the root ("Software\Vendor\Program").
     RegistryOpenResult OpenOrCreate(std::string_view path);
@@ -60,9 +63,10 @@ private:
     std::vector<std::string> EnumNames(const Path& path, bool subKeys);
 
     static void Apply(RegistryNode& root, const Change& change);
-    uint32_t ReadFile(std::unique_ptr<RegistryNode>& root) const;
+    uint32_t ReadFile(std::unique_ptr<RegistryNode>& root, bool* damaged = nullptr) const;
 
     const std::string m_filePath;
+    std::string m_damagedCopy;
     mutable std::mutex m_lock;
     std::unique_ptr<RegistryNode> m_root;
     std::vector<Change> m_changes;

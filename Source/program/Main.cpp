@@ -20,6 +20,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Before anything that takes time: a stop signal must never find the
+    // default action, which would end the run without a word.
+    CStopSignals::Install(true);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code error;
     const std::string startupDir = std::filesystem::current_path(error).string();
@@ -53,7 +56,9 @@ int main(int argc, char** argv) {
             failure = "zelvaro: " + e.GetReportText();
         }
     }
-    if (!failure.empty())
-        std::fprintf(stderr, "%s\n", failure.c_str());
+    // A failure keeps stderr to its one line.
+    const std::string line = failure.empty() ? TakeSandboxWarning() : failure;
+    if (!line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
     return failure.empty() ? status : (status == 0 ? 1 : status);
 }

@@ -2,9 +2,12 @@
 
 #include "foundation/Log.h"
 #include "shell/CrawlPolicy.h"
+#include "shell/RunEnvironment.h"
 
 CBrowserPage::CBrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : CSilenceableWebPage(profile, parent) {}
+    : CSilenceableWebPage(profile, parent) {
+    NoteBrowserEngineStarted();
+}
 
 bool CBrowserPage::IsSilent() const { return g_crawlPolicy && g_crawlPolicy->IsOn(); }
 

@@ -4,11 +4,13 @@
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
 #include "maps/MapFactories.h"
+#include "maps/MapSaveTransaction.h"
 #include "maps/MapStyle.h"
 #include "maps/MapWorkers.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
 #include "shell/DialogEx.h"
+#include "shell/StopSignals.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ void CCurrentDocumentMaps::ShowInBrowser(int loadFlags) {
 }
 
 void CCurrentDocumentMaps::Open(const std::string& path) {
-    CSiteMap* map = OpenSiteMapInThread(path);
+    CSiteMap* map = OpenSiteMapInThread(ResolveSiteFileLink(path));
     // The map's pages beside the file may be gone: a new display copy,
     // unless no window will show it (an unattended run draws the map anew
     // after its crawl).
@@ -97,7 +99,16 @@ void CCurrentDocumentMaps::Save(const std::string& path) {
         throw CMsgError(ERR_INTERNAL, "There is no map to save to " + path + ".\r\n", ERR_HERE);
     if (!map->GetPageSetup().printArea)
         map->Display(CSiteMap::kDisplayLargeWebNoSiteFile, true);
-    SaveSiteMapInThread(path, *map);
+    CMapSaveTransaction save(*map, path);
+    try {
+        SaveSiteMapInThread(save.GetStagedPath(), *map);
+    } catch (const CWriteError& error) {
+        throw CWriteError(error.GetCode(), save.GetFinalName(error.GetFileName()), ERR_HERE);
+    }
+    // The run ends without saving, whatever step the signal found.
+    if (CStopSignals::Received() != 0)
+        throw CSilentError(ERR_HERE);
+    save.Commit();
 }
 
 std::string CCurrentDocumentMaps::GetMapPagePath() const {

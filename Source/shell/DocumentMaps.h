@@ -37,8 +37,9 @@ public:
     // (its files made again when they are gone). On failure the model and
     // the current map stay as they were. Throws CError.
     virtual void Open(const std::string& path) = 0;
-    // Writes the current map and its model to path, through a temporary
-    // file renamed over it when complete. Throws CError.
+    // Writes the current map and its model to path (through a link, to the
+    // file it names) with the map's folder, as one step: on failure both are
+    // as they were. Throws CError.
     virtual void Save(const std::string& path) = 0;
     // The page the current map generated; empty without a map.
     virtual std::string GetMapPagePath() const = 0;

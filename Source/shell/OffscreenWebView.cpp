@@ -1,5 +1,7 @@
 #include "shell/OffscreenWebView.h"
 
+#include "shell/RunEnvironment.h"
+
 #include <QApplication>
 #include <QWebEngineView>
 
@@ -28,6 +30,7 @@ std::unique_ptr<IOffscreenView> COffscreenViewMaker::MakeView() {
     // Widgets need a widget application; a plain one has no view to offer.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
+    NoteBrowserEngineStarted();
     return std::make_unique<COffscreenWebView>();
 }
 

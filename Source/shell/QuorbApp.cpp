@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
+#include "maps/MapSaveTransaction.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/Automap.h"
 #include "shell/CurrentDocumentMaps.h"
@@ -20,6 +21,7 @@
 #include "shell/Publisher.h"
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
+#include "shell/StopSignals.h"
 #include "site/Link.h"
 #include "site/Page.h"
 #include "site/Site.h"
@@ -36,7 +38,9 @@
 #include <QUrl>
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -84,9 +88,11 @@ int AskWithQt(unsigned flags, const std::string& text) {
 // The unattended run's steps over the document and the window.
 class CDocumentSteps final : public IAutomapSteps {
 public:
-    CDocumentSteps(CMapDoc& doc, IDocumentMaps& maps, CMainFrame* frame)
-        : m_doc(doc), m_maps(maps), m_frame(frame) {}
+    CDocumentSteps(CMapDoc& doc, IDocumentMaps& maps, CMainFrame* frame,
+                   std::function<bool()> stopped)
+        : m_doc(doc), m_maps(maps), m_frame(frame), m_stopped(std::move(stopped)) {}
     bool HasMapAndWindow() const override { return m_maps.HasCurrentMap() && m_frame; }
+    bool IsStopped() const override { return m_stopped(); }
     bool CanPublish(const std::string& site) const override {
         return CPublishSites().Find(site).has_value();
     }
@@ -117,6 +123,7 @@ private:
     IDocumentMaps& m_maps;
     CMainFrame* m_frame;
     std::string m_publishFailure;
+    std::function<bool()> m_stopped;
 };
 
 } // namespace
@@ -131,6 +138,7 @@ CQuorbApp::CQuorbApp(std::vector<std::string> args, std::string startupDir, bool
 }
 
 CQuorbApp::~CQuorbApp() {
+    CStopSignals::SetWatchdogNote(nullptr);
     g_theBrowserControl.Install(nullptr);
     SetAppHost(m_previousHost == this ? nullptr : m_previousHost);
 }
@@ -148,7 +156,7 @@ bool CQuorbApp::InitInstance() {
         m_exitStatus = 1;
         return false;
     }
-    if (!m_failureLine.empty() || m_stopSignal != 0)
+    if (!m_failureLine.empty() || StopSignal() != 0)
         return false;
     SetAppState(kAppIdle);
     return true;
@@ -185,6 +193,7 @@ void CQuorbApp::Start() {
     if (CMapWebView* pane = m_frame->GetWebView())
         ConnectPageMethods(pane->GetPageMethods());
     m_frame->show();
+    ReportDamagedSettings();
 
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): GetBrowser()->Init()\n");
     if (!m_browserControl.Init())
@@ -216,6 +225,20 @@ void CQuorbApp::ConnectPageMethods(CPageMethods& methods) {
     methods.SetSupportInfo(QString::fromStdString(GetSupportInformation(false)));
 }
 
+void CQuorbApp::ReportDamagedSettings() {
+    const std::string copy = g_theRegistry ? g_theRegistry->GetDamagedCopyPath() : std::string();
+    if (copy.empty())
+        return;
+    const std::string text = "The settings file " + g_theRegistry->GetFilePath() +
+                             " is damaged: what could not be read takes its default, and the "
+                             "damaged file is kept as " +
+                             copy + ".";
+    if (IsAutomapRun())
+        std::fprintf(stderr, "zelvaro: warning: %s\n", text.c_str());
+    else
+        MessageBox(MB_OK | MB_ICONWARNING, text);
+}
+
 void CQuorbApp::RegisterRestart() {
     // Only a session manager that saves the session restarts the program;
     // then the restart state and the run's folder outlive this run.
@@ -230,13 +253,21 @@ void CQuorbApp::RegisterRestart() {
 }
 
 void CQuorbApp::ProcessShellCommand() {
+    if (m_cmdLine.IsUnattended())
+        SetWatchdogNote("; nothing was saved to " + m_cmdLine.m_strFileName);
     if (m_cmdLine.m_bRestart) {
         m_doc->RestoreRestartState();
     } else if (!m_cmdLine.m_strFileName.empty()) {
-        std::string problem;
-        if (m_cmdLine.IsUnattended() && !m_lock.Acquire(m_cmdLine.m_strFileName, problem)) {
-            Fail("zelvaro: " + problem);
+        if (StopSignal() != 0)
             return;
+        std::string problem;
+        if (m_cmdLine.IsUnattended()) {
+            if (!m_lock.Acquire(m_cmdLine.m_strFileName, problem)) {
+                Fail("zelvaro: " + problem);
+                return;
+            }
+            // What a killed save of this file left; a run holds the lock.
+            RemoveStaleSaveFolders(m_cmdLine.m_strFileName);
         }
         OpenDocumentFile(m_cmdLine.m_strFileName);
     }
@@ -245,15 +276,31 @@ void CQuorbApp::ProcessShellCommand() {
 }
 
 bool CQuorbApp::RunUnattended() {
-    CDocumentSteps steps(*m_doc, *m_maps, m_frame.get());
+    const std::string& siteFile = m_cmdLine.m_strFileName;
+    CDocumentSteps steps(*m_doc, *m_maps, m_frame.get(), [this] { return StopSignal() != 0; });
     const AutomapResult result = DoAutomap(steps, m_cmdLine);
-    if (m_stopSignal != 0)
+    m_saved = result == AutomapResult::kDone || result == AutomapResult::kPublishFailed ||
+              result == AutomapResult::kStoppedAfterSave;
+    if (m_saved)
+        SetWatchdogNote(" after the site file was saved: " + siteFile);
+    // A stop is told when the run ends, whatever the steps made of it.
+    if (StopSignal() != 0)
         return false;
     if (result == AutomapResult::kPublishFailed && !steps.GetPublishFailure().empty())
         Fail(steps.GetPublishFailure());
     else if (result != AutomapResult::kDone)
-        Fail(DescribeAutomapFailure(result, m_cmdLine.m_strFileName, m_cmdLine.m_strPublishSite));
+        Fail(DescribeAutomapFailure(result, siteFile, m_cmdLine.m_strPublishSite));
     return result == AutomapResult::kDone;
+}
+
+void CQuorbApp::SetWatchdogNote(std::string note) {
+    CStopSignals::SetWatchdogNote(nullptr);
+    m_watchdogNote = std::move(note);
+    CStopSignals::SetWatchdogNote(m_watchdogNote.c_str());
+}
+
+int CQuorbApp::StopSignal() const {
+    return m_stopSignal != 0 ? m_stopSignal : CStopSignals::Received();
 }
 
 void CQuorbApp::Fail(const std::string& line) {
@@ -264,13 +311,8 @@ void CQuorbApp::Fail(const std::string& line) {
 
 void CQuorbApp::OnStopSignal(int signal) {
     g_theLog.Printf(LOG_STARTUP, "Stopped by signal %d\n", signal);
-    if (m_stopSignal == 0) {
+    if (m_stopSignal == 0)
         m_stopSignal = signal;
-        std::string line = "zelvaro: stopped by signal " + std::to_string(signal);
-        if (m_cmdLine.IsUnattended())
-            line += "; nothing was saved to " + m_cmdLine.m_strFileName;
-        Fail(line);
-    }
     // The crawl or the operation below unwinds on this state, then the
     // event loop ends (or start-up does, when the loop never ran).
     SetAppState(kAppExiting);
@@ -283,6 +325,11 @@ int CQuorbApp::ExitInstance() {
     m_doc.reset();
     m_browserControl.Close();
     m_lock.Release();
+    if (const int signal = StopSignal()) {
+        m_failureLine =
+            DescribeStop(signal, m_cmdLine.IsUnattended(), m_saved, m_cmdLine.m_strFileName);
+        m_exitStatus = 1;
+    }
     return m_exitStatus;
 }
 

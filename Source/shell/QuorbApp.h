@@ -35,7 +35,8 @@ public:
     // What the run writes to stderr on its way out; empty when it succeeded.
     const std::string& GetFailureLine() const { return m_failureLine; }
 
-    // SIGTERM, SIGINT, SIGHUP: the crawl stops and the program ends.
+    // SIGTERM, SIGINT, SIGHUP: the crawl stops and the program ends; the
+    // run's line says so when it ends.
     void OnStopSignal(int signal);
 
     // A site file becomes the document; anything else is shown in the pane.
@@ -68,8 +69,13 @@ private:
     void RegisterRestart();
     // What the program's own pages may ask of it.
     void ConnectPageMethods(CPageMethods& methods);
+    // Once a run: on stderr when unattended, else in a message.
+    void ReportDamagedSettings();
     bool RunUnattended();
     void Fail(const std::string& line);
+    // The first stop signal, also one whose event is still on its way.
+    int StopSignal() const;
+    void SetWatchdogNote(std::string note);
 
     std::vector<std::string> m_args;
     std::string m_startupDir;
@@ -83,6 +89,8 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     int m_openFilterIndex = 1;
     int m_stopSignal = 0;
+    bool m_saved = false;
+    std::string m_watchdogNote;
     int m_exitStatus = 0;
     std::string m_failureLine;
     IAppHost* m_previousHost;

@@ -3,14 +3,16 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/StackSpace.h"
+#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 #include "site/Rle8Codec.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -60,27 +62,24 @@ void CObjIStream::ThrowCorrupt() { throw CError(ERR_FILE_CORRUPT, ERR_HERE); }
 
 void CObjIStream::Open(const std::string& path) {
     // Read-only: opening never writes, so files on read-only media open.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const FileDescriptor fd(sys::OpenRegularFile(path));
+    if (fd.Get() < 0)
         throw CLastError(ERR_HERE);
     struct stat st {};
-    int err = 0;
-    std::size_t size = 0;
-    if (::fstat(::fileno(file), &st) != 0) {
-        err = errno;
-    } else if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max()) {
-        std::fclose(file);
+    if (::fstat(fd.Get(), &st) != 0)
+        throw CLastError(ERR_HERE);
+    if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max())
         ThrowCorrupt(); // offsets are 32-bit: no site file is this large
-    } else {
-        size = std::size_t(st.st_size);
-        m_fileBytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-        errno = 0;
-        if (std::fread(m_fileBytes.get(), 1, size, file) != size || std::ferror(file))
-            err = errno ? errno : EIO;
+    const std::size_t size = std::size_t(st.st_size);
+    m_fileBytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    for (std::size_t used = 0; used < size;) {
+        const ssize_t got = ::read(fd.Get(), m_fileBytes.get() + used, size - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw CLastError(got < 0 ? errno : EIO, ERR_HERE);
+        used += std::size_t(got);
     }
-    std::fclose(file);
-    if (err)
-        throw CLastError(err, ERR_HERE);
     m_bytes = {m_fileBytes.get(), size};
     Parse();
 }

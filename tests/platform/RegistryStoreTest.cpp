@@ -133,6 +133,16 @@ TEST_F(RegistryStoreTest, DamagedLinesAreSkippedAndTheRestKept) {
     EXPECT_EQ(key.QueryDword("good"), 10u);
     EXPECT_EQ(store.Open("Next", false).key.QueryString("s"), "kept");
     EXPECT_EQ(store.Open("", false).key.EnumSubKeyNames(), (std::vector<std::string>{"K", "Next"}));
+    // The damaged file is kept whole beside it; a sound one gives no copy.
+    EXPECT_EQ(store.GetDamagedCopyPath(), FilePath() + ".bad");
+    const std::string damaged = ReadFileBytes(FilePath());
+    EXPECT_EQ(ReadFileBytes(FilePath() + ".bad"), damaged);
+    store.OpenOrCreate("K").key.SetDword("new", 1);
+    EXPECT_EQ(store.Flush(), 0u);
+    std::filesystem::remove(FilePath() + ".bad");
+    const RegistryStore sound(FilePath());
+    EXPECT_TRUE(sound.GetDamagedCopyPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(FilePath() + ".bad"));
 }
 
 // Two running instances: each writes only what it changed.

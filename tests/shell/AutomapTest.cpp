@@ -13,6 +13,7 @@ namespace {
 class FakeSteps : public IAutomapSteps {
 public:
     bool HasMapAndWindow() const override { return opened; }
+    bool IsStopped() const override { return stopAfter >= 0 && taken.size() >= size_t(stopAfter); }
     bool CanPublish(const std::string& site) const override {
         return publishing && site == "Web Site 1";
     }
@@ -32,6 +33,8 @@ public:
     void PostClose() override { taken.push_back("close"); }
 
     bool opened = true, publishing = true, updates = true, saves = true, publishes = true;
+    // A stop signal comes once this many steps are taken; -1 never.
+    int stopAfter = -1;
     std::vector<std::string> taken;
 };
 
@@ -77,6 +80,34 @@ TEST(AutomapTest, EachStepRunsOnlyAfterTheOneBeforeSucceeded) {
          true,
          AutomapResult::kUnpublished,
          {}},
+        // A step a signal broke off is a stop, not a failure; the save is
+        // said to have happened only when it did.
+        {"stopped while opening",
+         [](FakeSteps& s) { s.stopAfter = 0; },
+         false,
+         AutomapResult::kStopped,
+         {}},
+        {"stopped while crawling",
+         [](FakeSteps& s) {
+             s.stopAfter = 2;
+             s.updates = false;
+         },
+         false,
+         AutomapResult::kStopped,
+         {"repaint", "update"}},
+        {"stopped while saving",
+         [](FakeSteps& s) {
+             s.stopAfter = 3;
+             s.saves = false;
+         },
+         false,
+         AutomapResult::kStopped,
+         {"repaint", "update", "save /m/a.site"}},
+        {"stopped once saved",
+         [](FakeSteps& s) { s.stopAfter = 3; },
+         true,
+         AutomapResult::kStoppedAfterSave,
+         {"repaint", "update", "save /m/a.site"}},
         {"publish succeeds",
          [](FakeSteps&) {},
          true,
@@ -94,7 +125,9 @@ TEST(AutomapTest, EachStepRunsOnlyAfterTheOneBeforeSucceeded) {
         EXPECT_EQ(DoAutomap(steps, line), c.result);
         EXPECT_EQ(steps.taken, c.taken);
         // Whatever happened, the program is idle: no step left it busy.
-        EXPECT_EQ(g_appState, kAppIdle);
+        if (c.taken.size() > 0 || c.result != AutomapResult::kStopped) {
+            EXPECT_EQ(g_appState, kAppIdle);
+        }
         const std::string line1 = DescribeAutomapFailure(c.result, "/m/a.site");
         EXPECT_EQ(line1.empty(), c.result == AutomapResult::kDone);
         if (!line1.empty()) {

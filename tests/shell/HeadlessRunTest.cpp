@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,28 +59,48 @@ TEST(StaleRunFoldersTest, AKeptRestartStateSurvives) {
     EXPECT_TRUE(fs::exists(folder));
 }
 
-TEST(SiteFileLockTest, ASecondRunOnTheSameFileIsRefused) {
+TEST(SiteFileLockTest, EveryNameOfOneFileSharesItsLock) {
     TempDir temp;
-    const std::string site = (temp.Path() / "a.site").string();
+    const fs::path site = temp.Path() / "a.site";
+    std::ofstream(site) << "site";
+    fs::create_symlink(site, temp.Path() / "link.site");
+    fs::create_hard_link(site, temp.Path() / "hard.site");
+    // A name of 255 bytes, the longest a folder entry takes.
+    const fs::path longName = temp.Path() / (std::string(250, 'n') + ".site");
+    std::ofstream(longName) << "site";
+    std::ofstream(temp.Path() / "b.site") << "site";
+
     CSiteFileLock first;
     std::string problem;
-    ASSERT_TRUE(first.Acquire(site, problem)) << problem;
-    CSiteFileLock second;
-    EXPECT_FALSE(second.Acquire(site, problem));
-    EXPECT_NE(problem.find("another run"), std::string::npos) << problem;
-    // Another file is free.
-    CSiteFileLock other;
-    EXPECT_TRUE(other.Acquire((temp.Path() / "b.site").string(), problem)) << problem;
+    ASSERT_TRUE(first.Acquire(site.string(), problem)) << problem;
+    for (const char* name : {"a.site", "link.site", "hard.site"}) {
+        CSiteFileLock second;
+        EXPECT_FALSE(second.Acquire((temp.Path() / name).string(), problem)) << name;
+        EXPECT_NE(problem.find("another run"), std::string::npos) << problem;
+    }
+    for (const fs::path& other : {temp.Path() / "b.site", longName}) {
+        CSiteFileLock lock;
+        EXPECT_TRUE(lock.Acquire(other.string(), problem)) << problem;
+    }
     first.Release();
-    EXPECT_FALSE(fs::exists(site + ".lock"));
-    EXPECT_TRUE(second.Acquire(site, problem)) << problem;
+    CSiteFileLock again;
+    EXPECT_TRUE(again.Acquire((temp.Path() / "link.site").string(), problem)) << problem;
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 5);
 }
 
-TEST(SiteFileLockTest, AMissingFolderIsAProblemNotACrash) {
-    CSiteFileLock lock;
-    std::string problem;
-    EXPECT_FALSE(lock.Acquire("/nonexistent-folder/x/a.site", problem));
-    EXPECT_FALSE(problem.empty());
+TEST(SiteFileLockTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    TempDir temp;
+    const std::string fifo = (temp.Path() / "fifo.site").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(temp.Path() / "folder.site");
+    for (const std::string& path : {fifo, (temp.Path() / "folder.site").string(),
+                                    std::string("/nonexistent-folder/x/a.site")}) {
+        CSiteFileLock lock;
+        std::string problem;
+        EXPECT_FALSE(lock.Acquire(path, problem)) << path;
+        EXPECT_NE(problem.find(path), std::string::npos) << problem;
+    }
 }
 
 TEST(StopSignalsTest, EachSignalReachesTheEventLoop) {

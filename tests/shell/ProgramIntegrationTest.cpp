@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,9 +47,11 @@ struct Started {
 };
 
 // Starts the program with args under a fresh home, settings and temporary
-// folder and no display; its stderr goes to errName in home.
+// folder and no display; its stderr goes to errName in home. A wrapper
+// command (found on PATH) runs the program as its last arguments.
 Started StartProgram(const TempDir& home, const std::vector<std::string>& args,
-                     const std::string& errName = "stderr.txt") {
+                     const std::string& errName = "stderr.txt",
+                     const std::vector<std::string>& wrapper = {}) {
     const std::vector<std::string> dropped = {
         "DISPLAY=",         "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "HOME=",
         "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",   "TMPDIR=",          "XDG_RUNTIME_DIR="};
@@ -65,7 +70,10 @@ Started StartProgram(const TempDir& home, const std::vector<std::string>& args,
     Started started;
     started.errFile = home.File(errName);
 
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    std::vector<char*> argv;
+    for (const std::string& arg : wrapper)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(const_cast<char*>(kProgram.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -78,26 +86,71 @@ Started StartProgram(const TempDir& home, const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, started.errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&started.pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) !=
-        0)
+    if (posix_spawnp(&started.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         started.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return started;
 }
 
-RunResult WaitForProgram(const Started& started) {
+// Waits for the run; one still going after limit is killed (status 137).
+RunResult WaitForProgram(const Started& started,
+                         std::chrono::seconds limit = std::chrono::seconds(300)) {
     RunResult run;
     if (started.pid > 0) {
         int status = 0;
-        waitpid(started.pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (waitpid(started.pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(started.pid, SIGKILL);
+                waitpid(started.pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     run.err = ReadFileBytes(started.errFile);
     return run;
 }
 
-RunResult RunProgram(const TempDir& home, const std::vector<std::string>& args) {
-    return WaitForProgram(StartProgram(home, args));
+RunResult RunProgram(const TempDir& home, const std::vector<std::string>& args,
+                     const std::vector<std::string>& wrapper = {}) {
+    return WaitForProgram(StartProgram(home, args, "stderr.txt", wrapper));
+}
+
+// Waits (at most a minute) until the process has a handler for signal.
+bool WaitUntilCatching(pid_t pid, int signal) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = ReadFileBytes(status);
+        const std::size_t at = text.find("SigCgt:");
+        if (at != std::string::npos &&
+            (std::stoull(text.substr(at + 7), nullptr, 16) >> (signal - 1) & 1))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Every file and folder under root (relative path to its bytes; folders
+// and links marked), to compare a tree before and after a run.
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        tree[name] = entry.is_symlink()     ? "<link " + fs::read_symlink(entry).string() + ">"
+                     : entry.is_directory() ? std::string("<folder>")
+                                            : ReadFileBytes(entry.path());
+    }
+    return tree;
+}
+
+// Entries of folder whose names start with prefix.
+int CountNamed(const fs::path& folder, const std::string& prefix) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.path().filename().string().starts_with(prefix);
+    return count;
 }
 
 // Lines of stderr that are the program's own, warnings (running as root in
@@ -143,31 +196,61 @@ TEST(ProgramTest, ABadCommandLineForAnUnattendedRunExitsWithTwo) {
     }
 }
 
-TEST(ProgramTest, ASiteFileThatDoesNotOpenFailsAndStaysByteIdentical) {
+TEST(ProgramTest, ASiteFileThatDoesNotOpenFailsWithOneLineAndStaysAsItWas) {
     TempDir home;
-    const std::string bytes = "not a site file\r\n\x00\x01 at all";
-    const std::string site = home.Write("broken.site", bytes);
-    const RunResult run = RunProgram(home, {site, "/AUTOMAP"});
-    EXPECT_EQ(run.status, 1) << run.err;
-    const std::vector<std::string> lines = OwnLines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_NE(lines[0].find(site), std::string::npos) << lines[0];
-    EXPECT_EQ(ReadFileBytes(site), bytes);
-    EXPECT_FALSE(fs::exists(site + ".lock"));
+    const std::string bytes = "not a site file\r\n at all";
+    const std::string broken = home.Write("broken.site", bytes);
+    // A pipe would block an open for good, and the run with it.
+    const std::string pipe = home.File("pipe.site");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& site : {broken, pipe}) {
+        SCOPED_TRACE(site);
+        const RunResult run =
+            WaitForProgram(StartProgram(home, {site, "/AUTOMAP"}), std::chrono::seconds(120));
+        EXPECT_EQ(run.status, 1) << run.err;
+        // Nothing else on stderr, not even the warning of a run as root.
+        const std::vector<std::string> lines = OwnLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(run.err, lines[0] + "\n");
+        EXPECT_NE(lines[0].find(site), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(ReadFileBytes(broken), bytes);
+    EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_FALSE(RunFoldersLeft(home));
+    // Runs without a runtime folder of the session's share one of their own.
+    EXPECT_EQ(CountNamed(home.Path() / "tmp", "zelvaro-runtime-"), 1);
 }
 
-TEST(ProgramTest, ASecondRunOnTheSameFileIsTurnedAway) {
+TEST(ProgramTest, ADamagedSettingsFileIsKeptAsideAndSaidOnce) {
+    TempDir home;
+    const std::string damaged = "[Software\\Tessarin\\Zelvaro]\n\x01\x02 not a setting\n";
+    const std::string settings = home.Write("config/Tessarin/Zelvaro.reg", damaged);
+    const RunResult run = RunProgram(home, {home.File("missing.site"), "/AUTOMAP"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(OwnLines(run.err).size(), 1u) << run.err;
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = run.err.find(settings + ".bad", at)) != std::string::npos; ++at)
+        ++told;
+    EXPECT_EQ(told, 1u) << run.err;
+    EXPECT_EQ(ReadFileBytes(settings + ".bad"), damaged);
+}
+
+TEST(ProgramTest, EveryNameOfALockedSiteFileIsTurnedAway) {
     TempDir home;
     const std::string site = home.Write("busy.site", "whatever is there");
+    fs::create_symlink(site, home.Path() / "link.site");
+    fs::create_hard_link(site, home.Path() / "hard.site");
     CSiteFileLock held;
     std::string problem;
     ASSERT_TRUE(held.Acquire(site, problem)) << problem;
-    const RunResult run = RunProgram(home, {site, "/AUTOMAP"});
-    EXPECT_EQ(run.status, 1) << run.err;
-    const std::vector<std::string> lines = OwnLines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_NE(lines[0].find("another run"), std::string::npos) << lines[0];
+    for (const char* name : {"busy.site", "link.site", "hard.site"}) {
+        SCOPED_TRACE(name);
+        const RunResult run = RunProgram(home, {home.File(name), "/AUTOMAP"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> lines = OwnLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find("another run"), std::string::npos) << lines[0];
+    }
     EXPECT_EQ(ReadFileBytes(site), "whatever is there");
 }
 
@@ -200,29 +283,170 @@ void MakeSiteFile(const TempDir& home, const std::string& start, const std::stri
 }
 
 TEST(ProgramTest, AnUnattendedRunUpdatesTheSiteFileAndWritesItsMap) {
+    const struct {
+        const char* name;
+        std::string file;
+        bool link; // the run names a link to the file
+    } cases[] = {
+        {"plain", "local.site", false},
+        {"longest name", std::string(250, 'n') + ".site", false},
+        {"through a link", "real/local.site", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string start = WriteFixtureSite(home.Path() / "site");
+        const fs::path file = home.Path() / c.file;
+        fs::create_directories(file.parent_path());
+        MakeSiteFile(home, "file://" + start, file.string());
+        const fs::path mapFolder = file.parent_path() / file.stem();
+        fs::remove_all(mapFolder);
+        const std::string named = c.link ? home.File("link.site") : file.string();
+        if (c.link)
+            fs::create_symlink(file, named);
+        const std::string before = ReadFileBytes(file);
+        // A new page behind a changed start page.
+        home.Write("site/c.htm", "<title>C</title>");
+        home.Write("site/index.htm", ReadFileBytes(start) + "<a href=\"c.htm\">C</a>");
+        fs::last_write_time(start, fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+        const RunResult run = RunProgram(home, {named, "/AUTOMAP"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(OwnLines(run.err).empty()) << run.err;
+        EXPECT_NE(ReadFileBytes(file), before);
+        EXPECT_EQ(fs::is_symlink(named), c.link);
+        EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.htm"));
+        EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.png"));
+        // Nothing of the save or of the lock is left beside the file.
+        EXPECT_EQ(CountNamed(file.parent_path(), ".zelvaro-save-"), 0);
+        EXPECT_EQ(CountNamed(file.parent_path(), file.filename().string() + "."), 0);
+        EXPECT_FALSE(RunFoldersLeft(home));
+
+        ProgramWorld world(home.Path());
+        ASSERT_TRUE(world.doc.OnOpenDocument(named));
+        EXPECT_EQ(g_theWeb->CountPages(), 4);
+    }
+}
+
+TEST(ProgramTest, ARunRemovesWhatKilledSavesOfItsFileLeft) {
     TempDir home;
-    const fs::path folder = home.Path() / "site";
-    const std::string start = WriteFixtureSite(folder);
-    const std::string site = home.File("local.site");
+    const std::string start = WriteFixtureSite(home.Path() / "site");
+    const std::string site = home.File("kept.site");
     MakeSiteFile(home, "file://" + start, site);
-    const fs::path mapFolder = home.Path() / "local";
-    fs::remove_all(mapFolder);
-    // A new page behind a changed start page.
-    home.Write("site/c.htm", "<title>C</title>");
-    home.Write("site/index.htm", ReadFileBytes(start) + "<a href=\"c.htm\">C</a>");
-    fs::last_write_time(start, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    // As saves killed at several points leave them: with part of the site
+    // file, with part of the map folder, before anything was written.
+    const std::vector<std::string> stale = {".zelvaro-save-a1b2c3", ".zelvaro-save-d4e5f6",
+                                            ".zelvaro-save-g7h8i9"};
+    home.Write(stale[0] + "/kept.site", "part of a site file");
+    home.Write(stale[1] + "/kept/map.htm", "part of a map");
+    fs::create_directories(home.Path() / stale[2]);
+    // Another file's, and one a save under way holds.
+    const std::vector<std::string> kept = {".zelvaro-save-j1k2l3", ".zelvaro-save-m4n5o6"};
+    home.Write(kept[0] + "/other.site", "another file's");
+    home.Write(kept[1] + "/kept.site", "a save under way");
+    const int held = ::open((home.Path() / kept[1]).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     const RunResult run = RunProgram(home, {site, "/AUTOMAP"});
+    ::close(held);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(OwnLines(run.err).empty()) << run.err;
-    EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.htm"));
-    EXPECT_TRUE(fs::is_regular_file(mapFolder / "map.png"));
-    EXPECT_FALSE(fs::exists(site + ".lock"));
-    EXPECT_FALSE(RunFoldersLeft(home));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(home.Path() / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(home.Path() / name)) << name;
+}
 
-    ProgramWorld world(home.Path());
-    ASSERT_TRUE(world.doc.OnOpenDocument(site));
-    EXPECT_EQ(g_theWeb->CountPages(), 4);
+// Where the site file and its map folder lie for the tests of failed saves.
+struct SavedSite {
+    explicit SavedSite(const TempDir& home)
+        : folder(home.Path() / "maps"), site((folder / "full.site").string()),
+          mapFolder(folder / "full") {
+        const std::string start = WriteFixtureSite(home.Path() / "site");
+        fs::create_directories(folder);
+        MakeSiteFile(home, "file://" + start, site);
+        // The update has something to write.
+        home.Write("site/c.htm", "<title>C</title>");
+        home.Write("site/index.htm", ReadFileBytes(start) + "<a href=\"c.htm\">C</a>");
+        fs::last_write_time(start, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    }
+    // The run failed at its save, and left every file as it was.
+    void ExpectUnchanged(const RunResult& run, const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) const {
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> lines = OwnLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find("cannot save the site file " + site), std::string::npos)
+            << lines[0];
+        EXPECT_TRUE(after.contains("full/map.htm"));
+        EXPECT_EQ(after, before);
+    }
+    fs::path folder;
+    std::string site;
+    fs::path mapFolder;
+};
+
+TEST(ProgramTest, ASaveOnAFullFileSystemLeavesTheSiteFileAndItsMapFolderAsTheyWere) {
+    TempDir home;
+    const SavedSite saved(home);
+    const std::map<std::string, std::string> before = TreeOf(saved.folder);
+    // Room for a new site file, not for the map's files besides it.
+    const uintmax_t room = fs::file_size(saved.site) + 8192;
+    RunResult run;
+    std::map<std::string, std::string> after;
+    if (::geteuid() == 0) {
+        // A small file system of the run's own over the folder, in a mount
+        // namespace of its own; what the run left on it is copied out.
+        const fs::path out = home.Path() / "after";
+        fs::copy(saved.folder, home.Path() / "before", fs::copy_options::recursive);
+        const std::string script = home.Write("full.sh", R"(fs=$1 room=$2 in=$3 out=$4
+shift 4
+mount -t tmpfs -o size=2m tmpfs "$fs" && cp -a "$in"/. "$fs"/ || exit 99
+cat /dev/zero >"$fs/.fill" 2>/dev/null
+truncate -s "-$room" "$fs/.fill" || exit 99
+"$@"
+status=$?
+rm -f "$fs/.fill"
+mkdir -p "$out" && cp -a "$fs"/. "$out"/
+exit $status
+)");
+        run = RunProgram(home, {saved.site, "/AUTOMAP"},
+                         {"unshare", "-m", "--propagation", "private", "sh", script,
+                          saved.folder.string(), std::to_string(room),
+                          (home.Path() / "before").string(), out.string()});
+        after = TreeOf(out);
+    } else {
+        // Without root, a file-size limit that the site file passes under.
+        run = RunProgram(
+            home, {saved.site, "/AUTOMAP"},
+            {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=$0 \"$@\"", std::to_string(room)});
+        after = TreeOf(saved.folder);
+    }
+    saved.ExpectUnchanged(run, before, after);
+}
+
+TEST(ProgramTest, ASaveIntoAReadOnlyMapFolderLeavesTheSiteFileAndItsMapFolderAsTheyWere) {
+    TempDir home;
+    const SavedSite saved(home);
+    const std::map<std::string, std::string> before = TreeOf(saved.folder);
+    RunResult run;
+    if (::geteuid() == 0) {
+        // Root writes anywhere but on a read-only mount.
+        run = RunProgram(home, {saved.site, "/AUTOMAP"},
+                         {"unshare", "-m", "--propagation", "private", "sh", "-c",
+                          R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@")",
+                          saved.mapFolder.string()});
+    } else {
+        for (const auto& entry : fs::recursive_directory_iterator(saved.mapFolder))
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(saved.mapFolder, fs::perms::owner_write, fs::perm_options::remove);
+        run = RunProgram(home, {saved.site, "/AUTOMAP"});
+        for (const auto& entry : fs::recursive_directory_iterator(saved.mapFolder))
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(saved.mapFolder, fs::perms::owner_write, fs::perm_options::add);
+    }
+    saved.ExpectUnchanged(run, before, TreeOf(saved.folder));
 }
 
 TEST(ProgramTest, ARefusedStartServerFailsTheRunAndLeavesTheSiteFileByteIdentical) {
@@ -332,6 +556,43 @@ TEST(ProgramTest, AnUnattendedRunPublishesToANamedSiteAndReportsAFailedPost) {
     EXPECT_NE(lines[0].find(" at " + mapFiles.front()), std::string::npos) << lines[0];
     EXPECT_FALSE(fs::exists(site + ".lock"));
     EXPECT_FALSE(RunFoldersLeft(home));
+}
+
+TEST(ProgramTest, ASignalAtAnyStepEndsTheRunAndSaysWhetherTheFileWasSaved) {
+    TempDir home;
+    SlowSite slow;
+    const std::string site = home.File("signalled.site");
+    MakeSiteFile(home, slow.server.Url("/"), site);
+    slow.delayMs = 500;
+    const auto inode = [&site] {
+        struct stat info {};
+        ::stat(site.c_str(), &info);
+        return info.st_ino;
+    };
+    // From the moment the program can catch a signal (before that only the
+    // loading of its libraries has happened), through the open, the crawl
+    // and the save.
+    for (const int afterMs : {0, 100, 300, 700, 1500, 3000, 6000}) {
+        SCOPED_TRACE(afterMs);
+        const ino_t before = inode();
+        const Started started = StartProgram(home, {site, "/AUTOMAP"});
+        ASSERT_TRUE(WaitUntilCatching(started.pid, SIGTERM));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        ::kill(started.pid, SIGTERM);
+        const RunResult run = WaitForProgram(started);
+        const std::vector<std::string> lines = OwnLines(run.err);
+        if (run.status == 0) { // done before the signal came
+            EXPECT_TRUE(lines.empty()) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.err;
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find("stopped by signal 15"), std::string::npos) << lines[0];
+        const bool saved = inode() != before;
+        EXPECT_NE(lines[0].find(saved ? "after the site file was saved" : "nothing was saved"),
+                  std::string::npos)
+            << lines[0];
+    }
 }
 
 } // namespace

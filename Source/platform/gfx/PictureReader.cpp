@@ -1,5 +1,6 @@
 #include "platform/gfx/PictureReader.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 #include "platform/gfx/Palette.h"
 
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gfx {
@@ -53,21 +52,9 @@ QSize FitPictureSize(QSize size, int maxWidth, int maxHeight) {
 }
 
 uint32_t ReadPicture(const std::string& path, int maxWidth, int maxHeight, QImage& out) {
-    // Not blocking, so that opening a pipe does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = sys::OpenRegularFile(path);
     if (fd < 0)
         return sys::Win32CodeFromErrno(errno);
-    // Devices and pipes could be read for ever.
-    struct stat info {};
-    const int err = ::fstat(fd, &info) != 0  ? errno
-                    : S_ISDIR(info.st_mode)  ? EISDIR
-                    : !S_ISREG(info.st_mode) ? EINVAL
-                                             : 0;
-    if (err != 0) {
-        ::close(fd);
-        return sys::Win32CodeFromErrno(err);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -4,11 +4,11 @@
 // and to take out the children that a removed link led to.
 #include "site/PersistentObj.h"
 
-class CLink;
+class CLinkAddressIndex;
 
 // A stored object, so that a node keeps a single table of virtual functions.
 class IPageNode : public CPersistentObj {
 public:
-    // Unlinks every child whose page has the link's address.
-    virtual void RemoveLinksTo(const CLink& link) = 0;
+    // Unlinks every child whose page has the address of one of the links.
+    virtual void RemoveLinksTo(const CLinkAddressIndex& links) = 0;
 };

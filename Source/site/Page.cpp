@@ -9,9 +9,11 @@
 #include "site/IPageNode.h"
 #include "site/IPageSite.h"
 #include "site/Link.h"
+#include "site/LinkAddressIndex.h"
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 CPage::CPage() = default;
 
@@ -61,20 +63,45 @@ void CPage::SetPageId(int id) {
 void CPage::AppendOutLink(std::unique_ptr<CLink> link) { m_outLinks.push_back(std::move(link)); }
 
 void CPage::RemoveLink(CLink* link) {
-    const auto it = std::find_if(m_outLinks.begin(), m_outLinks.end(),
-                                 [link](const auto& out) { return out.get() == link; });
-    if (it == m_outLinks.end())
+    RemoveOutLinksIf([link](const CLink& out) { return &out == link; });
+}
+
+void CPage::RemoveOutLinksIf(const std::function<bool(const CLink&)>& removed) {
+    std::vector<std::unique_ptr<CLink>> gone;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_outLinks.size(); ++i) {
+        if (removed(*m_outLinks[i]))
+            gone.push_back(std::move(m_outLinks[i]));
+        else if (kept++ != i)
+            m_outLinks[kept - 1] = std::move(m_outLinks[i]);
+    }
+    if (gone.empty())
         return;
-    if (CPage* target = link->GetTargetPage()) {
-        target->RemoveInLink(link);
+    m_outLinks.resize(kept);
+    // Each target's in-links are searched once, however many of its links go.
+    std::unordered_set<const CLink*> goneSet;
+    std::vector<CPage*> targets;
+    for (const auto& link : gone) {
+        goneSet.insert(link.get());
+        CPage* const target = link->GetTargetPage();
+        if (!target)
+            continue;
+        targets.push_back(target);
         if (target->m_ownLink && target->m_ownLink->GetSourcePage() == this)
             target->m_ownLink->SetSourcePage(nullptr);
     }
-    link->LeaveRegistry();
-    std::unique_ptr<CLink> owned = std::move(*it);
-    m_outLinks.erase(it);
-    if (m_node)
-        m_node->RemoveLinksTo(*owned);
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    for (CPage* target : targets)
+        std::erase_if(target->m_inLinks, [&goneSet](CLink* in) { return goneSet.count(in) != 0; });
+    for (const auto& link : gone)
+        link->LeaveRegistry();
+    if (m_node) {
+        CLinkAddressIndex addresses;
+        for (const auto& link : gone)
+            addresses.Add(*link);
+        m_node->RemoveLinksTo(addresses);
+    }
 }
 
 CLink* CPage::FindEqualOutLink(const CLink& link) const {

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ public:
     // Appends a link without the walk's rules (CWeb::AddLink applies them).
     void AppendOutLink(std::unique_ptr<CLink> link);
     void RemoveLink(CLink* link);
+    // Removes every out-link that removed accepts, as RemoveLink does one,
+    // in one pass however many go.
+    void RemoveOutLinksIf(const std::function<bool(const CLink&)>& removed);
     CLink* FindEqualOutLink(const CLink& link) const;
     int CountOutLinksWithLocality(int locality) const;
     int CountFrameLinks() const;

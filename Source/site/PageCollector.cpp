@@ -196,18 +196,10 @@ void CPageCollector::ClearOutLinkMarks(CPage& page) const {
         link->SetFlag(kLinkFoundAgain, false);
 }
 
+// A stopped parse did not read the whole page: what it did not reach is not gone.
 void CPageCollector::RemoveUnmarkedOutLinks(CPage& page) const {
-    if (!IsRecheck())
-        return;
-    std::vector<CLink*> gone;
-    for (const auto& link : page.GetOutLinks()) {
-        if (link->HasFlag(kLinkFoundAgain))
-            link->SetFlag(kLinkFoundAgain, false);
-        else
-            gone.push_back(link.get());
-    }
-    for (CLink* link : gone)
-        page.RemoveLink(link);
+    if (IsRecheck() && !IsAppStopping())
+        m_web.RemoveLinksNotFoundAgain(page);
 }
 
 void DeleteBodyFile(IBrowserControl& browser, const CPage& page) {

@@ -1,6 +1,7 @@
 #include "site/TreePageStruct.h"
 
 #include "site/Link.h"
+#include "site/LinkAddressIndex.h"
 #include "site/Page.h"
 
 CTreePageStruct::~CTreePageStruct() {
@@ -55,11 +56,16 @@ void CTreePageStruct::Unlink(CTreePageStruct* node) {
     node->m_inTree = false;
 }
 
-void CTreePageStruct::RemoveLinksTo(const CLink& link) {
+void CTreePageStruct::RemoveLinksTo(const CLinkAddressIndex& links) {
     for (CTreePageStruct* child = m_firstChild; child;) {
         CTreePageStruct* const next = child->m_next;
         const CLink* own = child->m_page ? child->m_page->GetOwnLink() : nullptr;
-        if (own && own->IsSameUrl(link))
+        bool removed = false;
+        if (own)
+            links.ForEachCandidate(*own, [own, &removed](const CLink& link) {
+                removed = removed || own->IsSameUrl(link);
+            });
+        if (removed)
             Unlink(child);
         child = next;
     }

@@ -57,7 +57,7 @@ public:
     static void InsertChild(CTreePageStruct* node, CTreePageStruct* after, CTreePageStruct* parent);
     // Takes node out of its parent's children; its own children stay.
     static void Unlink(CTreePageStruct* node);
-    void RemoveLinksTo(const CLink& link) override;
+    void RemoveLinksTo(const CLinkAddressIndex& links) override;
     // Unlinks every child.
     void Clear();
     // This node's page, then each descendant's, in pre-order.

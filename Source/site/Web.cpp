@@ -262,6 +262,7 @@ CLink* CWeb::AdoptStartLink(std::unique_ptr<CLink> link) {
 }
 
 void CWeb::Clear() {
+    ForgetRecheckIndex();
     m_registry.Clear();
     m_model.startLinks.clear();
     m_model.scope.mainSite = nullptr;

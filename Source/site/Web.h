@@ -4,6 +4,7 @@
 // patterns, the registry from every known URL to its link, the crawl's
 // counters and timers, and the root of the page tree.
 #include "foundation/Global.h"
+#include "site/LinkAddressIndex.h"
 #include "site/LinkRegistry.h"
 #include "site/PerfTimer.h"
 #include "site/PersistentObj.h"
@@ -108,6 +109,9 @@ public:
     CPage* AddLink(CPage& page, std::unique_ptr<CLink> link);
     // A link found anywhere becomes a page here, within the crawl's limits.
     CPage* AddLinkTarget(CLink* link);
+    // After a page's update: removes the out-links its parse did not find
+    // again and clears the marks of the others.
+    void RemoveLinksNotFoundAgain(CPage& page);
     // A walk's start link (it has no source page) belongs to the web until
     // Clear, whether or not it led to a page.
     CLink* AdoptStartLink(std::unique_ptr<CLink> link);
@@ -202,6 +206,9 @@ private:
     void DropTree();
 
     CPage* AddPage(CSite& site, CLink& link);
+    // The out-links of the page being updated, by address.
+    const CLinkAddressIndex& OutLinksOfRecheckedPage(const CPage& page);
+    void ForgetRecheckIndex();
     bool KeysIgnoreCase(const CLink& link) const;
     // The blocked patterns that may match an address ending in the letter.
     const std::vector<const CLink*>& BlockedPatternsEndingIn(char letter) const;
@@ -269,6 +276,16 @@ private:
         std::unique_ptr<std::array<Answer, kAnswers>> answers;
     };
     mutable BlockedIndex m_blockedIndex;
+    // An update compares every link found on a page with the links the page
+    // had: by address, not by a scan of all of them. It files the page's
+    // out-links up to lastFiled, the one at place filed - 1.
+    struct RecheckIndex {
+        const CPage* page = nullptr;
+        const CLink* lastFiled = nullptr;
+        std::size_t filed = 0;
+        CLinkAddressIndex links;
+    };
+    RecheckIndex m_recheckIndex;
 };
 
 extern CGlobal<CWeb> g_theWeb;

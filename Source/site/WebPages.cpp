@@ -18,11 +18,12 @@ CPage* CWeb::AddLink(CPage& page, std::unique_ptr<CLink> link) {
         return nullptr;
     if (m_traverseKind == kKindRecheck) {
         bool known = false;
-        for (const auto& out : page.GetOutLinks())
-            if (out->IsSameUrl(*link)) {
-                out->SetFlag(kLinkFoundAgain, true);
+        OutLinksOfRecheckedPage(page).ForEachCandidate(*link, [&link, &known](CLink& out) {
+            if (out.IsSameUrl(*link)) {
+                out.SetFlag(kLinkFoundAgain, true);
                 known = true;
             }
+        });
         if (known)
             return nullptr;
         link->SetFlag(kLinkFoundAgain, true);
@@ -34,6 +35,36 @@ CPage* CWeb::AddLink(CPage& page, std::unique_ptr<CLink> link) {
         holder = own->GetSourcePage();
     holder->AppendOutLink(std::move(link));
     return result;
+}
+
+// The index follows the page's out-links as they grow; anything else that
+// changed them (another page, a removal) makes it afresh.
+const CLinkAddressIndex& CWeb::OutLinksOfRecheckedPage(const CPage& page) {
+    RecheckIndex& index = m_recheckIndex;
+    const auto& outLinks = page.GetOutLinks();
+    if (index.page != &page || index.filed > outLinks.size() ||
+        (index.filed > 0 && outLinks[index.filed - 1].get() != index.lastFiled)) {
+        ForgetRecheckIndex();
+        index.page = &page;
+    }
+    for (; index.filed < outLinks.size(); ++index.filed)
+        index.links.Add(*outLinks[index.filed]);
+    index.lastFiled = index.filed > 0 ? outLinks[index.filed - 1].get() : nullptr;
+    return index.links;
+}
+
+void CWeb::ForgetRecheckIndex() {
+    m_recheckIndex.links.Clear();
+    m_recheckIndex.page = nullptr;
+    m_recheckIndex.lastFiled = nullptr;
+    m_recheckIndex.filed = 0;
+}
+
+void CWeb::RemoveLinksNotFoundAgain(CPage& page) {
+    ForgetRecheckIndex();
+    page.RemoveOutLinksIf([](const CLink& link) { return !link.HasFlag(kLinkFoundAgain); });
+    for (const auto& link : page.GetOutLinks())
+        link->SetFlag(kLinkFoundAgain, false);
 }
 
 CPage* CWeb::AddLinkTarget(CLink* link) {

@@ -56,6 +56,7 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     struct KindReset {
         CWeb& web;
         ~KindReset() {
+            web.ForgetRecheckIndex();
             web.m_grownSites.clear();
             web.m_traverseKind = kKindNone;
             web.m_aliasResolver = nullptr;

@@ -22,6 +22,7 @@ public:
     CPrefs& Prefs() { return m_layers.prefs; }
     CWeb& Web() { return m_layers.web; }
     CPanelessBrowserControl& Control() { return m_layers.control; }
+    CrawlLayers& Layers() { return m_layers; }
 
     // Crawls the main site from startUrl as a new map; the crawl's error
     // passes on. Returns the seconds it took.

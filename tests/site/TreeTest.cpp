@@ -1,3 +1,4 @@
+#include "site/LinkAddressIndex.h"
 #include "site/ModelInvariants.h"
 #include "site/TreePageStruct.h"
 #include "site/TreeSiteStruct.h"
@@ -121,7 +122,9 @@ TEST_F(TreeTest, ADetachedNodeNeverMovesBelowItsOwnChildren) {
     Build();
     ASSERT_EQ(Parent(child), x);
     // x leaves the tree with its child; the child stays its child.
-    home->GetNode()->RemoveLinksTo(*x->GetOwnLink());
+    CLinkAddressIndex removed;
+    removed.Add(*x->GetOwnLink());
+    home->GetNode()->RemoveLinksTo(removed);
     EXPECT_FALSE(x->GetNode()->IsInTree());
     EXPECT_EQ(x->GetNode()->GetFirstChild(), child->GetNode());
     L(other, "child.htm"); // the child is now reached first, from elsewhere

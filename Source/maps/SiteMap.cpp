@@ -5,6 +5,7 @@
 #include "maps/MapKinds.h"
 #include "maps/MapThumbnails.h"
 #include "platform/gfx/Dc.h"
+#include "site/ModelInvariants.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
 #include "site/Page.h"
@@ -110,5 +111,12 @@ CSiteMap::SiteFile CSiteMap::ReadSiteFile(CObjIStream& in) {
     file.map = in.ReadRoot<CSiteMap>();
     file.web = std::move(file.map->m_stagedWeb);
     file.web->AdoptReadObjects(in.Commit());
+    // References the stream allows can still be unsound for the model: a
+    // page listing a link that an update deletes would be read after free.
+    const std::vector<std::string> problems = CheckLinkOwnership(*file.web);
+    if (!problems.empty()) {
+        g_theLog.Printf(LOG_ERROR, "CSiteMap::ReadSiteFile: %s\n", problems.front().c_str());
+        throw CError(ERR_FILE_CORRUPT, ERR_HERE);
+    }
     return file;
 }

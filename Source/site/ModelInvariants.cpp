@@ -7,6 +7,7 @@
 #include "site/TreePageStruct.h"
 #include "site/Web.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -17,13 +18,38 @@ public:
 
     std::vector<std::string> Run() {
         CheckSites();
+        OwnWebLinks();
+        CheckPageLists();
         CheckRegistry();
         CheckTree();
         return std::move(m_problems);
     }
 
+    std::vector<std::string> RunOwnership() {
+        m_web.ForEachPage([this](const CPage& page) {
+            Own(page.GetOwnLink(), Owner::Lasting);
+            Own(page.GetAltLink(), Owner::Replaceable);
+            for (const auto& link : page.GetOutLinks())
+                Own(link.get(), Owner::OutLink);
+        });
+        OwnWebLinks();
+        CheckPageLists();
+        return std::move(m_problems);
+    }
+
 private:
     void Fail(std::string problem) { m_problems.push_back(std::move(problem)); }
+
+    // What keeps a link alive, and for how long.
+    enum class Owner {
+        Lasting,     // a page's own or a site's start link: as long as its owner
+        OutLink,     // found on a page; an update may remove it
+        Replaceable, // a page's second link, a site's or the web's links
+    };
+    void Own(const CLink* link, Owner owner) {
+        if (link && !m_owners.emplace(link, owner).second)
+            Fail("a link is owned twice: '" + std::string(link->GetUrl().View()) + "'");
+    }
 
     static std::string Name(const CPage& page) {
         return "page '" + std::string(page.GetUrl().View()) + "'";
@@ -51,16 +77,15 @@ private:
 
     void CheckPage(const CPage& page) {
         if (const CLink* own = page.GetOwnLink()) {
-            m_links.insert(own);
+            Own(own, Owner::Lasting);
             if (own->GetTargetPage() != &page)
                 Fail(Name(page) + ": its own link leads elsewhere");
         } else {
             Fail("a page without its own link");
         }
-        if (page.GetAltLink())
-            m_links.insert(page.GetAltLink());
+        Own(page.GetAltLink(), Owner::Replaceable);
         for (const auto& link : page.GetOutLinks())
-            m_links.insert(link.get());
+            Own(link.get(), Owner::OutLink);
         std::unordered_set<const CLink*> inLinks;
         for (const CLink* link : page.GetInLinks()) {
             if (link->GetTargetPage() != &page)
@@ -75,16 +100,40 @@ private:
         }
     }
 
-    void CheckRegistry() {
+    void OwnWebLinks() {
         for (const auto& site : m_web.GetSites()) {
-            if (site->GetStartLink())
-                m_links.insert(site->GetStartLink());
+            Own(site->GetStartLink(), Owner::Lasting);
+            Own(site->GetBaseLink(), Owner::Replaceable);
             for (const auto& rule : site->GetRobotsRules())
-                m_links.insert(rule.get());
+                Own(rule.get(), Owner::Replaceable);
         }
+        for (const auto& pattern : m_web.GetBlockedPatterns())
+            Own(pattern.get(), Owner::Replaceable);
+    }
+
+    // A page's lists refer to links that live as long as the reference: an
+    // update replaces the web's patterns and a page's second link, and
+    // removes out-links, clearing only the in-lists of their targets.
+    void CheckPageLists() {
+        m_web.ForEachPage([this](const CPage& page) {
+            for (const CLink* link : page.GetInLinks()) {
+                const auto owner = m_owners.find(link);
+                if (owner != m_owners.end() && owner->second == Owner::Replaceable)
+                    Fail(Name(page) + ": an in-link is a link the web or a page keeps apart");
+            }
+            for (const CIssue& issue : page.GetIssues()) {
+                const CLink* referrer = issue.GetReferrer();
+                const auto owner = m_owners.find(referrer);
+                if (referrer && (owner == m_owners.end() || owner->second != Owner::Lasting))
+                    Fail(Name(page) + ": an issue's referrer is a link an update may delete");
+            }
+        });
+    }
+
+    void CheckRegistry() {
         m_web.GetRegistry().ForEach([this](std::string_view key, const CLink& link) {
             // Links found on pages are registered too; they live in out-lists.
-            if (!m_links.count(&link) && !IsStartLink(link))
+            if (!m_owners.count(&link) && !IsStartLink(link))
                 Fail("the registry holds a link the model does not: '" + std::string(key) + "'");
             else if (!EqualNoCase(key, link.GetUrl().View()) &&
                      !EqualNoCase(key, link.GetAlias().View()))
@@ -147,7 +196,7 @@ private:
     const CWeb& m_web;
     std::vector<std::string> m_problems;
     std::unordered_set<const CPage*> m_pages;
-    std::unordered_set<const CLink*> m_links;
+    std::unordered_map<const CLink*, Owner> m_owners;
     std::unordered_set<const CTreePageStruct*> m_nodes;
 };
 
@@ -155,4 +204,8 @@ private:
 
 std::vector<std::string> CheckModelInvariants(const CWeb& web) {
     return CInvariantCheck(web).Run();
+}
+
+std::vector<std::string> CheckLinkOwnership(const CWeb& web) {
+    return CInvariantCheck(web).RunOwnership();
 }

@@ -5,6 +5,7 @@
 #include "foundation/Error.h"
 #include "harness/TempDir.h"
 #include "site/ModelInvariants.h"
+#include "site/Site.h"
 #include "site/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
@@ -114,6 +115,60 @@ TEST_F(ModelFileTest, NoDamagedFileChangesTheOpenModel) {
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+// References the stream accepts but an update would leave dangling: a page
+// that lists, as an in-link, a link the web or a page replaces on an update,
+// or an issue whose referrer is a link an update may remove. The file is
+// refused, and the open model stays as it was.
+TEST_F(ModelFileTest, AFileWhosePagesListLinksTheyDoNotKeepIsRefused) {
+    CPage* home = world.web.GetMainSite()->GetHomePage();
+    CPage* about = world.web.GetMainSite()->GetPages()[1].get();
+    world.web.AddBlockedPattern(std::make_unique<CLink>(kLinkPattern, "*.zip", nullptr));
+    world.web.GetMainSite()->AddRobotsRule(
+        std::make_unique<CLink>(kLinkPattern, "/private/*", nullptr));
+    CLink* pattern = world.web.GetBlockedPatterns().back().get();
+    CLink* rule = world.web.GetMainSite()->GetRobotsRules().back().get();
+    CLink* found = home->GetOutLinks().front().get();
+    const struct {
+        const char* name;
+        CLink* inLink;
+        CLink* referrer;
+        bool opens;
+    } cases[] = {
+        {"blocked pattern as in-link", pattern, nullptr, false},
+        {"robots rule as in-link", rule, nullptr, false},
+        {"a page's second link as in-link", home->GetAltLink(), nullptr, false},
+        {"found link as referrer", nullptr, found, false},
+        {"pattern as referrer", nullptr, pattern, false},
+        {"own link as referrer", nullptr, home->GetOwnLink(), true},
+    };
+    CWeb opened;
+    OpenModelFile(classes, file, opened);
+    const std::string before = DescribeModel(opened);
+    for (const auto& c : cases) {
+        if (c.inLink)
+            about->AddInLink(c.inLink);
+        if (c.referrer) {
+            CIssue issue;
+            issue.SetReferrer(c.referrer);
+            about->GetIssues().push_back(issue);
+        }
+        WriteModelFile(dir.File("damaged.site"), world.web);
+        if (c.inLink)
+            about->RemoveInLink(c.inLink);
+        about->GetIssues().clear();
+        const std::vector<uint8_t> damaged = Bytes(ReadFileBytes(dir.File("damaged.site")));
+        if (c.opens) {
+            CWeb fine;
+            EXPECT_NO_THROW(OpenModelFile(classes, damaged, fine)) << c.name;
+            fine.Clear();
+            continue;
+        }
+        EXPECT_THROW(OpenModelFile(classes, damaged, opened), CError) << c.name;
+        EXPECT_EQ(DescribeModel(opened), before) << c.name;
+    }
+    opened.Clear();
 }
 
 } // namespace

@@ -13,7 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 CGlobal<CWhois> g_theWhois;
 
@@ -49,6 +54,20 @@ bool IsDomainName(std::string_view host) {
     return letter;
 }
 
+// Names that no public registry holds, which must not leave the network:
+// one label, and the reserved and private suffixes.
+bool MayBeRegistered(std::string_view domain) {
+    if (domain.ends_with('.'))
+        domain.remove_suffix(1);
+    if (domain.find('.') == std::string_view::npos)
+        return false;
+    for (const std::string_view suffix : {".localhost", ".local", ".internal", ".lan", ".home.arpa",
+                                          ".test", ".example", ".invalid"})
+        if (EndsWithNoCase(domain, suffix) || EqualNoCase(domain, suffix.substr(1)))
+            return false;
+    return true;
+}
+
 // A number token: its leading digits; nothing when there are none or too many.
 std::optional<int> Number(std::string_view token) {
     std::size_t digits = 0;
@@ -60,6 +79,40 @@ std::optional<int> Number(std::string_view token) {
     for (std::size_t i = 0; i < digits; ++i)
         value = value * 10 + (token[i] - '0');
     return value;
+}
+
+// The server's addresses, or null after the deadline or a stop. The name is
+// resolved on a thread of its own: a resolver that does not answer holds
+// the look-up only until its deadline, and its thread ends by itself.
+addrinfo* Resolve(const std::string& server, const std::string& port, Clock::time_point deadline) {
+    struct Resolution {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        addrinfo* found = nullptr;
+        ~Resolution() {
+            if (found)
+                freeaddrinfo(found);
+        }
+    };
+    const auto state = std::make_shared<Resolution>();
+    std::thread([state, server, port] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(server.c_str(), port.c_str(), &hints, &found) != 0)
+            found = nullptr;
+        const std::lock_guard<std::mutex> hold(state->lock);
+        state->found = found;
+        state->done = true;
+        state->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(state->lock);
+    while (!state->done && !IsStopping() && Clock::now() < deadline)
+        state->finished.wait_for(hold, std::min<Clock::duration>(deadline - Clock::now(),
+                                                                 std::chrono::milliseconds(200)));
+    return std::exchange(state->found, nullptr);
 }
 
 // Waits for the socket within the time left, giving up when the crawl stops.
@@ -97,35 +150,34 @@ int64_t CWhois::Now() const {
 
 std::string CWhois::QueryWhois(std::string_view host) {
     std::string domain(host);
-    for (std::size_t at; (at = domain.find("www.")) != std::string::npos;)
-        domain.erase(at, 4);
+    if (StartsWithNoCase(domain, "www."))
+        domain.erase(0, 4);
     if (domain.empty())
         return {};
     if (const auto cached = m_cache.find(domain); cached != m_cache.end())
         return cached->second;
     std::string reply;
-    if (IsDomainName(domain)) {
+    if (IsDomainName(domain) && MayBeRegistered(domain)) {
         const std::string request = domain + " \r\n";
+        const Deadline deadline = Clock::now() + m_config.hostTimeout;
         for (const std::string& server : m_config.servers) {
-            if (!reply.empty() || IsStopping())
+            if (!reply.empty() || IsStopping() || Clock::now() >= deadline)
                 break;
-            reply = Ask(server, request);
+            reply = Ask(server, request, deadline);
         }
     } else {
-        g_theLog.Printf(LOG_CRAWL, "CWhois: %s is no domain name; not asked\n", domain.c_str());
+        g_theLog.Printf(LOG_CRAWL, "CWhois: %s can have no public registration; not asked\n",
+                        domain.c_str());
     }
     m_cache.emplace(domain, reply);
     return reply;
 }
 
-std::string CWhois::Ask(const std::string& server, const std::string& request) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(m_config.port);
-    if (getaddrinfo(server.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        g_theLog.Printf(LOG_CRAWL, "CWhois: %s cannot be resolved\n", server.c_str());
+std::string CWhois::Ask(const std::string& server, const std::string& request,
+                        Deadline hostDeadline) {
+    addrinfo* const found = Resolve(server, std::to_string(m_config.port), hostDeadline);
+    if (!found) {
+        g_theLog.Printf(LOG_CRAWL, "CWhois: %s cannot be resolved in time\n", server.c_str());
         return {};
     }
     std::string reply;
@@ -138,7 +190,8 @@ std::string CWhois::Ask(const std::string& server, const std::string& request) {
         fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK);
         if (connect(fd.Get(), address->ai_addr, address->ai_addrlen) != 0) {
             if (errno != EINPROGRESS ||
-                !WaitFor(fd.Get(), POLLOUT, Clock::now() + m_config.connectTimeout))
+                !WaitFor(fd.Get(), POLLOUT,
+                         std::min(hostDeadline, Clock::now() + m_config.connectTimeout)))
                 continue;
             int error = 0;
             socklen_t length = sizeof error;
@@ -146,7 +199,7 @@ std::string CWhois::Ask(const std::string& server, const std::string& request) {
             if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
                 continue;
         }
-        const auto deadline = Clock::now() + m_config.totalTimeout;
+        const auto deadline = std::min(hostDeadline, Clock::now() + m_config.totalTimeout);
         std::size_t sent = 0;
         while (sent < request.size() && WaitFor(fd.Get(), POLLOUT, deadline)) {
             const ssize_t n =

@@ -21,8 +21,11 @@ public:
         std::vector<std::string> servers;
         uint16_t port = 43;
         std::chrono::milliseconds connectTimeout{2000};
-        std::chrono::milliseconds readTimeout{10000};
+        std::chrono::milliseconds readTimeout{2000};
         std::chrono::milliseconds totalTimeout{30000};
+        // The whole look-up of one host, every server's name, connection
+        // and reply included.
+        std::chrono::milliseconds hostTimeout{5000};
         std::size_t maxReply = 64 * 1024;
         // Seconds since 1970: the page properties' "now".
         std::function<int64_t()> clock;
@@ -32,8 +35,10 @@ public:
 
     explicit CWhois(Config config = DefaultConfig());
 
-    // The reply for the host without any "www.", from the run's cache or
-    // the servers; "" when no server answered or the host is no domain name.
+    // The reply for the host without a first label "www.", from the run's
+    // cache or the servers; "" when no server answered in time or the host
+    // can have no public registration (an address, a name of one label, a
+    // reserved or private suffix).
     std::string QueryWhois(std::string_view host);
     // Local midnight of the date the reply gives, as seconds since 1970;
     // 1 January 1995 and 1 January 2200 when it gives none.
@@ -44,7 +49,8 @@ public:
     int GetConnectionCount() const { return m_connections; }
 
 private:
-    std::string Ask(const std::string& server, const std::string& request);
+    using Deadline = std::chrono::steady_clock::time_point;
+    std::string Ask(const std::string& server, const std::string& request, Deadline deadline);
 
     Config m_config;
     std::map<std::string, std::string, std::less<>> m_cache;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,7 +20,7 @@ namespace {
 // A WHOIS server on a loopback port that answers every connection as told.
 class FakeWhoisServer {
 public:
-    enum class Mode { Reply, CloseAtOnce, Silent, Endless };
+    enum class Mode { Reply, CloseAtOnce, Silent, Endless, Slow };
 
     // On 127.0.0.1, or on another loopback address at a given port.
     explicit FakeWhoisServer(Mode mode, std::string reply = {}, const char* host = "127.0.0.1",
@@ -69,7 +70,10 @@ private:
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_requests.push_back(request);
             }
-            if (m_mode == Mode::Reply) {
+            if (m_mode == Mode::Slow)
+                for (int i = 0; i < 75 && !m_stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (m_mode == Mode::Reply || m_mode == Mode::Slow) {
                 send(client, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
             } else if (m_mode == Mode::Silent) {
                 while (!m_stop)
@@ -114,7 +118,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(WhoisTest, AsksOnceForEachDomainWithoutWww) {
+TEST(WhoisTest, AsksOnceForEachDomainWithoutAFirstLabelWww) {
     FakeWhoisServer server(FakeWhoisServer::Mode::Reply,
                            "Domain: example.com\r\nCreated On: 25-Jan-2001\r\n");
     CWhois whois(Loopback(server.Port()));
@@ -124,15 +128,46 @@ TEST(WhoisTest, AsksOnceForEachDomainWithoutWww) {
     EXPECT_EQ(whois.GetDomainExpiryDate("www.example.com"), LocalMidnight(2200, 1, 1));
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"example.com \r\n"});
     EXPECT_EQ(server.Connections(), 1);
+    // Inside a name "www." is part of it.
+    for (const char* host : {"newww.example.com", "a.www.example.com", "wwwx.example.com"})
+        whois.QueryWhois(host);
+    EXPECT_EQ(server.Requests(),
+              (std::vector<std::string>{"example.com \r\n", "newww.example.com \r\n",
+                                        "a.www.example.com \r\n", "wwwx.example.com \r\n"}));
 }
 
 TEST(WhoisTest, OnlyDomainNamesAreSent) {
     FakeWhoisServer server(FakeWhoisServer::Mode::Reply, "x");
     CWhois whois(Loopback(server.Port()));
-    for (const char* host : {"192.168.1.1", "a b.com", "evil.com\r\nother", "[::1]", "", "www."})
+    for (const char* host : {"192.168.1.1",
+                             "a b.com",
+                             "evil.com\r\nother",
+                             "[::1]",
+                             "",
+                             "www.",
+                             "::1",
+                             "10.0.0.1.",
+                             "localhost",
+                             "LocalHost",
+                             "intranet",
+                             "www.intranet",
+                             "x.localhost",
+                             "printer.local",
+                             "db.internal",
+                             "nas.lan",
+                             "router.home.arpa",
+                             "home.arpa",
+                             "t.test",
+                             "newww.x.example",
+                             "example",
+                             "y.invalid",
+                             "NAS.LAN."}) {
         EXPECT_EQ(whois.QueryWhois(host), "") << host;
+        EXPECT_EQ(whois.GetDomainCreationDate(host), LocalMidnight(1995, 1, 1)) << host;
+    }
     EXPECT_EQ(server.Connections(), 0);
-    EXPECT_EQ(whois.QueryWhois("xn--bcher-kva.example"), "x");
+    EXPECT_EQ(whois.QueryWhois("xn--bcher-kva.example.org"), "x");
+    EXPECT_EQ(whois.QueryWhois("local.example.net"), "x");
 }
 
 TEST(WhoisTest, ServersThatFailGiveWayToTheNext) {
@@ -176,11 +211,54 @@ TEST(WhoisTest, SilentAndEndlessServersAreCutOff) {
     }
 }
 
+// Six servers that accept and stay silent, or answer too late, or whose
+// names do not resolve: the look-up of a host ends within its bound with
+// the default dates, however long each server may take.
+TEST(WhoisTest, TheWholeLookUpOfAHostIsBounded) {
+    FakeWhoisServer first(FakeWhoisServer::Mode::Silent);
+    std::vector<std::unique_ptr<FakeWhoisServer>> silent;
+    for (const char* host : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"})
+        silent.push_back(std::make_unique<FakeWhoisServer>(FakeWhoisServer::Mode::Silent,
+                                                           std::string(), host, first.Port()));
+    CWhois::Config config = Loopback(first.Port());
+    config.servers = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"};
+    config.readTimeout = std::chrono::milliseconds(10000);
+    config.hostTimeout = std::chrono::milliseconds(1000);
+    {
+        CWhois whois(config);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(whois.GetDomainCreationDate("example.net"), LocalMidnight(1995, 1, 1));
+        EXPECT_LT(SecondsSince(start), 8.0);
+    }
+    {
+        FakeWhoisServer slow(FakeWhoisServer::Mode::Slow, "Created On: 25-Jan-2001\n");
+        CWhois::Config slowConfig = Loopback(slow.Port());
+        slowConfig.hostTimeout = std::chrono::milliseconds(500);
+        CWhois whois(slowConfig);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(whois.GetDomainCreationDate("example.net"), LocalMidnight(1995, 1, 1));
+        EXPECT_LT(SecondsSince(start), 8.0);
+        // Given the time, the same server's answer is read.
+        slowConfig.hostTimeout = std::chrono::milliseconds(20000);
+        slowConfig.readTimeout = std::chrono::milliseconds(20000);
+        EXPECT_EQ(CWhois(slowConfig).GetDomainCreationDate("example.net"),
+                  LocalMidnight(2001, 1, 25));
+    }
+    {
+        config.servers = {"whois.nowhere.invalid", "whois.nowhere.invalid"};
+        CWhois whois(config);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(whois.QueryWhois("example.net"), "");
+        EXPECT_LT(SecondsSince(start), 8.0);
+    }
+}
+
 TEST(WhoisTest, AStoppingCrawlEndsTheWait) {
     FakeWhoisServer silent(FakeWhoisServer::Mode::Silent);
     CWhois::Config config = Loopback(silent.Port());
     config.readTimeout = std::chrono::milliseconds(30000);
     config.totalTimeout = std::chrono::milliseconds(30000);
+    config.hostTimeout = std::chrono::milliseconds(30000);
     CWhois whois(config);
     const int previous = g_appState.exchange(kAppCrawling);
     std::thread stopper([] {

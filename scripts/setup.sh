@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libxml2-dev libxslt1-dev libosp-dev w3c-sgml-lib zlib1g-dev libpng-dev
   flex bison libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-dejavu-core clang-format
+  fonts-dejavu-core clang-format poppler-utils
   openssh-server vsftpd nginx-light
 )
 

@@ -24,6 +24,13 @@ constexpr StringEntry kStrings[] = {
     {40030, "Checking page..."},
     {40032, "Opening..."},
     {40033, "Saving..."},
+    {40034, "Printing...."},
+    {40160, "(None)"},
+    {40161, "Title"},
+    {40162, "File name"},
+    {40163, "Date"},
+    {40164, "Date and Time"},
+    {40165, "Page X of N"},
     {40218, "Stopping...."},
     {40219, "Please wait..."},
     {40226, "1) Navigate To Your Site"},
@@ -71,6 +78,7 @@ constexpr StringEntry kStrings[] = {
     {57344, "Zelvaro"},
     {61443, "Untitled"},
     {61699, "Do you want to save changes to the site map %1?"},
+    {61705, "Command failed."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -9,6 +9,8 @@
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 bool IsValidUtf8(std::string_view text);
+// The characters of a UTF-8 text (its bytes other than continuation bytes).
+std::size_t CountUtf8Characters(std::string_view text);
 
 // Appends the UTF-8 form of a Unicode scalar value (not a surrogate, at most
 // U+10FFFF).

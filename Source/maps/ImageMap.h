@@ -50,6 +50,7 @@ public:
     // The map as drawn so far (32 bits a pixel); null before CreateBitmap.
     const QImage& GetBitmap() const { return m_bitmap; }
     const gfx::Rect& GetImageRect() const { return m_imageRect; }
+    QSize GetImageSize() const override { return {m_imageRect.Width(), m_imageRect.Height()}; }
 
     // Adds r to the bounds under the size limits; false, and the
     // pages-dropped flag set, when something had to be left out. A print

@@ -10,6 +10,9 @@ struct CPrintInfo {
     int minPage = 1;
     int maxPage = 1;
     int curPage = 1;
+    // The range the user chose; 0 for either end: from the first or to the last page.
+    int fromPage = 0;
+    int toPage = 0;
     bool preview = false;
     // The part of the sheet the map is printed into, in printer dots.
     gfx::Rect drawRect;

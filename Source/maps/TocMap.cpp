@@ -1,6 +1,8 @@
 #include "maps/TocMap.h"
 
 #include "foundation/Log.h"
+#include "foundation/Prefs.h"
+#include "foundation/Utf8.h"
 #include "maps/MapPageStream.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateFile.h"
@@ -15,6 +17,19 @@ constexpr int kSmallestPointSize = 8;
 constexpr int kPreviewLines = 100;
 constexpr int kPreviewInset = 10;
 constexpr gfx::Rgb kBlue{0, 0, 255};
+
+// What the browser's default font size (0 smallest to 4 largest) makes of
+// the list's lines.
+struct BrowserLineMetrics {
+    int lineHeight;
+    int newLineHeight; // a line with the what's-new icon
+    int charWidth;
+    int indent;
+};
+constexpr BrowserLineMetrics kBrowserLines[] = {
+    {16, 20, 6, 8}, {16, 20, 6, 10}, {20, 21, 8, 12}, {21, 21, 9, 14}, {24, 24, 10, 16},
+};
+constexpr int kNewIconWidth = 25;
 
 } // namespace
 
@@ -97,4 +112,22 @@ void CTocMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
     m_linesPerPage = kPreviewLines;
     PrintPage(1, dc,
               {rect.left + kPreviewInset, rect.top + kPreviewInset, rect.right, rect.bottom});
+}
+
+gfx::Rect CTocMap::GetPageRect(const CPage& page) const {
+    const int size = g_thePrefs ? g_thePrefs->GetBrowserFontSize() : 0;
+    const BrowserLineMetrics& metrics = kBrowserLines[size >= 0 && size <= 4 ? size : 0];
+    int y = 0;
+    for (const TocMapEntry& entry : m_entries) {
+        const bool isNew = ShowsAsNew(*entry.page);
+        if (entry.page == &page) {
+            const int left = entry.level * metrics.indent - 4;
+            const int length = static_cast<int>(
+                CountUtf8Characters(GetPageLabel(entry.page, GetStyle()->titleStyle)));
+            return {left, y, left + length * metrics.charWidth + (isNew ? kNewIconWidth : 0),
+                    y + metrics.lineHeight};
+        }
+        y += isNew ? metrics.newLineHeight : metrics.lineHeight;
+    }
+    return {};
 }

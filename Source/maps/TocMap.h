@@ -21,6 +21,8 @@ public:
     void PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) override;
     void DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) override;
     int GetLinesPerPage() const { return m_linesPerPage; }
+    // The page's line as the browser shows the list at its default font size.
+    gfx::Rect GetPageRect(const CPage& page) const override;
 
 private:
     const char* TraceName() const override { return "CTocMap"; }

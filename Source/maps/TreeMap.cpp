@@ -6,6 +6,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
+#include "foundation/Utf8.h"
 #include "foundation/XmlEscape.h"
 #include "maps/MapFiles.h"
 #include "maps/MapHref.h"
@@ -34,6 +35,13 @@ constexpr int kRow = 10;
 constexpr int kPreviewInset = 10;
 constexpr gfx::Rgb kBlue{0, 0, 255};
 constexpr gfx::Rgb kIconMask{0xFF, 0x00, 0xFF};
+// Rows in the browser: 20 pixels, 21 with the what's-new icon, which is 25
+// wide; 20 pixels a level, 8 a character.
+constexpr int kBrowserRow = 20;
+constexpr int kBrowserNewRow = 21;
+constexpr int kBrowserIndent = 20;
+constexpr int kBrowserCharWidth = 8;
+constexpr int kNewIconWidth = 25;
 
 } // namespace
 
@@ -226,4 +234,20 @@ void CTreeMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
         g_theLog.Printf(LOG_ERROR, "CTreeMap:DrawPreview failed\n");
         throw;
     }
+}
+
+gfx::Rect CTreeMap::GetPageRect(const CPage& page) const {
+    int y = 0;
+    for (const TocMapEntry& entry : m_entries) {
+        const bool isNew = ShowsAsNew(*entry.page);
+        if (entry.page == &page) {
+            const int left = entry.level * kBrowserIndent + kBrowserIndent;
+            const int length = static_cast<int>(
+                CountUtf8Characters(GetPageLabel(entry.page, GetStyle()->titleStyle)));
+            return {left, y, left + length * kBrowserCharWidth + (isNew ? kNewIconWidth : 0),
+                    y + kBrowserRow};
+        }
+        y += isNew ? kBrowserNewRow : kBrowserRow;
+    }
+    return {};
 }

@@ -36,6 +36,8 @@ public:
     void PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) override;
     // The rows down to the expansion depth, 10 pixels each.
     void DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) override;
+    // The page's row as the browser shows the tree opened.
+    gfx::Rect GetPageRect(const CPage& page) const override;
     int GetLinesPerPage() const { return m_linesPerPage; }
 
 private:

@@ -5,12 +5,15 @@
 #include "foundation/Log.h"
 #include "foundation/PathUtil.h"
 #include "foundation/PictureUtil.h"
+#include "foundation/Prefs.h"
 #include "foundation/Progress.h"
 #include "foundation/StringTable.h"
 #include "foundation/XmlDoc.h"
 #include "maps/MapFiles.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/Thumbnail.h"
+#include "maps/XslMapTemplate.h"
+#include "platform/SystemError.h"
 #include "platform/Url.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Text.h"
@@ -19,7 +22,9 @@
 #include "site/ObjOStream.h"
 #include "site/Page.h"
 
+#include <QDir>
 #include <QFont>
+#include <QTemporaryFile>
 
 #include <filesystem>
 
@@ -131,6 +136,27 @@ void CXmlMap::Save(const std::string& path, int flags, int depth) {
         g_theLog.Printf(LOG_ERROR, "CXmlMap::Save failed\n");
         throw;
     }
+}
+
+bool CXmlMap::GetHtml(std::string& html) {
+    const std::string xslPath = Style().GetXslPath();
+    CXmlDoc stylesheet;
+    stylesheet.Load(xslPath);
+    // The XML site map is written by one writer, to files only; the run's
+    // folder holds it while it is read back.
+    const std::string folder = g_thePrefs ? g_thePrefs->GetTempFolder() : std::string();
+    QTemporaryFile file((folder.empty() ? QDir::tempPath() : QString::fromStdString(folder)) +
+                        "/htmlXXXXXX.xml");
+    if (!file.open())
+        throw CWriteError(sys::kAccessDenied, file.fileName().toStdString(), ERR_HERE);
+    const std::string xmlPath = file.fileName().toStdString();
+    WriteXml(xmlPath, kSaveTemporary | GetXslExportFlags(stylesheet));
+    CXmlDoc xml;
+    xml.Load(xmlPath);
+    const std::string pagePath = GetMapPagePath().empty() ? xmlPath : GetMapPagePath();
+    html = TransformXslMapToString(stylesheet, xslPath, xml, pagePath, Style().Params(),
+                                   GetFileNameOfPath(ReplaceExtension(pagePath, "")) + ".gif");
+    return true;
 }
 
 std::unique_ptr<IPageRenderer> CXmlMap::MakePreviewRenderer(QSize pictureSize) {

@@ -37,6 +37,10 @@ public:
     // rectangle's height, centred; "Cannot preview this style" when the
     // stylesheet fails.
     void DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) override;
+    // The map page's HTML as the stylesheet makes it from the XML site map,
+    // with pictures referenced where they lie. Failures: the XML service's
+    // errors, CXslTransformError, CWriteError for the XML's temporary file.
+    bool GetHtml(std::string& html) override;
     // Printing: the map page as the browser engine lays it out, cut into
     // sheets across and down, each drawn into the printable rectangle.
     // Without a browser engine the job has one sheet with the base's

@@ -101,9 +101,10 @@ void LoadXslParams(const CXmlDoc& stylesheet, XmlMapParams& params) {
     }
 }
 
-void TransformXslMap(CXmlDoc& stylesheet, const std::string& stylesheetPath, const CXmlDoc& xml,
-                     const std::string& pagePath, const XmlMapParams& params,
-                     const std::string& mapMark) {
+namespace {
+
+XslTransformOptions XslMapOptions(const std::string& stylesheetPath, const std::string& pagePath,
+                                  const XmlMapParams& params, const std::string& mapMark) {
     XslTransformOptions options;
     options.strings.emplace_back("mapMark", mapMark);
     for (const CXmlMapParam& param : params)
@@ -113,5 +114,21 @@ void TransformXslMap(CXmlDoc& stylesheet, const std::string& stylesheetPath, con
         return std::filesystem::absolute(path).parent_path().string();
     };
     options.readableFolders = {folderOf(stylesheetPath), folderOf(pagePath)};
-    CXmlDoc::TransformToFile(pagePath, stylesheet, xml, options);
+    return options;
+}
+
+} // namespace
+
+void TransformXslMap(CXmlDoc& stylesheet, const std::string& stylesheetPath, const CXmlDoc& xml,
+                     const std::string& pagePath, const XmlMapParams& params,
+                     const std::string& mapMark) {
+    CXmlDoc::TransformToFile(pagePath, stylesheet, xml,
+                             XslMapOptions(stylesheetPath, pagePath, params, mapMark));
+}
+
+std::string TransformXslMapToString(CXmlDoc& stylesheet, const std::string& stylesheetPath,
+                                    const CXmlDoc& xml, const std::string& pagePath,
+                                    const XmlMapParams& params, const std::string& mapMark) {
+    return CXmlDoc::TransformToString(stylesheet, xml,
+                                      XslMapOptions(stylesheetPath, pagePath, params, mapMark));
 }

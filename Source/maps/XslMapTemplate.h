@@ -31,3 +31,8 @@ void LoadXslParams(const CXmlDoc& stylesheet, XmlMapParams& params);
 void TransformXslMap(CXmlDoc& stylesheet, const std::string& stylesheetPath, const CXmlDoc& xml,
                      const std::string& pagePath, const XmlMapParams& params,
                      const std::string& mapMark);
+// The same transformation into a string, for the map page at pagePath
+// (whose folder document() may read). Failure: CXslTransformError.
+std::string TransformXslMapToString(CXmlDoc& stylesheet, const std::string& stylesheetPath,
+                                    const CXmlDoc& xml, const std::string& pagePath,
+                                    const XmlMapParams& params, const std::string& mapMark);

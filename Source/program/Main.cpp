@@ -3,6 +3,7 @@
 // objects in their order, start-up, the event loop, and everything torn
 // down in reverse. Exit status: 0 done, 1 a step failed (one line on
 // stderr says which), 2 a bad command line for an unattended run.
+#include "dialogs/MapPrintView.h"
 #include "dialogs/Scheduler.h"
 #include "foundation/Error.h"
 #include "shell/Globals.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
         });
         try {
             CGlobals globals(args);
+            CMapPrintView printView;
+            CGlobalInstall<IPrintCommands> installPrinting{g_printCommands, printView};
             CStopSignals stopSignals([&theApp](int signal) { theApp.OnStopSignal(signal); });
             if (theApp.InitInstance())
                 CQtApplication::exec();

@@ -18,6 +18,7 @@
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
 #include "shell/MapWebView.h"
+#include "shell/PrintCommands.h"
 #include "shell/ProfileKey.h"
 #include "site/Web.h"
 
@@ -336,6 +337,7 @@ void CMainFrame::BindCommands() {
     Bind(
         ID_MAP_UPDATE, [this] { ClosePendingAfter([this] { m_doc.Update(kCrawlUpdate); }); },
         docRule(ID_MAP_UPDATE));
+    BindPrintCommands();
     Bind(
         ID_FILE_EXPORT, [this] { RunExportCommand(this); }, docRule(ID_FILE_EXPORT));
     Bind(
@@ -551,6 +553,20 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::FillTree(bool fill) { m_tree->FillTree(fill); }
+
+void CMainFrame::BindPrintCommands() {
+    // Only the map the pane shows is printed, never a page it went on to.
+    const auto printable = [this] {
+        return g_printCommands && g_appState == kAppIdle && m_doc.GetCommandContext().map &&
+               m_doc.IsMapShownInBrowser();
+    };
+    Bind(
+        ID_FILE_PRINT, [this] { g_printCommands->Print(m_doc, this); }, printable);
+    Bind(
+        ID_FILE_PRINT_PREVIEW, [this] { g_printCommands->Preview(m_doc, this); }, printable);
+    Bind(
+        ID_FILE_PAGE_SETUP, [this] { g_printCommands->PageSetup(m_doc, this); }, printable);
+}
 
 void CMainFrame::RunCommand(unsigned id) {
     const auto found = m_commands.find(id);

@@ -31,6 +31,9 @@ enum : unsigned {
     ID_FILE_OPEN = 57601,
     ID_APP_EXIT = 57665,
     ID_FILE_MRU_FIRST = 57616,
+    ID_FILE_PAGE_SETUP = 57605,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
     ID_VIEW_STOP = 32773,
     ID_DEBUG_DUMP = 32825,
     ID_DEBUG_LOGGING = 32826,
@@ -115,6 +118,7 @@ private:
     void BuildMenus();
     void BuildStatusBar();
     void BindCommands();
+    void BindPrintCommands();
     void Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled);
     void BindTreeCommands();
     void BindFrameCommands();

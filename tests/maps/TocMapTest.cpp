@@ -199,3 +199,14 @@ TEST_F(TocMapTest, PrintedPagesHoldAsManyLinesAsTheMapFontFits) {
 }
 
 } // namespace
+
+TEST_F(TocMapTest, APagesRectangleIsItsLineAsTheBrowserShowsTheList) {
+    std::unique_ptr<CSiteMap> map = world.NewTextMap(kStyleTocMap);
+    // The browser's default font size 3: lines 21 high, characters 9 wide,
+    // 14 a level; labels are the pages' addresses.
+    EXPECT_EQ(map->GetPageRect(*world.home), (gfx::Rect{-4, 0, -4 + 14 * 9, 21}));
+    const CPage& a = *world.model.Find("http://x.test/a.htm");
+    EXPECT_EQ(map->GetPageRect(a), (gfx::Rect{10, 21, 10 + 19 * 9, 42}));
+    world.model.Link(world.home, "http://x.test/unlisted.htm");
+    EXPECT_EQ(map->GetPageRect(*world.model.Find("http://x.test/unlisted.htm")), gfx::Rect{});
+}

@@ -287,3 +287,13 @@ TEST_F(TreeMapTest, PrintingDrawsThePageRowsInBlueAndThePreviewOnlyTheOpenLevels
 }
 
 } // namespace
+
+TEST_F(TreeMapTest, APagesRectangleIsItsRowAsTheBrowserShowsTheTree) {
+    std::unique_ptr<CSiteMap> map = NewTree(1);
+    // Rows 20 high, 20 a level after the first 20, characters 8 wide.
+    EXPECT_EQ(map->GetPageRect(*world.home), (gfx::Rect{20, 0, 20 + 14 * 8, 20}));
+    const CPage& a = *world.model.Find("http://x.test/a.htm");
+    EXPECT_EQ(map->GetPageRect(a), (gfx::Rect{40, 20, 40 + 19 * 8, 40}));
+    world.model.Link(world.home, "http://x.test/unlisted.htm");
+    EXPECT_EQ(map->GetPageRect(*world.model.Find("http://x.test/unlisted.htm")), gfx::Rect{});
+}

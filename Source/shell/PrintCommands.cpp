@@ -1,0 +1,3 @@
+#include "shell/PrintCommands.h"
+
+CGlobal<IPrintCommands> g_printCommands;

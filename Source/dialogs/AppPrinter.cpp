@@ -36,6 +36,8 @@ void ApplyPrinterSettings(const PrinterSettings& settings, QPrinter& printer) {
     const bool system = settings.driver != kPdfPrinterDriver && HasSystemPrinters() &&
                         (name.isEmpty() || QPrinterInfo::availablePrinterNames().contains(name));
     if (system) {
+        // A file name would print to a file.
+        printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name);
     } else {

@@ -14,6 +14,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -85,6 +86,13 @@ void CMapPrintView::Print(CMapDoc& doc, QWidget* owner) {
         return;
     CPrintInfo info = PrepareJob(*root, false, doc.GetTitle(), doc.GetPathName());
     SelectPrinter(root->GetPageSetup(), Printer());
+    const QString title = QString::fromStdString(doc.GetTitle());
+    Printer().setDocName(title);
+    // The PDF printer proposes a file named after the map in the documents folder.
+    if (Printer().outputFormat() == QPrinter::PdfFormat && Printer().outputFileName().isEmpty())
+        Printer().setOutputFileName(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+            (title.isEmpty() ? QString("Site Map") : title) + ".pdf");
     QPrintDialog dialog(&Printer(), owner);
     dialog.setMinMax(1, info.maxPage > 0 ? info.maxPage : kUnknownLastPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);

@@ -17,6 +17,8 @@
 #include <QWebEngineScript>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 CGlobal<IOffscreenViewMaker> g_offscreenViewMaker;
 
@@ -43,17 +45,12 @@ bool IsBlank(const QImage& shot) {
     return shot == white;
 }
 
-void RunEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 CHtmlImage::CHtmlImage() = default;
 
-CHtmlImage::~CHtmlImage() = default;
+// A wait under way ends without calling back: whoever waited is gone too.
+CHtmlImage::~CHtmlImage() { EndWait(); }
 
 bool CHtmlImage::Create() {
     if (m_view)
@@ -94,55 +91,132 @@ void CHtmlImage::StopPendingLoad() {
     m_pending = false;
 }
 
+void CHtmlImage::EndWait() {
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_timeout.stop();
+    m_poll.stop();
+}
+
 bool CHtmlImage::Load(const std::string& url, int width, int height) {
+    QEventLoop loop;
+    std::optional<bool> loaded;
+    StartLoad(url, width, height, [&](bool finished) {
+        loaded = finished;
+        loop.quit();
+    });
+    if (!loaded)
+        loop.exec();
+    return *loaded;
+}
+
+QImage CHtmlImage::Render(int width, int height) {
+    QEventLoop loop;
+    std::optional<QImage> picture;
+    StartRender(width, height, [&](QImage shot) {
+        picture = std::move(shot);
+        loop.quit();
+    });
+    if (!picture)
+        loop.exec();
+    return *picture;
+}
+
+void CHtmlImage::StartLoad(const std::string& url, int width, int height,
+                           std::function<void(bool)> done) {
+    EndWait();
     m_loaded = false;
-    if (!m_view || width <= 0 || height <= 0)
-        return false;
+    if (!m_view || width <= 0 || height <= 0) {
+        done(false);
+        return;
+    }
     StopPendingLoad();
     m_renderSize = QSize(RoundUpPast8(width), RoundUpPast8(height));
     m_view->Resize(width, height);
     m_before = m_view->Grab();
+    m_url = url;
+    m_ours = false;
+    m_progress = 0;
+    m_loadDone = std::move(done);
 
-    QEventLoop loop;
-    QElapsedTimer started;
-    bool ours = false; // a late end of the previous load must not end this one
-    bool finished = false;
-    int progress = 0;
-    const auto onStart =
-        QObject::connect(m_page.get(), &QWebEnginePage::loadStarted, &loop, [&] { ours = true; });
-    const auto onProgress = QObject::connect(m_page.get(), &QWebEnginePage::loadProgress, &loop,
-                                             [&](int percent) { progress = ours ? percent : 0; });
-    const auto onFinish =
-        QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool) {
-            if (ours) {
-                finished = true;
-                loop.quit();
-            }
-        });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (IsAppStopping() || (progress == 100 && started.elapsed() > kCompleteGraceMs))
-            loop.quit();
-    });
+    QWebEnginePage* const page = m_page.get();
+    m_connections.push_back(
+        QObject::connect(page, &QWebEnginePage::loadStarted, [this] { m_ours = true; }));
+    m_connections.push_back(
+        QObject::connect(page, &QWebEnginePage::loadProgress,
+                         [this](int percent) { m_progress = m_ours ? percent : 0; }));
+    m_connections.push_back(QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool) {
+        if (m_ours)
+            EndLoad(true);
+    }));
+    m_timeout.setSingleShot(true);
+    m_connections.push_back(
+        QObject::connect(&m_timeout, &QTimer::timeout, [this] { EndLoad(false); }));
+    m_poll.setSingleShot(false);
+    m_connections.push_back(QObject::connect(&m_poll, &QTimer::timeout, [this] {
+        if (IsAppStopping() || (m_progress == 100 && m_started.elapsed() > kCompleteGraceMs))
+            EndLoad(false);
+    }));
 
-    started.start();
-    m_page->load(QUrl(QString::fromStdString(url)));
-    if (!IsAppStopping()) {
-        timeout.start(std::max<int>(1, g_thePrefs ? g_thePrefs->PageTimeout.Get() : 60000));
-        poll.start(kPollMs);
-        loop.exec();
+    m_started.start();
+    page->load(QUrl(QString::fromStdString(url)));
+    if (IsAppStopping()) {
+        EndLoad(false);
+        return;
     }
-    QObject::disconnect(onStart);
-    QObject::disconnect(onProgress);
-    QObject::disconnect(onFinish);
-    g_theLog.Printf(LOG_CRAWL, "CHtmlImage::Load %s %s after %lld ms\n", url.c_str(),
-                    finished ? "loaded" : "ended", static_cast<long long>(started.elapsed()));
+    m_timeout.start(std::max<int>(1, g_thePrefs ? g_thePrefs->PageTimeout.Get() : 60000));
+    m_poll.start(kPollMs);
+}
+
+void CHtmlImage::EndLoad(bool finished) {
+    EndWait();
+    g_theLog.Printf(LOG_CRAWL, "CHtmlImage::Load %s %s after %lld ms\n", m_url.c_str(),
+                    finished ? "loaded" : "ended", static_cast<long long>(m_started.elapsed()));
     m_loaded = true;
     m_pending = !finished;
-    return finished;
+    // Last: done may start the next wait.
+    std::exchange(m_loadDone, nullptr)(finished);
+}
+
+void CHtmlImage::StartRender(int width, int height, std::function<void(QImage)> done) {
+    EndWait();
+    if (!m_view || !m_loaded || width <= 0 || height <= 0) {
+        done({});
+        return;
+    }
+    m_shotSize = QSize(width, height);
+    m_renderDone = std::move(done);
+    m_poll.setSingleShot(true);
+    m_connections.push_back(QObject::connect(&m_poll, &QTimer::timeout, [this] { TakeShot(); }));
+    m_started.start();
+    TakeShot();
+}
+
+void CHtmlImage::TakeShot() {
+    const QImage shot = m_view->Grab();
+    if (!shot.isNull() && (shot == m_before || IsBlank(shot)) && !IsAppStopping() &&
+        m_started.elapsed() < kSettleMs) {
+        m_poll.start(kFrameMs);
+        return;
+    }
+    EndWait();
+    QImage picture;
+    QImage canvas(shot.isNull() ? QSize() : m_renderSize, QImage::Format_RGB32);
+    if (!canvas.isNull()) {
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            painter.drawImage(0, 0, shot);
+        }
+        const int width = m_shotSize.width();
+        const int height = m_shotSize.height();
+        picture =
+            width < canvas.width() && height < canvas.height()
+                ? gfx::ShrinkImage(canvas, width, height, 255, {0xFF, 0xFF, 0xFF})
+                : canvas.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    std::exchange(m_renderDone, nullptr)(std::move(picture));
 }
 
 QVariant CHtmlImage::RunScript(const std::string& script) {
@@ -173,30 +247,4 @@ void CHtmlImage::ScrollTo(int x, int y) {
     // Render waits until the view shows something other than this.
     m_before = m_view->Grab();
     RunScript("window.scrollTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
-}
-
-QImage CHtmlImage::Render(int width, int height) {
-    if (!m_view || !m_loaded || width <= 0 || height <= 0)
-        return {};
-    QImage shot = m_view->Grab();
-    QElapsedTimer waited;
-    waited.start();
-    while (!shot.isNull() && (shot == m_before || IsBlank(shot)) && !IsAppStopping() &&
-           waited.elapsed() < kSettleMs) {
-        RunEventsFor(kFrameMs);
-        shot = m_view->Grab();
-    }
-    if (shot.isNull())
-        return {};
-    QImage canvas(m_renderSize, QImage::Format_RGB32);
-    if (canvas.isNull())
-        return {};
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(0, 0, shot);
-    }
-    if (width < canvas.width() && height < canvas.height())
-        return gfx::ShrinkImage(canvas, width, height, 255, {0xFF, 0xFF, 0xFF});
-    return canvas.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -1,15 +1,20 @@
 #pragma once
 // A page laid out off screen by the browser engine and drawn into a picture:
 // one hidden view, one page and one off-the-record profile, reused for every
-// load. Loads wait in a local event loop on the GUI thread, so the program
-// stays responsive, and end when the page has loaded, at the PageTimeout
-// setting, or when the program stops.
+// load. A load ends when the page has loaded, at the PageTimeout setting, or
+// when the program stops; its waits run on the GUI thread's event loop, so
+// the program stays responsive and several images can load at once.
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMetaObject>
 #include <QSize>
+#include <QTimer>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IOffscreenView;
 class QWebEngineProfile;
@@ -38,6 +43,12 @@ public:
     // load or when the view cannot be captured.
     QImage Render(int width, int height);
 
+    // Load and Render without waiting: each returns at once and calls done
+    // (once, from the event loop or before returning) with what the waiting
+    // call would return. One of them at a time per image.
+    void StartLoad(const std::string& url, int width, int height, std::function<void(bool)> done);
+    void StartRender(int width, int height, std::function<void(QImage)> done);
+
     // Runs script in a world of its own beside the page's (which runs even
     // though page scripts are off) and gives its result; an invalid value
     // when there is none within a few seconds or the program stops.
@@ -52,6 +63,9 @@ public:
 
 private:
     void StopPendingLoad();
+    void EndLoad(bool finished);
+    void TakeShot();
+    void EndWait();
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<CSilentWebPage> m_page;
@@ -60,4 +74,16 @@ private:
     QImage m_before; // the view before the last load: a capture must differ
     bool m_loaded = false;
     bool m_pending = false; // the last load has not ended
+
+    // The wait under way: its connections, timers and what it ends with.
+    std::vector<QMetaObject::Connection> m_connections;
+    QTimer m_timeout;
+    QTimer m_poll;
+    QElapsedTimer m_started;
+    std::string m_url;
+    bool m_ours = false; // a late end of the previous load must not end this one
+    int m_progress = 0;
+    std::function<void(bool)> m_loadDone;
+    QSize m_shotSize;
+    std::function<void(QImage)> m_renderDone;
 };

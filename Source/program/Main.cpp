@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// The browser engine frees some of its objects with a sized delete of
+// another size, which AddressSanitizer would report in sanitized builds.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 int main(int argc, char** argv) {
     // Before anything that takes time: a stop signal must never find the
     // default action, which would end the run without a word.

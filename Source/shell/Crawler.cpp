@@ -1,5 +1,6 @@
 #include "shell/Crawler.h"
 
+#include "checking/RuleSet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
@@ -210,7 +211,13 @@ void CCrawler::LogTimings(int64_t crawlMs) const {
     auto* control = dynamic_cast<CBrowserControl*>(g_theBrowserControl.Get());
     g_theLog.Printf(LOG_PERF, "Download:\t%d\tmillisecs\n",
                     control ? Milliseconds(control->GetDownloadTimer()) : 0);
-    // The rule set keeps no timings of its own yet: its table is empty.
     g_theLog.Printf(LOG_PERF, "RuleId\tMillisecs\n");
-    g_theLog.Printf(LOG_PERF, "Rules: %d millisecs\n", 0);
+    long rulesMs = 0;
+    if (g_theRuleSet)
+        for (const auto& [id, rule] : g_theRuleSet->GetRules()) {
+            const long ms = static_cast<long>(rule->GetTicks() / 1000000);
+            rulesMs += ms;
+            g_theLog.Printf(LOG_PERF, "%s\t%ld\n", id.c_str(), ms);
+        }
+    g_theLog.Printf(LOG_PERF, "Rules: %d millisecs\n", static_cast<int>(rulesMs));
 }

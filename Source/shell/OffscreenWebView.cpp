@@ -11,6 +11,9 @@ COffscreenWebView::COffscreenWebView() : m_view(std::make_unique<QWebEngineView>
     // Shown for the widget system, so that it lays out and paints, yet
     // never mapped to the screen.
     m_view->setAttribute(Qt::WA_DontShowOnScreen);
+    // A window nobody sees must not keep the program from ending when the
+    // last real one closes.
+    m_view->setAttribute(Qt::WA_QuitOnClose, false);
     m_view->show();
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "maps/MapSaveTransaction.h"
+#include "maps/Thumbnail.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/Automap.h"
 #include "shell/CurrentDocumentMaps.h"
@@ -198,6 +199,11 @@ void CQuorbApp::Start() {
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): GetBrowser()->Init()\n");
     if (!m_browserControl.Init())
         throw CMsgError(ERR_INTERNAL, "The network library cannot be started.\r\n", ERR_HERE);
+    // Its views are made as pictures are taken, so a run that takes none
+    // never starts the browser engine for it.
+    auto thumbnail = std::make_unique<CThumbnail>();
+    thumbnail->SetViewCount(CThumbnail::DefaultViewCount());
+    m_browserControl.SetPageRenderer(std::move(thumbnail));
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): ShowHomePage()\n");
     if (CMapWebView* pane = m_frame->GetWebView())
         pane->ShowHomePage();

@@ -4,6 +4,7 @@
 // exit status, and the host the lower layers reach the window through.
 #include "shell/BrowserOCXControl.h"
 #include "shell/MapCmdLine.h"
+#include "shell/OffscreenWebView.h"
 #include "shell/QtAppHost.h"
 #include "shell/RecentFileList.h"
 #include "shell/SiteFileLock.h"
@@ -82,6 +83,8 @@ private:
     bool m_headless;
     CMapCmdLine m_cmdLine;
     CBrowserOCXControl m_browserControl;
+    COffscreenViewMaker m_viewMaker;
+    CGlobalInstall<IOffscreenViewMaker> m_installViewMaker{g_offscreenViewMaker, m_viewMaker};
     CRecentFileList m_recentFiles;
     CSiteFileLock m_lock;
     std::unique_ptr<IDocumentMaps> m_maps;

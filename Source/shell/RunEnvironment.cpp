@@ -2,6 +2,8 @@
 
 #include "shell/MapCmdLine.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,9 @@ void EnsureRuntimeFolder() {
 } // namespace
 
 bool PrepareRunEnvironment(const std::vector<std::string>& args) {
+    // The browser engine shares its drawing contexts with the application's,
+    // which must know before it is made.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const bool unattended = CMapCmdLine::AsksForUnattendedRun(args);
     if (::geteuid() == 0 && !IsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         // The browser engine's sandbox cannot run as root (containers, CI).

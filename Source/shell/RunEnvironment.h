@@ -1,7 +1,8 @@
 #pragma once
 // The environment an unattended run needs before the Qt application
 // exists: with no display it runs on Qt's offscreen platform, and a runtime
-// folder of this user's stands in for a missing one (cron gives none).
+// folder of this user's stands in for a missing one (cron gives none). The
+// browser engine's needs of the application object are set for every run.
 #include <string>
 #include <vector>
 

@@ -194,17 +194,50 @@ CPageHeaders CBrowserControl::ReadLocalFile(const CPage& page) const {
 
 QImage CBrowserControl::SnapPage(CPage&, const CPageHeaders&, int) { return {}; }
 
-QImage CBrowserControl::RenderOffscreen(const CPage& page, std::string_view mimeType) {
-    if (!m_renderer || !g_thePrefs->OffscreenThumbs.Get() ||
-        (mimeType.find("text/") == std::string_view::npos &&
-         mimeType.find("image/") == std::string_view::npos))
-        return {};
-    QImage picture = m_renderer->RenderPage(std::string(page.GetUrl().View()));
+bool CBrowserControl::RendersOffscreen(std::string_view mimeType) const {
+    return m_renderer && g_thePrefs->OffscreenThumbs.Get() &&
+           (mimeType.find("text/") != std::string_view::npos ||
+            mimeType.find("image/") != std::string_view::npos);
+}
+
+void CBrowserControl::NoteSnapped(const CPage& page, std::string_view mimeType,
+                                  const QImage& picture) {
     MarkEndOfDownload();
     if (!picture.isNull())
         g_theLog.Printf(LOG_CRAWL, "CBrowserControl::SnapPage snapped %s mime=%.*s\n",
                         page.GetUrl().c_str(), static_cast<int>(mimeType.size()), mimeType.data());
+}
+
+QImage CBrowserControl::RenderOffscreen(const CPage& page, std::string_view mimeType) {
+    if (!RendersOffscreen(mimeType))
+        return {};
+    QImage picture = m_renderer->RenderPage(std::string(page.GetUrl().View()));
+    NoteSnapped(page, mimeType, picture);
     return picture;
+}
+
+uint64_t CBrowserControl::StartSnap(CPage& page, const CPageHeaders& headers, int) {
+    // The engine fetches the page itself, beside the crawl's own requests.
+    if (g_thePrefs->PageDelay > 0 || !RendersOffscreen(headers.mimeType.View()))
+        return 0;
+    return m_renderer->StartPage(std::string(page.GetUrl().View()));
+}
+
+bool CBrowserControl::IsSnapDone(uint64_t number) const {
+    return !m_renderer || m_renderer->IsPageDone(number);
+}
+
+QImage CBrowserControl::TakeSnap(uint64_t number, const CPage& page) {
+    if (!m_renderer)
+        return {};
+    QImage picture = m_renderer->TakePage(number);
+    NoteSnapped(page, page.GetHeaders().mimeType.View(), picture);
+    return picture;
+}
+
+void CBrowserControl::DropSnaps() {
+    if (m_renderer)
+        m_renderer->DropPages();
 }
 
 void CBrowserControl::AddRenderedLinks(CPage&) {}

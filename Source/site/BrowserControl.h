@@ -68,6 +68,12 @@ public:
     bool ReleasePageBody(const CPage& page) override;
     // The base has no window to capture: no picture.
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
+    // The off-screen pictures SnapPage would take, several at once, while no
+    // server-load delay has to be kept between the requests.
+    uint64_t StartSnap(CPage& page, const CPageHeaders& headers, int flags) override;
+    bool IsSnapDone(uint64_t number) const override;
+    QImage TakeSnap(uint64_t number, const CPage& page) override;
+    void DropSnaps() override;
     void AddRenderedLinks(CPage& page) override;
     uint64_t GetEndOfLastDownload() const override { return m_endOfLastDownload.load(); }
 
@@ -105,6 +111,8 @@ protected:
     void MarkEndOfDownload();
 
 private:
+    bool RendersOffscreen(std::string_view mimeType) const;
+    void NoteSnapped(const CPage& page, std::string_view mimeType, const QImage& picture);
     CPageHeaders ReadLocalFile(const CPage& page) const;
     CPageRequest MakeRequest(const CPage& page, int flags) const;
     // The worker runner's time-out of a GET: after the transfer's own.

@@ -58,6 +58,19 @@ public:
     virtual bool ReleasePageBody(const CPage& /*page*/) { return false; }
     // The page's 60 x 44 thumbnail, or a null image.
     virtual QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) = 0;
+    // Starts the page's thumbnail beside others under way where the layer
+    // can, and returns a number for TakeSnap; 0 when it does not (SnapPage
+    // then takes the thumbnail in turn).
+    virtual uint64_t StartSnap(CPage& /*page*/, const CPageHeaders& /*headers*/, int /*flags*/) {
+        return 0;
+    }
+    // Whether the thumbnail started as number can be taken without waiting.
+    virtual bool IsSnapDone(uint64_t /*number*/) const { return true; }
+    // The thumbnail of the page started as number, waited for, or a null
+    // image.
+    virtual QImage TakeSnap(uint64_t /*number*/, const CPage& /*page*/) { return {}; }
+    // Forgets every thumbnail started and not taken.
+    virtual void DropSnaps() {}
     // Links only the rendered page shows.
     virtual void AddRenderedLinks(CPage& page) = 0;
     // The tick (IClock, milliseconds) at which the last download ended.

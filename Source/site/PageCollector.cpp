@@ -34,7 +34,12 @@ bool IsSiteMapPage(const CPage& page) {
 
 } // namespace
 
-void CPageCollector::Collect(CPage& page) const {
+CPageCollector::~CPageCollector() {
+    if (!m_pictures.empty() && m_browser)
+        m_browser->DropSnaps();
+}
+
+void CPageCollector::Collect(CPage& page) {
     g_theLog.Printf(LOG_CRAWL, "\n\n>>> Collecting: '%s'\n", page.GetUrl().c_str());
     int requestFlags = 0;
     try {
@@ -52,7 +57,7 @@ void CPageCollector::Collect(CPage& page) const {
 
 bool CPageCollector::IsRecheck() const { return m_web.GetTraverseKind() == kKindRecheck; }
 
-void CPageCollector::CollectSteps(CPage& page, int& requestFlags) const {
+void CPageCollector::CollectSteps(CPage& page, int& requestFlags) {
     CLink* const own = page.GetOwnLink();
     if (g_appState != kAppCrawling || !m_browser || !own)
         throw CSilentError(ERR_HERE);
@@ -174,9 +179,33 @@ void CPageCollector::PrefetchNextPage(int requestFlags) const {
         m_browser->PrefetchPage(*next, requestFlags);
 }
 
+void CPageCollector::KeepPicture(CPage& page, int requestFlags) {
+    if (const uint64_t number = m_browser->StartSnap(page, page.GetHeaders(), requestFlags)) {
+        m_pictures.push_back({&page, number});
+        TakePictures(false);
+        return;
+    }
+    TakePictures(true);
+    GivePicture(page, m_browser->SnapPage(page, page.GetHeaders(), requestFlags));
+}
+
+void CPageCollector::FinishPictures() { TakePictures(true); }
+
+void CPageCollector::TakePictures(bool waiting) {
+    while (!m_pictures.empty() && (waiting || m_browser->IsSnapDone(m_pictures.front().number))) {
+        const PendingPicture pending = m_pictures.front();
+        m_pictures.pop_front();
+        // Another page's picture: its failure is not this page's.
+        try {
+            GivePicture(*pending.page, m_browser->TakeSnap(pending.number, *pending.page));
+        } catch (const CError&) {
+            g_theLog.Printf(LOG_ERROR, "CPage::Collect failed\n");
+        }
+    }
+}
+
 // A failed snapshot means no picture: the page is kept without one.
-void CPageCollector::KeepPicture(CPage& page, int requestFlags) const {
-    QImage picture = m_browser->SnapPage(page, page.GetHeaders(), requestFlags);
+void CPageCollector::GivePicture(CPage& page, QImage picture) const {
     if (picture.isNull()) {
         g_theLog.Printf(LOG_CRAWL, "CPage::Collect: no picture of %s\n", page.GetUrl().c_str());
         return;

@@ -2,6 +2,10 @@
 // What a walk does for one page: download it through the walk's download
 // layer, classify the response, parse and check it, keep the server-load
 // delay, keep its thumbnail and remove the downloaded body.
+#include <QImage>
+
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -17,14 +21,32 @@ public:
     // current one is parsed.
     CPageCollector(CWeb& web, IBrowserControl* browser, std::function<CPage*()> nextPage = {})
         : m_web(web), m_browser(browser), m_nextPage(std::move(nextPage)) {}
+    // Thumbnails still under way are dropped.
+    ~CPageCollector();
+    CPageCollector(const CPageCollector&) = delete;
+    CPageCollector& operator=(const CPageCollector&) = delete;
 
-    // Throws nothing: the page's status tells how it went.
-    void Collect(CPage& page) const;
+    // Throws nothing: the page's status tells how it went. The page's
+    // thumbnail may still be under way when it returns; thumbnails reach
+    // their pages in the order the pages were collected.
+    void Collect(CPage& page);
+    // Waits for the thumbnails under way and gives them to their pages;
+    // the pages must still exist. Throws nothing.
+    void FinishPictures();
 
 private:
-    void CollectSteps(CPage& page, int& requestFlags) const;
+    struct PendingPicture {
+        CPage* page;
+        uint64_t number;
+    };
+
+    void CollectSteps(CPage& page, int& requestFlags);
     void DownloadAndClassify(CPage& page, int requestFlags) const;
-    void KeepPicture(CPage& page, int requestFlags) const;
+    void KeepPicture(CPage& page, int requestFlags);
+    // The thumbnails under way that are done, in order; all of them when
+    // waiting.
+    void TakePictures(bool waiting);
+    void GivePicture(CPage& page, QImage picture) const;
     void PrefetchNextPage(int requestFlags) const;
     bool IsRecheck() const;
     // A re-check's link marks: cleared before the page is parsed again,
@@ -35,6 +57,7 @@ private:
     CWeb& m_web;
     IBrowserControl* m_browser;
     std::function<CPage*()> m_nextPage;
+    std::deque<PendingPicture> m_pictures;
 };
 
 // Removes the page's downloaded body from the run's temporary folder (never

@@ -110,6 +110,7 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
             // kept and drawn before the error is reported.
             held = CurrentExceptionAsError(ERR_HERE);
         }
+        m_collector.FinishPictures();
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
         for (const auto& site : m_web.m_model.sites)
             site->ClearVisited();

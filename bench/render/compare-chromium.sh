@@ -19,7 +19,7 @@ if ! command -v chromium-headless-shell >/dev/null; then
 fi
 
 "$build/bin/bench_crawl_site" "$work/site" "$pages" >/dev/null
-echo "== zelvaro (one reused view, 1024x768 reduced to 60x44)"
+echo "== zelvaro (several views at once, 1024x768 reduced to 60x44)"
 "$build/bin/bench_render" pictures "$work/site" "$pages"
 
 echo "== chromium-headless-shell --screenshot (one process a page, 1024x768 PNG)"

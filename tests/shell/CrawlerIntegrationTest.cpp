@@ -1,5 +1,6 @@
 // The crawl control over the real walk and download layer, served by a
 // loopback server, with fake site maps and a window that records.
+#include "checking/RuleSet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
@@ -254,6 +255,16 @@ TEST_F(CrawlerTest, TheProblemsDialogShowsOnlyForProblemPagesOfAnAttendedRun) {
 }
 
 TEST_F(CrawlerTest, TimingsAreLoggedInTheirOrder) {
+    // Each rule's time in id order, whatever order the rules were added in;
+    // the total adds up the lines.
+    CRuleSet rules;
+    CGlobalInstall<CRuleSet> installRules(g_theRuleSet, rules);
+    for (const auto& [id, ms] : {std::pair{"zeta", 7}, std::pair{"alpha", 3}}) {
+        auto rule = std::make_unique<CRule>();
+        rule->SetRuleId(id);
+        rule->AddTicks(int64_t{ms} * 1000000 + 999999);
+        rules.AddRule(std::move(rule));
+    }
     TempDir dir;
     g_theLog.SetFilePath(dir.File("Quorb.log"));
     g_theLog.StartLogging(LOG_PERF);
@@ -265,7 +276,8 @@ TEST_F(CrawlerTest, TimingsAreLoggedInTheirOrder) {
     for (const char* line :
          {"Performance Timings\n", "Crawl:\t", "Traverse:\t", "Collect:\t", "Check:\t", "Wait:\t",
           "Parse Tag Soup:\t", "Parse Validator:\t", "Check Rules:\t", "Thumb:\t", "Stats:\t",
-          "Download:\t", "RuleId\tMillisecs\n", "Rules: "}) {
+          "Download:\t", "RuleId\tMillisecs\n", "alpha\t3\n", "zeta\t7\n",
+          "Rules: 10 millisecs\n"}) {
         const std::size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line;
         at = found;

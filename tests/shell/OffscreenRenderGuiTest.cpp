@@ -84,6 +84,42 @@ TEST_F(OffscreenRenderTest, ALocalPageBecomesASmallPictureOnThePalette) {
     EXPECT_TRUE(IsUniform(second));
 }
 
+// Pages rendered several at once each come back as their own picture, in
+// whatever order they finish; a stalled page holds up only its own view.
+TEST_F(OffscreenRenderTest, PagesRenderedAtOnceEachGiveTheirOwnPicture) {
+    LoopbackServer server;
+    LoopbackReply stalled;
+    stalled.body =
+        "<html><body style='background:#0c0'>" + std::string(4096, 'x') + "</body></html>";
+    stalled.stallAfter = 60;
+    server.On("/stall.htm", stalled);
+    CThumbnail thumbnail;
+    thumbnail.SetViewCount(3);
+    const char* const colours[] = {"#c00", "#00c", "#c00", "#00c", "#c00"};
+    std::vector<uint64_t> numbers{thumbnail.StartPage(server.Url("/stall.htm"))};
+    for (int i = 0; i < 5; ++i)
+        numbers.push_back(thumbnail.StartPage(WritePage(
+            "page" + std::to_string(i) + ".htm",
+            std::string("<html><body style='background:") + colours[i] + "'></body></html>")));
+    // The five pages went through the two other views while the first stalled.
+    for (int i = 0; i < 5; ++i) {
+        const QImage picture = thumbnail.TakePage(numbers[i + 1]);
+        ASSERT_FALSE(picture.isNull()) << i;
+        const QColor colour = picture.pixelColor(20, 20);
+        EXPECT_EQ(colour.red() > colour.blue(), colours[i][1] == 'c') << i;
+    }
+    EXPECT_FALSE(thumbnail.IsPageDone(numbers[0]));
+    server.Release();
+    EXPECT_FALSE(thumbnail.TakePage(numbers[0]).isNull());
+
+    // Pictures dropped before they are taken are gone; the views serve on.
+    const uint64_t dropped = thumbnail.StartPage(WritePage("dropped.htm", "<p>x</p>"));
+    thumbnail.DropPages();
+    EXPECT_TRUE(thumbnail.IsPageDone(dropped));
+    EXPECT_TRUE(thumbnail.TakePage(dropped).isNull());
+    EXPECT_FALSE(thumbnail.RenderPage(WritePage("after.htm", "<p>after</p>")).isNull());
+}
+
 TEST_F(OffscreenRenderTest, AStalledServerEndsTheWaitAtTheTimeOut) {
     prefs.PageTimeout = 2000;
     LoopbackServer server;

@@ -6,6 +6,7 @@
 #include "shell/PublishSites.h"
 #include "shell/Publisher.h"
 #include "shell/SiteFileLock.h"
+#include "site/Page.h"
 #include "site/Web.h"
 #include "support/ProgramWorld.h"
 
@@ -326,6 +327,38 @@ TEST(ProgramTest, AnUnattendedRunUpdatesTheSiteFileAndWritesItsMap) {
         ASSERT_TRUE(world.doc.OnOpenDocument(named));
         EXPECT_EQ(g_theWeb->CountPages(), 4);
     }
+}
+
+// A site file made without pictures: the update takes one of every page,
+// changed or not, drawn by the browser engine.
+TEST(ProgramTest, AnUnattendedUpdateTakesAPictureOfEveryPage) {
+    TempDir home;
+    const fs::path folder = home.Path() / "site";
+    const std::string start = WriteFixtureSite(folder);
+    // Red pages, so that a picture of one cannot be mistaken for a blank.
+    for (const char* name : {"index.htm", "a.htm", "b.htm"})
+        home.Write(std::string("site/") + name,
+                   ReplaceAllInText(ReadFileBytes(folder / name), "<body>",
+                                    "<body style=\"background:#c00\">"));
+    const std::string site = home.File("local.site");
+    MakeSiteFile(home, "file://" + start, site);
+    home.Write("site/c.htm", "<title>C</title><body style=\"background:#c00\">");
+    home.Write("site/index.htm", ReadFileBytes(start) + "<a href=\"c.htm\">C</a>");
+    fs::last_write_time(start, fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    const RunResult run = RunProgram(home, {site, "/AUTOMAP"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ProgramWorld world(home.Path());
+    ASSERT_TRUE(world.doc.OnOpenDocument(site));
+    EXPECT_EQ(g_theWeb->CountPages(), 4);
+    g_theWeb->ForEachPage([](CPage& page) {
+        SCOPED_TRACE(page.GetUrl().c_str());
+        EXPECT_NE(page.GetPicState(), PicState::None);
+        const QImage picture = g_theWeb->GetBitmap(page, false);
+        ASSERT_EQ(picture.size(), QSize(60, 44));
+        const QColor colour = picture.pixelColor(20, 20);
+        EXPECT_GT(colour.red(), 2 * colour.green()) << colour.name().toStdString();
+    });
 }
 
 TEST(ProgramTest, ARunRemovesWhatKilledSavesOfItsFileLeft) {

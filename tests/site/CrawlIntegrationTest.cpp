@@ -8,6 +8,7 @@
 #include "harness/TempDir.h"
 #include "harness/TestCertificates.h"
 #include "site/IPageParser.h"
+#include "site/IPageRenderer.h"
 #include "site/Link.h"
 #include "site/ModelInvariants.h"
 #include "site/Page.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -434,6 +436,88 @@ TEST_F(CrawlIntegrationTest, NothingIsFetchedAheadWhereTheOrderOfWorkShows) {
         EXPECT_EQ(Listing(web, at), ExpectedListing("site-http.listing")) << c.name;
         prefs.PageDelay = 0;
         prefs.ParseJavaScript = 0;
+    }
+}
+
+// Pictures that finish out of order: each is done only once a later one
+// has started, and about.htm's is taken in turn. Events are recorded as
+// "start ", "take " or "render " and the address.
+class OutOfOrderRenderer : public IPageRenderer {
+public:
+    explicit OutOfOrderRenderer(std::vector<std::string>& events) : m_events(events) {}
+
+    QImage RenderPage(const std::string& url) override {
+        m_events.push_back("render " + url);
+        return Picture(0);
+    }
+    uint64_t StartPage(const std::string& url) override {
+        if (url.ends_with("/about.htm"))
+            return 0;
+        m_started.push_back(url);
+        m_events.push_back("start " + url);
+        return m_started.size();
+    }
+    bool IsPageDone(uint64_t number) const override { return number < m_started.size(); }
+    QImage TakePage(uint64_t number) override {
+        m_events.push_back("take " + m_started.at(number - 1));
+        return Picture(static_cast<int>(number));
+    }
+
+    // The number a picture was started as, in its first pixel.
+    static QImage Picture(int number) {
+        QImage picture(60, 44, QImage::Format_Indexed8);
+        picture.setColorCount(256);
+        for (int i = 0; i < 256; ++i)
+            picture.setColor(i, qRgb(i, i, i));
+        picture.fill(static_cast<uint>(number));
+        return picture;
+    }
+
+private:
+    std::vector<std::string>& m_events;
+    std::vector<std::string> m_started;
+};
+
+// Pictures taken beside each other reach their own pages in the order the
+// pages were collected, a picture taken in turn waits for those before it,
+// and the walk ends with every picture given.
+TEST_F(CrawlIntegrationTest, PicturesUnderWayReachTheirPagesInTheOrderCollected) {
+    LoopbackServer server;
+    const Addresses at{server.Url(""), "http://localhost:" + std::to_string(other.Port())};
+    ServeFixture(server, at);
+    ASSERT_FALSE(prefs.GetThumbnailsFolder().empty());
+    std::vector<std::string> events;
+    control.SetPageRenderer(std::make_unique<OutOfOrderRenderer>(events));
+    Crawl(at.root + "/");
+    EXPECT_EQ(Listing(web, at), ExpectedListing("site-http.listing"));
+
+    std::deque<std::string> underWay;
+    std::vector<std::string> starts;
+    for (const std::string& event : events) {
+        const std::string url = event.substr(event.find(' ') + 1);
+        if (event.starts_with("start ")) {
+            underWay.push_back(url);
+            starts.push_back(url);
+        } else if (event.starts_with("take ")) {
+            ASSERT_FALSE(underWay.empty()) << event;
+            EXPECT_EQ(underWay.front(), url) << "taken out of order";
+            underWay.pop_front();
+        } else {
+            EXPECT_TRUE(underWay.empty()) << event << " before the pictures started earlier";
+        }
+    }
+    EXPECT_TRUE(underWay.empty());
+    ASSERT_GT(starts.size(), 2u);
+    EXPECT_NE(std::find(events.begin(), events.end(), "render " + at.root + "/about.htm"),
+              events.end());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        CPage* page = Find(starts[i]);
+        ASSERT_NE(page, nullptr) << starts[i];
+        const QImage picture = web.GetBitmap(*page, false);
+        ASSERT_FALSE(picture.isNull()) << starts[i];
+        EXPECT_EQ(picture.pixelIndex(0, 0), static_cast<int>(i + 1)) << starts[i];
+        EXPECT_TRUE(
+            fs::exists(prefs.GetThumbnailsFolder() + std::to_string(page->GetPageId()) + ".gif"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "maps/Thumbnail.h"
 
+#include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/PictureUtil.h"
@@ -53,8 +54,10 @@ QImage CThumbnail::RenderPage(const std::string& url) { return TakePage(StartPag
 
 uint64_t CThumbnail::StartPage(const std::string& url) {
     View* view = FreeView();
-    while (!view && std::any_of(m_views.begin(), m_views.end(),
-                                [](const auto& busy) { return busy->number != 0; })) {
+    // A stopped crawl waits for no page: one may be held by a server for minutes.
+    while (!view && !IsAppStopping() &&
+           std::any_of(m_views.begin(), m_views.end(),
+                       [](const auto& busy) { return busy->number != 0; })) {
         WaitForPicture();
         view = FreeView();
     }
@@ -97,7 +100,7 @@ bool CThumbnail::IsPageDone(uint64_t number) const {
 }
 
 QImage CThumbnail::TakePage(uint64_t number) {
-    while (!IsPageDone(number))
+    while (!IsPageDone(number) && !IsAppStopping())
         WaitForPicture();
     const auto done = m_done.find(number);
     if (done == m_done.end())

@@ -80,6 +80,8 @@ private:
 } // namespace
 
 struct CSgmlParserRun::App : public ParserApp {
+    // Only the options and the entity manager are used: the parse runs its own
+    // handler, so the application's event loop is never entered.
     ErrorCountEventHandler* makeEventHandler() override { return nullptr; }
     ParserOptions& Options() { return options_; }
 };

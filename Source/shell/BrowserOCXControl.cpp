@@ -109,13 +109,10 @@ QImage CBrowserOCXControl::SnapPage(CPage& page, const CPageHeaders& headers, in
     std::string mimeType(headers.mimeType.View());
     if (!CanShowFullPage(GetPageFileName(page), mimeType))
         return {};
-    if (g_thePrefs->OffscreenThumbs.Get() && IsTextOrImage(mimeType)) {
-        QImage picture = RenderOffscreen(page, mimeType);
-        if (!picture.isNull() || !m_pane)
-            return picture;
-    }
-    if (!m_pane)
-        return {};
+    // Null where the renderer does not apply; the pane then takes the picture.
+    QImage picture = RenderOffscreen(page, mimeType);
+    if (!picture.isNull() || !m_pane)
+        return picture;
     LoadPage(page, flags);
     WaitLoaded(page);
     MarkEndOfDownload();

@@ -18,6 +18,20 @@ QPixmap Blank(int size) {
     return pixmap;
 }
 
+// A map: a frame holding a small page tree.
+void DrawMapPicture(QPainter& p) {
+    p.setBrush(QColor(200, 220, 250));
+    p.drawRect(QRectF(1.5, 2.5, 13, 11));
+    p.setBrush(QColor(40, 80, 150));
+    p.drawRect(QRectF(6, 4, 4, 3));
+    p.drawRect(QRectF(2.5, 10, 4, 2.5));
+    p.drawRect(QRectF(9.5, 10, 4, 2.5));
+    p.drawLine(QPointF(8, 7), QPointF(8, 8.5));
+    p.drawLine(QPointF(4.5, 8.5), QPointF(11.5, 8.5));
+    p.drawLine(QPointF(4.5, 8.5), QPointF(4.5, 10));
+    p.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 10));
+}
+
 // A sheet of paper with a folded corner, tinted by what is known of it.
 void DrawPage(QPainter& p, const QColor& fill, const QColor& mark) {
     QPainterPath sheet;
@@ -51,16 +65,7 @@ QPixmap DrawTreeImage(int image) {
     case 8: DrawPage(p, Qt::white, QColor(40, 160, 60)); break;               // fine
     case 3: {                                                                 // the map itself
         p.setPen(QPen(QColor(40, 80, 150), 1));
-        p.setBrush(QColor(200, 220, 250));
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
-        p.setBrush(QColor(40, 80, 150));
-        p.drawRect(QRectF(6, 4, 4, 3));
-        p.drawRect(QRectF(2.5, 10, 4, 2.5));
-        p.drawRect(QRectF(9.5, 10, 4, 2.5));
-        p.drawLine(QPointF(8, 7), QPointF(8, 8.5));
-        p.drawLine(QPointF(4.5, 8.5), QPointF(11.5, 8.5));
-        p.drawLine(QPointF(4.5, 8.5), QPointF(4.5, 10));
-        p.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 10));
+        DrawMapPicture(p);
         break;
     }
     default: DrawPage(p, Qt::white, QColor()); break;
@@ -161,16 +166,7 @@ void DrawToolPicture(QPainter& p, int index) {
         p.drawRect(QRectF(4.5, 10.5, 7, 4));
         break;
     case 10: // Go Map
-        p.setBrush(QColor(200, 220, 250));
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
-        p.setBrush(QColor(40, 80, 150));
-        p.drawRect(QRectF(6, 4, 4, 3));
-        p.drawRect(QRectF(2.5, 10, 4, 2.5));
-        p.drawRect(QRectF(9.5, 10, 4, 2.5));
-        p.drawLine(QPointF(8, 7), QPointF(8, 8.5));
-        p.drawLine(QPointF(4.5, 8.5), QPointF(11.5, 8.5));
-        p.drawLine(QPointF(4.5, 8.5), QPointF(4.5, 10));
-        p.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 10));
+        DrawMapPicture(p);
         break;
     case 11: // Style: a palette
         p.setBrush(QColor(235, 215, 175));

@@ -30,9 +30,7 @@
           function options(event, row) {
             event.preventDefault();
             if (!window.external || !window.external.TaskOptions) return;
-            var r = row.getBoundingClientRect();
-            window.external.TaskOptions(r.left, r.top, r.right, r.bottom,
-                                        row.getAttribute('data-task'));
+            window.external.TaskOptions(row, row.getAttribute('data-task'));
           }
         </script>
       </head>

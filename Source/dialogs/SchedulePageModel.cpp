@@ -1,15 +1,23 @@
 #include "dialogs/SchedulePageModel.h"
 
+#include "foundation/StringTable.h"
 #include "platform/AsciiNoCase.h"
 #include "shell/PublishSites.h"
 
+namespace {
+
+constexpr unsigned kIdsNone = 40153;
+
+} // namespace
+
 CSchedulePageModel::CSchedulePageModel(const IPublishSites* sites,
                                        const std::string& publishTarget) {
-    m_items.push_back({"(None)", -1});
-    m_hasSource = sites && sites->IsAvailable();
-    if (!m_hasSource)
+    m_items.push_back({LoadStringResource(kIdsNone), -1});
+    if (!sites || !sites->IsAvailable())
         return;
-    for (const PublishSite& site : sites->List()) {
+    const std::vector<PublishSite> list = sites->List();
+    m_hasSource = !list.empty();
+    for (const PublishSite& site : list) {
         const int index = static_cast<int>(m_urls.size());
         m_items.push_back({site.name, index});
         m_urls.push_back(site.url);

@@ -14,15 +14,15 @@ public:
     };
 
     // The site named publishTarget (letter case ignored; the last of equal
-    // names) is chosen, else "(None)". Without a site source (null or not
-    // available) only "(None)" is offered.
+    // names) is chosen, else "(None)". Without a site source (null, not
+    // available, or no site set up) only "(None)" is offered.
     CSchedulePageModel(const IPublishSites* sites, const std::string& publishTarget);
 
     const std::vector<Item>& GetItems() const { return m_items; }
     int GetSelection() const { return m_selection; }
     void Select(int index);
     // The note that publishing needs a site shows, and the choice is off,
-    // when there is no site source.
+    // when there is no site to choose.
     bool HasSiteSource() const { return m_hasSource; }
     // The chosen site's URL, "N/A" for "(None)".
     std::string GetUrl() const;

@@ -1,17 +1,25 @@
 #include "dialogs/Scheduler.h"
 
+#include "dialogs/ScheduleSheet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
+#include "foundation/StringTable.h"
 #include "foundation/XmlDoc.h"
 #include "foundation/XmlEscape.h"
 #include "foundation/XslTransform.h"
 #include "platform/AsciiNoCase.h"
+#include "shell/DialogEx.h"
+#include "shell/MapDoc.h"
+#include "shell/PublishSites.h"
 #include "shell/ShellUi.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QInputDialog>
+#include <QMenu>
 #include <QUrl>
 
 CGlobal<CScheduler> g_theScheduler;
@@ -19,8 +27,11 @@ CGlobal<CScheduler> g_theScheduler;
 namespace {
 
 constexpr const char* kAutomap = "/AUTOMAP";
+constexpr unsigned kIdsScheduleUpdate = 40150;
+constexpr unsigned kIdsCreatedBy = 40151;
 constexpr const char* kPublish = "/PUBLISH \"";
 constexpr int kMaxNameTries = 10000;
+constexpr int kMaxTaskName = 255;
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -31,6 +42,46 @@ std::string Trim(const std::string& text) {
 
 std::string Element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + XmlEscapeText(text) + "</" + name + ">";
+}
+
+// The sheet of a task as the program shows it, with its Publish page when
+// the publishing commands are shown.
+bool RunScheduleSheet(QWidget* owner, const std::string& caption, CScheduledTask& task,
+                      TaskTrigger& trigger) {
+    if (IsUnattendedRun())
+        return false;
+    const CPublishSites sites;
+    CScheduleSheet sheet(caption, trigger, g_thePrefs->ShowPublishMenu ? &sites : nullptr,
+                         task.m_publishTarget, owner);
+    if (sheet.DoModal() != IDOK)
+        return false;
+    trigger = sheet.GetTrigger();
+    task.m_publishTarget = sheet.GetPublishTarget();
+    return true;
+}
+
+// The new name of a task, nothing when cancelled.
+std::optional<std::string> AskTaskName(const std::string& name, QWidget* owner) {
+    if (IsUnattendedRun())
+        return std::nullopt;
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner, "Edit Name", "&Type in a new name here:", QLineEdit::Normal,
+                              QString::fromStdString(name), &ok)
+            .trimmed();
+    if (!ok || text.isEmpty())
+        return std::nullopt;
+    return text.left(kMaxTaskName).toStdString();
+}
+
+// Runs a command; its error is reported, as the page methods and menu
+// commands that call it expect.
+void Reported(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const CError& error) {
+        error.Report(MB_ICONWARNING);
+    }
 }
 
 } // namespace
@@ -107,7 +158,8 @@ std::optional<std::string> MakeUniqueTaskName(std::string name,
 }
 
 CScheduler::CScheduler(TaskServiceConfig config, std::string application)
-    : m_backend(std::move(config)), m_application(std::move(application)) {}
+    : m_backend(std::move(config)), m_application(std::move(application)),
+      m_editSheet(RunScheduleSheet) {}
 
 void CScheduler::RequireService() {
     if (!m_backend.IsAvailable())
@@ -121,7 +173,7 @@ std::optional<TaskItem> CScheduler::FindOwnTask(const std::string& name) {
     return std::nullopt;
 }
 
-std::string CScheduler::NewTask(const std::string& sitePath) {
+std::optional<std::string> CScheduler::CreateTask(const std::string& sitePath, QWidget* owner) {
     RequireService();
     CScheduledTask task(sitePath);
     const std::vector<std::string> names = m_backend.EnumNames();
@@ -129,13 +181,32 @@ std::string CScheduler::NewTask(const std::string& sitePath) {
         MakeUniqueTaskName(task.m_taskName, std::set<std::string>(names.begin(), names.end()));
     if (!name)
         throw CWriteError(80, task.m_taskName, ERR_HERE);
+    task.m_taskName = *name;
     TaskItem item;
-    task.WriteProperties(item, m_application);
-    item.comment = "Created by " + GetProductName();
+    item.comment = LoadStringResource(kIdsCreatedBy);
     item.creator = "Tessarin";
     item.trigger = DefaultTrigger(QDateTime::currentDateTime());
+    // Nothing exists until OK: a cancelled new task leaves no unit behind.
+    if (!m_editSheet(owner, FormatResource(kIdsScheduleUpdate, task.m_fileName.c_str()), task,
+                     item.trigger))
+        return std::nullopt;
+    task.WriteProperties(item, m_application);
     m_backend.Write(*name, item, true);
-    return *name;
+    return name;
+}
+
+bool CScheduler::EditTaskProperties(const std::string& name, QWidget* owner) {
+    RequireService();
+    std::optional<TaskItem> item = FindOwnTask(name);
+    CScheduledTask task{std::string()};
+    if (!item || !task.ReadProperties(*item))
+        return false;
+    task.m_taskName = name;
+    if (!m_editSheet(owner, FormatResource(kIdsScheduleUpdate, name.c_str()), task, item->trigger))
+        return false;
+    task.WriteProperties(*item, m_application);
+    m_backend.Write(name, *item, false);
+    return true;
 }
 
 void CScheduler::RenameTask(const std::string& from, const std::string& to) {
@@ -191,17 +262,65 @@ std::string CScheduler::WriteTaskList(const std::string& stylesheetPath, const s
     return output;
 }
 
-void CScheduler::OnViewSchedule(const std::string& siteFile, bool newEnabled) {
-    try {
+void CScheduler::ShowTaskList(const CMapDoc& doc) {
+    RequireService();
+    const CPrefs& prefs = *g_thePrefs;
+    const std::string page =
+        WriteTaskList(prefs.GetTemplatesFolder() + "_TaskList.htm.xsl", prefs.GetTempFolder(),
+                      prefs.GetGraphicsFolder(), doc.GetPathName(), doc.GetMaps().HasCurrentMap());
+    if (g_appState != kAppExiting)
+        ShellUi().Navigate(
+            QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString(), 0);
+}
+
+void CScheduler::ViewSchedule(CMapDoc& doc, QWidget*) {
+    Reported([&] { ShowTaskList(doc); });
+}
+
+void CScheduler::NewTask(CMapDoc& doc, QWidget* owner) {
+    Reported([&] {
         RequireService();
-        const CPrefs& prefs = *g_thePrefs;
-        const std::string page =
-            WriteTaskList(prefs.GetTemplatesFolder() + "_TaskList.htm.xsl", prefs.GetTempFolder(),
-                          prefs.GetGraphicsFolder(), siteFile, newEnabled);
-        if (g_appState != kAppExiting)
-            ShellUi().Navigate(
-                QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString(), 0);
-    } catch (const CError& error) {
-        error.Report(MB_ICONWARNING);
-    }
+        if (doc.GetPathName().empty() &&
+            ReportErrorCode(MB_YESNO | MB_ICONQUESTION, ERR_SAVE_BEFORE_SCHEDULE) == IDYES)
+            doc.SaveAs();
+        if (doc.GetPathName().empty())
+            return;
+        CreateTask(doc.GetPathName(), owner);
+        ShowTaskList(doc);
+    });
+}
+
+void CScheduler::EditTask(CMapDoc& doc, const std::string& name, QWidget* owner) {
+    Reported([&] {
+        if (EditTaskProperties(name, owner))
+            ShowTaskList(doc);
+    });
+}
+
+void CScheduler::TaskOptions(CMapDoc& doc, const std::string& name, const QRect& element,
+                             QWidget* owner) {
+    Reported([&] {
+        RequireService();
+        if (!FindOwnTask(name))
+            return;
+        QMenu menu(owner);
+        QAction* rename = menu.addAction("&Rename...");
+        QAction* remove = menu.addAction("&Delete");
+        menu.addSeparator();
+        QAction* properties = menu.addAction("&Properties...");
+        menu.setDefaultAction(properties);
+        // A keyboard call puts the menu at the element's corner.
+        const QPoint cursor = QCursor::pos();
+        QAction* chosen = menu.exec(element.contains(cursor) ? cursor : element.topLeft());
+        if (chosen == rename) {
+            const std::optional<std::string> newName = AskTaskName(name, owner);
+            if (newName && *newName != name)
+                RenameTask(name, *newName);
+        } else if (chosen == remove) {
+            DeleteTask(name);
+        } else if (chosen == properties) {
+            EditTaskProperties(name, owner);
+        }
+        ShowTaskList(doc);
+    });
 }

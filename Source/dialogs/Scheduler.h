@@ -5,7 +5,9 @@
 // task list page is made from them through "Templates/_TaskList.htm.xsl".
 #include "dialogs/SchedulerBackend.h"
 #include "foundation/Global.h"
+#include "shell/ScheduleCommands.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -43,16 +45,28 @@ public:
 // tries.
 std::optional<std::string> MakeUniqueTaskName(std::string name, const std::set<std::string>& taken);
 
-class CScheduler {
+class CScheduler final : public IScheduleCommands {
 public:
+    // The property sheet of a task: its caption, the task (whose publish
+    // target it may change) and its trigger; true on OK.
+    using EditSheet = std::function<bool(QWidget* owner, const std::string& caption,
+                                         CScheduledTask& task, TaskTrigger& trigger)>;
+
     // Tasks run application. Nothing is asked of the system until the
     // first operation.
     CScheduler(TaskServiceConfig config, std::string application);
 
-    // A new task for the saved site file, with the default trigger.
-    // Returns its name. Throws CError (ERR_NEED_TASK_SCHEDULER without a
+    // In place of the property sheet (tests).
+    void SetEditSheet(EditSheet sheet) { m_editSheet = std::move(sheet); }
+
+    // A task for the saved site file, with the default trigger, through its
+    // property sheet: kept only on OK. Returns its name, nothing when the
+    // sheet was cancelled. Throws CError (ERR_NEED_TASK_SCHEDULER without a
     // user manager).
-    std::string NewTask(const std::string& sitePath);
+    std::optional<std::string> CreateTask(const std::string& sitePath, QWidget* owner);
+    // The property sheet of the program's own task of that name; true when
+    // OK saved it. Cancel, a foreign and a missing task change nothing.
+    bool EditTaskProperties(const std::string& name, QWidget* owner);
     void RenameTask(const std::string& from, const std::string& to);
     void DeleteTask(const std::string& name);
 
@@ -66,9 +80,12 @@ public:
                               const std::string& graphicsFolder, const std::string& siteFile,
                               bool newEnabled);
 
-    // View Schedule: the task list page shown in the browser pane; errors
-    // are reported, not thrown.
-    void OnViewSchedule(const std::string& siteFile, bool newEnabled);
+    // IScheduleCommands: errors are reported, not thrown.
+    void ViewSchedule(CMapDoc& doc, QWidget* owner) override;
+    void NewTask(CMapDoc& doc, QWidget* owner) override;
+    void EditTask(CMapDoc& doc, const std::string& name, QWidget* owner) override;
+    void TaskOptions(CMapDoc& doc, const std::string& name, const QRect& element,
+                     QWidget* owner) override;
 
     CSchedulerBackend& Backend() { return m_backend; }
 
@@ -77,9 +94,12 @@ private:
     void RequireService();
     // The program's own task of that name; foreign and missing ones are not.
     std::optional<TaskItem> FindOwnTask(const std::string& name);
+    // Writes the task list page and shows it in the browser pane.
+    void ShowTaskList(const CMapDoc& doc);
 
     CSchedulerBackend m_backend;
     std::string m_application;
+    EditSheet m_editSheet;
 };
 
 extern CGlobal<CScheduler> g_theScheduler;

@@ -80,6 +80,22 @@ std::string Years(int from, int to) {
     return from == to ? std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
 }
 
+// Whether the trigger fires on date, its start and end dates aside.
+bool FiresOn(const TaskTrigger& t, const QDate& date) {
+    const bool weekday = t.weekdays >> (date.dayOfWeek() - 1) & 1;
+    switch (t.kind) {
+    case TaskTrigger::Kind::Once: return date == t.startDate;
+    case TaskTrigger::Kind::Daily: return true;
+    case TaskTrigger::Kind::Weekly: return weekday;
+    case TaskTrigger::Kind::MonthlyDate:
+    case TaskTrigger::Kind::MonthlyDow:
+        return (t.months >> (date.month() - 1) & 1) &&
+               (t.kind == TaskTrigger::Kind::MonthlyDate || weekday) &&
+               !DaysIn(t, date.day(), date.day(), date.daysInMonth()).empty();
+    }
+    return false;
+}
+
 } // namespace
 
 TaskTrigger DefaultTrigger(const QDateTime& now) {
@@ -152,6 +168,39 @@ std::vector<std::string> OnCalendarLines(const TaskTrigger& t) {
     }
     partMonth(last.year(), last.month(), 1, last.day());
     return lines;
+}
+
+std::string TriggerProblem(const TaskTrigger& t) {
+    const bool monthly =
+        t.kind == TaskTrigger::Kind::MonthlyDate || t.kind == TaskTrigger::Kind::MonthlyDow;
+    if ((t.kind == TaskTrigger::Kind::Weekly || t.kind == TaskTrigger::Kind::MonthlyDow) &&
+        (t.weekdays & 0x7F) == 0)
+        return "Choose at least one day of the week.";
+    if (t.kind == TaskTrigger::Kind::MonthlyDate && (t.monthDays & 0x7FFFFFFF) == 0)
+        return "Choose at least one day of the month.";
+    if (monthly && (t.months & 0xFFF) == 0)
+        return "Choose at least one month.";
+    if (t.endDate && *t.endDate < t.startDate)
+        return "The end date lies before the start date.";
+    if (!NextRun(t, QDateTime(t.startDate, QTime(0, 0)).addSecs(-1)))
+        return "The task would never run: none of the chosen days lies between its start and "
+               "end dates.";
+    return {};
+}
+
+std::optional<QDateTime> NextRun(const TaskTrigger& t, const QDateTime& after) {
+    if (!t.startDate.isValid() || !t.start.isValid())
+        return std::nullopt;
+    // Any day the trigger names comes round within eight years, the 29th of
+    // February across a century's missing leap day included.
+    const QDate last = std::min(t.endDate.value_or(QDate(kLastYear, 12, 31)),
+                                std::max(after.date(), t.startDate).addYears(8));
+    for (QDate date = std::max(after.date(), t.startDate); date <= last; date = date.addDays(1)) {
+        const QDateTime at(date, t.start);
+        if (at > after && FiresOn(t, date))
+            return at;
+    }
+    return std::nullopt;
 }
 
 std::string TriggerText(const TaskTrigger& t) {

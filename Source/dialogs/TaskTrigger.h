@@ -35,6 +35,14 @@ TaskTrigger DefaultTrigger(const QDateTime& now);
 // its start and end dates. Empty for a trigger that never fires.
 std::vector<std::string> OnCalendarLines(const TaskTrigger& trigger);
 
+// Why the trigger cannot be kept (no weekday, day or month chosen, an end
+// before the start, or no time it would ever fire), or empty.
+std::string TriggerProblem(const TaskTrigger& trigger);
+
+// The first time after `after` at which the trigger fires, enabled or not;
+// nothing when it never does again.
+std::optional<QDateTime> NextRun(const TaskTrigger& trigger, const QDateTime& after);
+
 // "At 14:05 every day, starting 2026-12-15" and the like.
 std::string TriggerText(const TaskTrigger& trigger);
 

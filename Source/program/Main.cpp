@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
         CScheduler scheduler({CSchedulerBackend::DefaultUnitDir(), &systemctl},
                              QCoreApplication::applicationFilePath().toStdString());
         const CGlobalInstall<CScheduler> installScheduler(g_theScheduler, scheduler);
-        theApp.SetScheduleView([&scheduler](const std::string& siteFile, bool hasMap) {
-            scheduler.OnViewSchedule(siteFile, hasMap);
-        });
+        const CGlobalInstall<IScheduleCommands> installSchedule(g_scheduleCommands, scheduler);
         try {
             CGlobals globals(args);
             CMapPrintView printView;

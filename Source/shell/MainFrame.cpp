@@ -20,6 +20,8 @@
 #include "shell/MapWebView.h"
 #include "shell/PrintCommands.h"
 #include "shell/ProfileKey.h"
+#include "shell/PublishCommand.h"
+#include "shell/ScheduleCommands.h"
 #include "site/Web.h"
 
 #include <QAction>
@@ -341,12 +343,10 @@ void CMainFrame::BindCommands() {
     Bind(
         ID_FILE_EXPORT, [this] { RunExportCommand(this); }, docRule(ID_FILE_EXPORT));
     Bind(
-        ID_VIEW_SCHEDULE,
-        [this] {
-            if (m_callbacks.viewSchedule)
-                m_callbacks.viewSchedule();
-        },
-        docRule(ID_VIEW_SCHEDULE));
+        ID_FILE_PUBLISH, [this] { RunPublishCommand(m_doc, this); }, docRule(ID_FILE_PUBLISH));
+    Bind(
+        ID_VIEW_SCHEDULE, [this] { g_scheduleCommands->ViewSchedule(m_doc, this); },
+        [docRule] { return g_scheduleCommands && docRule(ID_VIEW_SCHEDULE)(); });
     Bind(
         ID_APP_EXIT, [this] { close(); }, [] { return true; });
     Bind(

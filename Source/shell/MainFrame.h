@@ -49,8 +49,6 @@ public:
         // A site file becomes the document; anything else is shown.
         std::function<void(const std::string&)> openPath;
         std::function<std::vector<std::string>()> recentFiles;
-        // View Schedule, which the scheduler above the shell carries out.
-        std::function<void()> viewSchedule;
     };
 
     // headless: an unattended run, whose placement is never saved.

@@ -5,6 +5,10 @@
 #include "platform/RegistryStore.h"
 #include "platform/SystemError.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace {
 
 // "\" separates key names, so a site name cannot be a key name as it is;
@@ -18,7 +22,35 @@ std::string KeyNameOf(std::string name) {
 
 std::string SitesKeyPath() { return std::string(CPrefs::kKeyName) + "\\" + CPublishSites::kSubKey; }
 
+bool HasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 } // namespace
+
+std::string CheckPublishSite(const PublishSite& site) {
+    if (site.name.empty() || HasControlCharacter(site.name))
+        return "Give the publishing site a name.";
+    const QUrl url(QString::fromStdString(site.url), QUrl::StrictMode);
+    const std::string scheme = url.scheme().toLower().toStdString();
+    static const std::string kSchemes[] = {"sftp", "scp", "ftp", "ftps", "http", "https", "file"};
+    if (!url.isValid() || HasControlCharacter(site.url) ||
+        std::find(std::begin(kSchemes), std::end(kSchemes), scheme) == std::end(kSchemes))
+        return "The address must begin with sftp://, scp://, ftp://, ftps://, http://, https:// "
+               "or file://.";
+    if (!url.password().isEmpty())
+        return "Do not put a password into the address: no password is kept. Logins come from "
+               "ssh-agent, a key file or ~/.netrc.";
+    if (scheme == "file" && (url.path().isEmpty() ||
+                             !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))))
+        return "A file: address must name a folder on this computer.";
+    if (scheme != "file" && url.host().isEmpty())
+        return "The address names no server.";
+    if (HasControlCharacter(site.user) || HasControlCharacter(site.keyFile))
+        return "The user name and the key file cannot hold control characters.";
+    return {};
+}
 
 CPublishSites::CPublishSites(RegistryStore* store) : m_store(store) {}
 

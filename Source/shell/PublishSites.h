@@ -19,6 +19,11 @@ struct PublishSite {
     std::string keyFile;
 };
 
+// Why site cannot be kept as a publishing site, or empty when it can: it
+// needs a name, an address of a scheme the program posts with, a local
+// folder for file:, and no password in the address.
+std::string CheckPublishSite(const PublishSite& site);
+
 // The list that the publish command and a scheduled task's publish page
 // choose from.
 class IPublishSites {

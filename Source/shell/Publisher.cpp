@@ -36,6 +36,13 @@ std::string SchemeOf(const std::string& url) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+constexpr const char* kStoppedReason = "the publishing was stopped";
+
+// A transfer under way ends when the post is cancelled.
+int AbortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -101,6 +108,16 @@ PublishResult CPublisher::Post(const std::string& localFolder, const PublishSite
     return Upload(localFolder, site, files);
 }
 
+bool CPublisher::Sent(PublishResult& result, const std::string& file) const {
+    result.sent.push_back(file);
+    if (m_progress)
+        m_progress(result.sent.size(), result.total);
+    if (!m_cancelled || result.sent.size() == result.total)
+        return true;
+    result.reason = kStoppedReason;
+    return false;
+}
+
 PublishResult CPublisher::CopyToFolder(const std::string& localFolder, const std::string& target,
                                        const std::vector<std::string>& files) const {
     PublishResult result;
@@ -129,7 +146,8 @@ PublishResult CPublisher::CopyToFolder(const std::string& localFolder, const std
             result.reason = error.message();
             return result;
         }
-        result.sent.push_back(file);
+        if (!Sent(result, file))
+            return result;
     }
     result.ok = true;
     return result;
@@ -159,6 +177,9 @@ PublishResult CPublisher::Upload(const std::string& localFolder, const PublishSi
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &m_cancelled);
     // Passwords come only from ~/.netrc, never from the settings.
     curl_easy_setopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     if (!site.user.empty())
@@ -190,8 +211,8 @@ PublishResult CPublisher::Upload(const std::string& localFolder, const PublishSi
         const CURLcode code = curl_easy_perform(handle);
         if (code != CURLE_OK) {
             result.failedFile = file;
-            result.reason = curl_easy_strerror(code);
-            if (errorText[0] != '\0')
+            result.reason = m_cancelled ? kStoppedReason : curl_easy_strerror(code);
+            if (errorText[0] != '\0' && !m_cancelled)
                 result.reason += std::string(" (") + errorText + ")";
             return false;
         }
@@ -240,7 +261,8 @@ PublishResult CPublisher::Upload(const std::string& localFolder, const PublishSi
         curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
         if (!perform(file, false))
             return result;
-        result.sent.push_back(file);
+        if (!Sent(result, file))
+            return result;
     }
     result.ok = true;
     return result;

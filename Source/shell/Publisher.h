@@ -5,6 +5,8 @@
 // local is changed by it.
 #include "shell/PublishSites.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ public:
     // Extra CA file for https and ftps (tests); empty: the system's.
     explicit CPublisher(std::string caFile = {}) : m_caFile(std::move(caFile)) {}
 
+    // Called after each file is posted, on the posting thread.
+    void SetProgress(std::function<void(size_t sent, size_t total)> progress) {
+        m_progress = std::move(progress);
+    }
+    // Ends a post running on another thread at its next step; the files
+    // sent so far stay sent.
+    void Cancel() { m_cancelled = true; }
+
     PublishResult Post(const std::string& localFolder, const PublishSite& site) const;
 
     // Relative paths of the regular files below folder, sorted, "/"-separated.
@@ -40,6 +50,10 @@ private:
                                const std::vector<std::string>& files) const;
     PublishResult Upload(const std::string& localFolder, const PublishSite& site,
                          const std::vector<std::string>& files) const;
+    // After a file was sent; false (with the result failed) when cancelled.
+    bool Sent(PublishResult& result, const std::string& file) const;
 
     std::string m_caFile;
+    std::function<void(size_t, size_t)> m_progress;
+    std::atomic<bool> m_cancelled = false;
 };

@@ -18,8 +18,9 @@
 #include "shell/MapDoc.h"
 #include "shell/MapWebView.h"
 #include "shell/PageMethods.h"
+#include "shell/PublishCommand.h"
 #include "shell/PublishSites.h"
-#include "shell/Publisher.h"
+#include "shell/ScheduleCommands.h"
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
 #include "shell/StopSignals.h"
@@ -37,6 +38,7 @@
 #include <QSessionManager>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWebEngineView>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -104,8 +106,7 @@ public:
         const std::optional<PublishSite> site = CPublishSites().Find(name);
         if (!site)
             return false;
-        const std::string folder = fs::path(m_maps.GetMapPagePath()).parent_path().string();
-        const PublishResult result = CPublisher().Post(folder, *site);
+        const PublishResult result = PostCurrentMap(m_maps, *site);
         for (const std::string& file : result.sent)
             g_theLog.Printf(LOG_STARTUP, "Published %s\n", file.c_str());
         if (!result.ok)
@@ -183,10 +184,6 @@ void CQuorbApp::Start() {
     callbacks.openFile = [this] { OnFileOpen(); };
     callbacks.openPath = [this](const std::string& path) { OpenDocumentFile(path); };
     callbacks.recentFiles = [this] { return m_recentFiles.GetFiles(); };
-    callbacks.viewSchedule = [this] {
-        if (m_showSchedule)
-            m_showSchedule(m_doc->GetPathName(), m_maps->HasCurrentMap());
-    };
     m_frame = std::make_unique<CMainFrame>(*m_doc, std::move(callbacks), m_headless);
     m_doc->SetOwnerWindow(m_frame.get());
     m_browserControl.SetPane(m_frame->GetWebView(),
@@ -226,6 +223,31 @@ void CQuorbApp::ConnectPageMethods(CPageMethods& methods) {
     actions.newMap = [this](const std::string& address) {
         if (g_appState == kAppIdle && m_doc->SaveModified())
             m_doc->Build(&address, kCrawlNewMap);
+    };
+    // The task list page's calls, only while idle as its commands are.
+    const auto schedule = [this]() -> IScheduleCommands* {
+        return g_appState == kAppIdle ? g_scheduleCommands.Get() : nullptr;
+    };
+    actions.newTask = [this, schedule] {
+        if (IScheduleCommands* commands = schedule())
+            commands->NewTask(*m_doc, m_frame.get());
+    };
+    actions.editTask = [this, schedule](const std::string& name) {
+        if (IScheduleCommands* commands = schedule())
+            commands->EditTask(*m_doc, name, m_frame.get());
+    };
+    actions.taskOptions = [this, schedule](const std::string& name, const QRectF& element) {
+        IScheduleCommands* commands = schedule();
+        CMapWebView* pane = m_frame->GetWebView();
+        if (!commands || !pane)
+            return;
+        // The page gives CSS pixels of its view.
+        QWebEngineView* view = pane->GetWebView();
+        const qreal zoom = view->zoomFactor();
+        const QRect inView =
+            QRectF(element.topLeft() * zoom, element.size() * zoom).toAlignedRect();
+        commands->TaskOptions(
+            *m_doc, name, QRect(view->mapToGlobal(inView.topLeft()), inView.size()), m_frame.get());
     };
     methods.SetActions(std::move(actions));
     methods.SetSupportInfo(QString::fromStdString(GetSupportInformation(false)));

@@ -50,11 +50,6 @@ public:
     // percent-encoded for a mail-to query.
     std::string GetSupportInformation(bool forMail) const;
     CMapDoc* GetDocument() const { return m_doc.get(); }
-    // What View Schedule runs: given the document's path and whether a map
-    // is current. Set before InitInstance.
-    void SetScheduleView(std::function<void(const std::string&, bool)> show) {
-        m_showSchedule = std::move(show);
-    }
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
 
     // IAppHost
@@ -64,7 +59,6 @@ public:
     bool IsUnitTestRun() const override { return m_cmdLine.m_bUnitTest || m_cmdLine.m_bTestSuite; }
 
 private:
-    std::function<void(const std::string&, bool)> m_showSchedule;
     void Start();
     void ProcessShellCommand();
     void RegisterRestart();

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +31,40 @@ public:
     int status = 0;
 };
 
+// Answers every property sheet as told, recording its captions.
+struct FakeSheet {
+    bool operator()(QWidget*, const std::string& caption, CScheduledTask& task,
+                    TaskTrigger& trigger) {
+        captions->push_back(caption);
+        if (!ok)
+            return false;
+        task.m_publishTarget = publishTarget;
+        if (newTrigger)
+            trigger = *newTrigger;
+        return true;
+    }
+    std::vector<std::string>* captions;
+    bool ok = true;
+    std::string publishTarget;
+    std::optional<TaskTrigger> newTrigger;
+};
+
 struct SchedulerWorld {
+    SchedulerWorld() { Answer(true); }
+    // The sheets from now on end with OK or Cancel and set these.
+    void Answer(bool ok, std::string publishTarget = {},
+                std::optional<TaskTrigger> trigger = std::nullopt) {
+        scheduler.SetEditSheet(FakeSheet{&captions, ok, std::move(publishTarget), trigger});
+    }
+    // A new task through an OK sheet.
+    std::string New(const std::string& sitePath) {
+        return scheduler.CreateTask(sitePath, nullptr).value_or("(cancelled)");
+    }
+
     TempDir dir;
     RecordingRunner runner;
     CScheduler scheduler{{dir.File("units"), &runner}, "/opt/zelvaro/bin/zelvaro"};
+    std::vector<std::string> captions;
 
     std::string Unit(const std::string& name, const char* suffix) const {
         return ReadFileBytes(dir.File("units/" + *CSchedulerBackend::UnitBase(name) + suffix));
@@ -92,7 +123,7 @@ TEST(SchedulerTest, ArgumentsAreQuotedSoNothingExpands) {
 
 TEST(SchedulerTest, ANewTaskWritesTheUnitPairAndEnablesItsTimer) {
     SchedulerWorld w;
-    const std::string name = w.scheduler.NewTask("/srv/my sites/100% $ure.SITE");
+    const std::string name = w.New("/srv/my sites/100% $ure.SITE");
     EXPECT_EQ(name, "Zelvaro - 100% $ure");
     EXPECT_EQ(w.Unit(name, ".service"),
               "[Unit]\nDescription=Zelvaro - 100%% $ure\nX-Zelvaro-Comment=Created by Zelvaro\n"
@@ -111,9 +142,56 @@ TEST(SchedulerTest, ANewTaskWritesTheUnitPairAndEnablesItsTimer) {
     EXPECT_EQ(w.runner.calls, (std::vector<std::string>{"show-environment", "daemon-reload",
                                                         "enable --now " + base + ".timer"}));
 
-    const std::string second = w.scheduler.NewTask("/srv/other/100% $ure.site");
+    const std::string second = w.New("/srv/other/100% $ure.site");
     EXPECT_EQ(second, "Zelvaro - 100% $ure 1");
-    EXPECT_EQ(w.scheduler.NewTask("/x/100% $ure.site"), "Zelvaro - 100% $ure 2");
+    EXPECT_EQ(w.New("/x/100% $ure.site"), "Zelvaro - 100% $ure 2");
+}
+
+TEST(SchedulerTest, OnlyOkKeepsWhatTheSheetChose) {
+    SchedulerWorld w;
+    const std::string units = w.dir.File("units");
+    w.Answer(false);
+    EXPECT_EQ(w.scheduler.CreateTask("/srv/x.site", nullptr), std::nullopt);
+    EXPECT_TRUE(!fs::exists(units) || fs::is_empty(units));
+    EXPECT_EQ(w.runner.calls, (std::vector<std::string>{"show-environment"}));
+
+    TaskTrigger weekly = DefaultTrigger(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    weekly.kind = TaskTrigger::Kind::Weekly;
+    weekly.weekdays = 0b1;
+    w.Answer(true, "Web Site 1", weekly);
+    const std::string name = w.New("/srv/x.site");
+    EXPECT_EQ(w.captions,
+              (std::vector<std::string>{"Schedule update of x.site", "Schedule update of x.site"}));
+    std::optional<TaskItem> item = w.scheduler.Backend().Read(name);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->parameters, "\"/srv/x.site\" /AUTOMAP /PUBLISH \"Web Site 1\"");
+    EXPECT_EQ(item->trigger, weekly);
+    EXPECT_NE(w.Unit(name, ".timer").find("OnCalendar=Mon 2026-12-15..31 10:00:00\n"),
+              std::string::npos);
+
+    // Cancel on an existing task writes nothing.
+    const std::string service = w.Unit(name, ".service");
+    const std::string timer = w.Unit(name, ".timer");
+    w.runner.calls.clear();
+    w.Answer(false);
+    EXPECT_FALSE(w.scheduler.EditTaskProperties(name, nullptr));
+    EXPECT_EQ(w.Unit(name, ".service"), service);
+    EXPECT_EQ(w.Unit(name, ".timer"), timer);
+    EXPECT_EQ(w.runner.calls, std::vector<std::string>{});
+
+    w.Answer(true, "");
+    EXPECT_TRUE(w.scheduler.EditTaskProperties(name, nullptr));
+    EXPECT_EQ(w.captions.back(), "Schedule update of " + name);
+    EXPECT_EQ(w.scheduler.Backend().Read(name)->parameters, "\"/srv/x.site\" /AUTOMAP");
+
+    // Another program's task is not the program's to edit.
+    TaskItem foreign = *item;
+    foreign.parameters = "--run /AUTOMAP";
+    w.scheduler.Backend().Write("Other", foreign, true);
+    const size_t sheets = w.captions.size();
+    EXPECT_FALSE(w.scheduler.EditTaskProperties("Other", nullptr));
+    EXPECT_FALSE(w.scheduler.EditTaskProperties("Missing", nullptr));
+    EXPECT_EQ(w.captions.size(), sheets);
 }
 
 TEST(SchedulerTest, TheUnitPairPassesSystemdsOwnCheck) {
@@ -121,8 +199,11 @@ TEST(SchedulerTest, TheUnitPairPassesSystemdsOwnCheck) {
         GTEST_SKIP() << "systemd-analyze is missing";
     TempDir dir;
     RecordingRunner runner;
+    // ExecStart must name a program that exists.
     CScheduler scheduler({dir.File("units"), &runner}, "/bin/true");
-    const std::string name = scheduler.NewTask(dir.File("a b&c'%.site"));
+    std::vector<std::string> captions;
+    scheduler.SetEditSheet(FakeSheet{&captions, true, {}, std::nullopt});
+    const std::string name = *scheduler.CreateTask(dir.File("a b&c'%.site"), nullptr);
     const std::string base = dir.File("units/" + *CSchedulerBackend::UnitBase(name));
     // The unit names hold backslashes, which the shell must not see.
     EXPECT_EQ(RunToString("systemd-analyze verify '" + base + ".timer' '" + base + ".service'"),
@@ -131,7 +212,7 @@ TEST(SchedulerTest, TheUnitPairPassesSystemdsOwnCheck) {
 
 TEST(SchedulerTest, OnlyTheProgramsOwnVisibleTasksAreListed) {
     SchedulerWorld w;
-    w.scheduler.NewTask("/srv/a&b<c>.site");
+    w.New("/srv/a&b<c>.site");
     CSchedulerBackend& backend = w.scheduler.Backend();
     TaskItem foreign;
     foreign.application = "/usr/bin/other";
@@ -172,8 +253,8 @@ TEST(SchedulerTest, OnlyTheProgramsOwnVisibleTasksAreListed) {
 
 TEST(SchedulerTest, RenameAndDeleteKeepOrDropTheWholePair) {
     SchedulerWorld w;
-    const std::string first = w.scheduler.NewTask("/srv/a.site");
-    const std::string second = w.scheduler.NewTask("/srv/b.site");
+    const std::string first = w.New("/srv/a.site");
+    const std::string second = w.New("/srv/b.site");
     const std::string units = w.dir.File("units");
     const auto count = [&] {
         return std::distance(fs::directory_iterator(units), fs::directory_iterator());
@@ -200,7 +281,7 @@ TEST(SchedulerTest, WithoutAUserManagerNothingIsWritten) {
     SchedulerWorld w;
     w.runner.available = false;
     try {
-        w.scheduler.NewTask("/srv/a.site");
+        w.New("/srv/a.site");
         FAIL() << "no error";
     } catch (const CError& error) {
         EXPECT_EQ(error.GetCode(), ERR_NEED_TASK_SCHEDULER);
@@ -210,7 +291,7 @@ TEST(SchedulerTest, WithoutAUserManagerNothingIsWritten) {
     // A manager that refuses the timer makes the failure known.
     SchedulerWorld refusing;
     refusing.runner.status = 1;
-    EXPECT_THROW(refusing.scheduler.NewTask("/srv/a.site"), CError);
+    EXPECT_THROW(refusing.New("/srv/a.site"), CError);
 }
 
 TEST(SchedulerTest, ParametersAreReadOnlyFromTheProgramsOwnForm) {
@@ -264,7 +345,7 @@ TEST(SchedulerTest, UniqueNamesCountOnFromATrailingNumber) {
 
 TEST(SchedulerTest, TheTaskListPageKeepsNamesOutOfItsScript) {
     SchedulerWorld w;
-    const std::string name = w.scheduler.NewTask("/srv/it's \"<b>.site");
+    const std::string name = w.New("/srv/it's \"<b>.site");
     const std::string page = ReadFileBytes(
         w.scheduler.WriteTaskList(std::string(ZELVARO_DATA_ROOT) + "/Templates/_TaskList.htm.xsl",
                                   w.dir.File(""), "/opt/z e/Graphics/", "/srv/it's.site", true));

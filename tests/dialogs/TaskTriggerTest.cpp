@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -96,6 +97,120 @@ TEST(TaskTriggerTest, TriggersThatNeverFireGiveNoLines) {
         Make(TaskTrigger::Kind::MonthlyDate, QDate(2027, 2, 1), QDate(2027, 2, 28));
     thirtyFirst.monthDays = 1u << 30;
     EXPECT_TRUE(OnCalendarLines(thirtyFirst).empty());
+}
+
+TEST(TaskTriggerTest, TheNextRunIsTheFirstFiringAfterATime) {
+    const QDateTime after(QDate(2026, 12, 16), QTime(12, 0));
+    const QDate start(2026, 12, 15);
+    TaskTrigger weekly = Make(TaskTrigger::Kind::Weekly, start);
+    weekly.weekdays = 0b0000101; // Monday, Wednesday
+    TaskTrigger byDate = Make(TaskTrigger::Kind::MonthlyDate, start);
+    byDate.monthDays = (1u << 0) | (1u << 14); // 1st, 15th
+    byDate.months = 0b000000000110;            // February, March
+    TaskTrigger lastMonday = Make(TaskTrigger::Kind::MonthlyDow, start);
+    lastMonday.weekdays = 1;
+    lastMonday.weekOfMonth = 5;
+    TaskTrigger leapDay = Make(TaskTrigger::Kind::MonthlyDate, QDate(2097, 3, 1));
+    leapDay.monthDays = 1u << 28;
+    leapDay.months = 0b10;
+    const struct {
+        const char* name;
+        TaskTrigger trigger;
+        QDateTime after;
+        std::optional<QDateTime> next;
+    } cases[] = {
+        {"once, past", Make(TaskTrigger::Kind::Once, start), after, std::nullopt},
+        {"once, to come", Make(TaskTrigger::Kind::Once, QDate(2026, 12, 20)), after,
+         QDateTime(QDate(2026, 12, 20), QTime(14, 5))},
+        {"daily, later today", Make(TaskTrigger::Kind::Daily, start), after,
+         QDateTime(QDate(2026, 12, 16), QTime(14, 5))},
+        {"daily, at the time itself", Make(TaskTrigger::Kind::Daily, start),
+         QDateTime(QDate(2026, 12, 16), QTime(14, 5)),
+         QDateTime(QDate(2026, 12, 17), QTime(14, 5))},
+        {"daily, ended", Make(TaskTrigger::Kind::Daily, start, QDate(2026, 12, 16)),
+         QDateTime(QDate(2026, 12, 16), QTime(15, 0)), std::nullopt},
+        {"weekly", weekly, QDateTime(QDate(2026, 12, 16), QTime(15, 0)),
+         QDateTime(QDate(2026, 12, 21), QTime(14, 5))},
+        {"days of some months", byDate, after, QDateTime(QDate(2027, 2, 1), QTime(14, 5))},
+        {"last Monday", lastMonday, after, QDateTime(QDate(2026, 12, 28), QTime(14, 5))},
+        {"the 29th of February past 2100", leapDay, QDateTime(QDate(2097, 3, 1), QTime(0, 0)),
+         QDateTime(QDate(2104, 2, 29), QTime(14, 5))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextRun(c.trigger, c.after), c.next) << c.name;
+}
+
+TEST(TaskTriggerTest, TheNextRunIsWhereSystemdWouldFireFirst) {
+    if (::access("/usr/bin/systemd-analyze", X_OK) != 0)
+        GTEST_SKIP() << "systemd-analyze is missing";
+    // Starting in the future, so that systemd's next elapse from now is the
+    // trigger's first run.
+    const QDate start(2031, 3, 10);
+    TaskTrigger weekly = Make(TaskTrigger::Kind::Weekly, start);
+    weekly.weekdays = 0b1010000; // Friday, Sunday
+    TaskTrigger byDate = Make(TaskTrigger::Kind::MonthlyDate, start);
+    byDate.monthDays = 1u << 30;
+    byDate.months = 0b000001100000; // June, July
+    TaskTrigger secondTuesday = Make(TaskTrigger::Kind::MonthlyDow, start);
+    secondTuesday.weekdays = 0b10;
+    secondTuesday.weekOfMonth = 2;
+    TaskTrigger lastSaturday = Make(TaskTrigger::Kind::MonthlyDow, start);
+    lastSaturday.weekdays = 0b100000;
+    lastSaturday.weekOfMonth = 5;
+    lastSaturday.months = 0b10;
+    for (const TaskTrigger& t :
+         {Make(TaskTrigger::Kind::Once, start), Make(TaskTrigger::Kind::Daily, start), weekly,
+          byDate, secondTuesday, lastSaturday}) {
+        std::optional<QDateTime> first;
+        for (const std::string& line : OnCalendarLines(t)) {
+            const std::string out = SystemdCalendar(line);
+            const size_t at = out.find("Next elapse: ");
+            ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+            // "Next elapse: Fri 2031-03-14 14:05:00 UTC"
+            const QDateTime next = QDateTime::fromString(
+                QString::fromStdString(out.substr(out.find(' ', at + 13) + 1, 19)),
+                "yyyy-MM-dd HH:mm:ss");
+            ASSERT_TRUE(next.isValid()) << out;
+            if (!first || next < *first)
+                first = next;
+        }
+        EXPECT_EQ(NextRun(t, QDateTime::currentDateTime()), first) << TriggerText(t);
+    }
+}
+
+TEST(TaskTriggerTest, ASheetRefusesSchedulesThatCannotRun) {
+    const QDate start(2026, 12, 15);
+    TaskTrigger weekly = Make(TaskTrigger::Kind::Weekly, start);
+    TaskTrigger byDate = Make(TaskTrigger::Kind::MonthlyDate, start);
+    TaskTrigger noMonth = byDate;
+    noMonth.monthDays = 1;
+    noMonth.months = 0;
+    TaskTrigger thirtieth = byDate;
+    thirtieth.monthDays = 1u << 29;
+    thirtieth.months = 0b10; // February only
+    TaskTrigger good = thirtieth;
+    good.months = 0b110;
+    const struct {
+        TaskTrigger trigger;
+        const char* problem; // a word of it; "" when the trigger is kept
+    } cases[] = {
+        {Make(TaskTrigger::Kind::Daily, start), ""},
+        {Make(TaskTrigger::Kind::Once, QDate(2001, 1, 1)), ""},
+        {weekly, "week"},
+        {byDate, "day of the month"},
+        {noMonth, "month"},
+        {Make(TaskTrigger::Kind::Daily, start, QDate(2026, 12, 14)), "end date"},
+        {thirtieth, "never"},
+        {good, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = TriggerProblem(c.trigger);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << TriggerText(c.trigger);
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos)
+                << TriggerText(c.trigger) << ": " << problem;
+    }
 }
 
 TEST(TaskTriggerTest, TheDefaultRunsDailyAtTheNextHour) {

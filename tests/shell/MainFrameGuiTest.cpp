@@ -4,6 +4,7 @@
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
+#include "shell/ScheduleCommands.h"
 #include "site/Web.h"
 #include "support/RecordingAppHost.h"
 
@@ -141,6 +142,30 @@ TEST_F(MainFrameTest, CommandsRunOnlyWhenEnabled) {
     // Without a map, nothing can be saved or updated.
     EXPECT_FALSE(frame.IsCommandEnabled(ID_FILE_SAVE));
     EXPECT_FALSE(frame.IsCommandEnabled(ID_MAP_UPDATE));
+}
+
+// View Schedule reaches the scheduler that the program installs above the
+// shell, and is off without one.
+TEST_F(MainFrameTest, ViewScheduleGoesToTheInstalledScheduler) {
+    struct Recording final : IScheduleCommands {
+        void ViewSchedule(CMapDoc& d, QWidget* owner) override { calls.push_back({&d, owner}); }
+        void NewTask(CMapDoc&, QWidget*) override {}
+        void EditTask(CMapDoc&, const std::string&, QWidget*) override {}
+        void TaskOptions(CMapDoc&, const std::string&, const QRect&, QWidget*) override {}
+        std::vector<std::pair<CMapDoc*, QWidget*>> calls;
+    } schedule;
+    CMainFrame frame(doc, {}, true);
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_VIEW_SCHEDULE));
+    {
+        CGlobalInstall<IScheduleCommands> install(g_scheduleCommands, schedule);
+        frame.RunCommand(ID_VIEW_SCHEDULE);
+        g_appState = kAppCrawling;
+        frame.RunCommand(ID_VIEW_SCHEDULE);
+        g_appState = kAppIdle;
+    }
+    ASSERT_EQ(schedule.calls.size(), 1u);
+    EXPECT_EQ(schedule.calls[0].first, &doc);
+    EXPECT_EQ(schedule.calls[0].second, &frame);
 }
 
 // Counts the paint events of the object it watches.

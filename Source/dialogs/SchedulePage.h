@@ -1,0 +1,22 @@
+#pragma once
+// The Publish page of a scheduled task: the publishing site the task posts
+// its map to after each run, or "(None)".
+#include "dialogs/SchedulePageModel.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+class CSchedulePage : public QWidget {
+public:
+    CSchedulePage(const IPublishSites* sites, const std::string& publishTarget, QWidget* parent);
+
+    // What OK gives the task: the chosen site's name, empty for "(None)".
+    std::string GetPublishTarget() const { return m_model.GetPublishTarget(); }
+
+private:
+    CSchedulePageModel m_model;
+    QComboBox* m_sites;
+    QLabel* m_url;
+};

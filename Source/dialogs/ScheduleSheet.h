@@ -1,0 +1,30 @@
+#pragma once
+// The property sheet of a scheduled task: its Schedule page and, when the
+// publishing commands are shown, its Publish page. Nothing is kept until
+// OK, which refuses a schedule that cannot run.
+#include "dialogs/TaskTrigger.h"
+#include "shell/DialogEx.h"
+
+#include <string>
+
+class CSchedulePage;
+class CTaskSchedulePage;
+class IPublishSites;
+
+class CScheduleSheet : public CDialogEx {
+public:
+    // sites: null leaves out the Publish page.
+    CScheduleSheet(const std::string& caption, const TaskTrigger& trigger,
+                   const IPublishSites* sites, const std::string& publishTarget, QWidget* parent);
+
+    TaskTrigger GetTrigger() const;
+    // The publish target chosen on the Publish page, else the one given.
+    std::string GetPublishTarget() const;
+
+    void accept() override;
+
+private:
+    CTaskSchedulePage* m_schedule;
+    CSchedulePage* m_publish = nullptr;
+    std::string m_publishTarget;
+};

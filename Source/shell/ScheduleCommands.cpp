@@ -1,0 +1,3 @@
+#include "shell/ScheduleCommands.h"
+
+CGlobal<IScheduleCommands> g_scheduleCommands;

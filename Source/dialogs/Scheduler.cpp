@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QUrl>
 
+#include <filesystem>
+
 CGlobal<CScheduler> g_theScheduler;
 
 namespace {
@@ -257,7 +259,7 @@ std::string CScheduler::WriteTaskList(const std::string& stylesheetPath, const s
                                .toStdString()},
         {"siteFile", siteFile}};
     options.expressions = {{"newEnabled", newEnabled ? "1" : "0"}};
-    const std::string output = folder + "/tasks.htm";
+    const std::string output = (std::filesystem::path(folder) / "tasks.htm").string();
     CXmlDoc::TransformToFile(output, stylesheet, list, options);
     return output;
 }

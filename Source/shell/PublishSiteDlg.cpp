@@ -29,9 +29,11 @@ CPublishSiteDlg::CPublishSiteDlg(CPublishSites& sites, QWidget* parent)
     setWindowTitle("Publish to Web");
     setObjectName("PublishSite");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("&Publish the map to:", this));
+    auto* label = new QLabel("&Publish the map to:", this);
+    layout->addWidget(label);
     auto* row = new QHBoxLayout;
     m_view = new QListWidget(this);
+    label->setBuddy(m_view);
     m_view->setObjectName("sites");
     m_view->setMinimumSize(420, 160);
     row->addWidget(m_view, 1);

@@ -45,7 +45,9 @@ CPublishSiteEditDlg::CPublishSiteEditDlg(const PublishSite& site,
     form->addRow("&Name:", m_name);
     form->addRow("&Address:", m_url);
     form->addRow("&User:", m_user);
-    form->addRow("&Key file:", keyRow);
+    auto* keyLabel = new QLabel("&Key file:", this);
+    keyLabel->setBuddy(m_keyFile);
+    form->addRow(keyLabel, keyRow);
     layout->addLayout(form);
     auto* note = new QLabel(
         "Addresses: sftp://, scp://, ftp://, ftps://, http:// or https:// (WebDAV), or file:// "

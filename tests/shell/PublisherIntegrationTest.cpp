@@ -264,6 +264,33 @@ TEST(PublisherTest, AConnectionCutHalfWaySaysWhatWasSent) {
     EXPECT_TRUE(map.Unchanged());
 }
 
+// Stop ends a post after the file under way: what was sent stays sent and
+// is said, and a stop after the last file is no failure.
+TEST(PublisherTest, AStopEndsThePostAfterTheFileUnderWay) {
+    MapFolder map;
+    for (const size_t stopAt : {size_t{2}, map.before.size()}) {
+        TempDir target;
+        CPublisher publisher;
+        std::vector<std::pair<size_t, size_t>> steps;
+        publisher.SetProgress([&](size_t sent, size_t total) {
+            steps.emplace_back(sent, total);
+            if (sent == stopAt)
+                publisher.Cancel();
+        });
+        const PublishSite site{"Local", "file://" + target.File("web"), "", ""};
+        const PublishResult result = publisher.Post(map.Folder(), site);
+        EXPECT_EQ(result.sent.size(), stopAt);
+        EXPECT_EQ(steps.back(), std::make_pair(stopAt, map.before.size()));
+        EXPECT_EQ(result.ok, stopAt == map.before.size()) << result.Describe(site);
+        if (!result.ok) {
+            EXPECT_NE(result.Describe(site).find("stopped; 2 of 5 files were sent"),
+                      std::string::npos)
+                << result.Describe(site);
+        }
+        EXPECT_TRUE(map.Unchanged());
+    }
+}
+
 TEST(PublisherTest, UrlsInMessagesCarryNoCredentials) {
     EXPECT_EQ(CPublisher::SafeUrl("ftp://me:secret@host/a b/"), "ftp://host/a%20b/");
     const PublishResult failed{false, {}, 3, "x.htm", "refused"};

@@ -11,6 +11,8 @@
 #include "shell/MapDoc.h"
 #include "shell/PublishSiteDlg.h"
 
+#include <openssl/crypto.h>
+
 #include <filesystem>
 
 namespace {
@@ -28,7 +30,13 @@ public:
     PublishResult result;
 
 protected:
-    void Run() override { result = m_publisher.Post(m_folder, m_site); }
+    void Run() override {
+        result = m_publisher.Post(m_folder, m_site);
+        // The thread is parked for the next worker and may outlive the
+        // program's clean-up: what the SSH and TLS libraries keep for it
+        // goes now.
+        OPENSSL_thread_stop();
+    }
     void Cancel() override { m_publisher.Cancel(); }
 
 private:

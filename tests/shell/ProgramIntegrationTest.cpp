@@ -9,6 +9,7 @@
 #include "site/Page.h"
 #include "site/Web.h"
 #include "support/ProgramWorld.h"
+#include "support/PublishServers.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -589,6 +590,33 @@ TEST(ProgramTest, AnUnattendedRunPublishesToANamedSiteAndReportsAFailedPost) {
     EXPECT_NE(lines[0].find(" at " + mapFiles.front()), std::string::npos) << lines[0];
     EXPECT_FALSE(fs::exists(site + ".lock"));
     EXPECT_FALSE(RunFoldersLeft(home));
+}
+
+TEST(ProgramTest, AnUnattendedRunPublishesToAnSftpServerOnLoopback) {
+    TempDir home;
+    TempDir server;
+    SftpServer sftp;
+    std::string skip;
+    if (!sftp.Start(server.Path(), skip))
+        GTEST_SKIP() << skip;
+    home.Write(".ssh/known_hosts", sftp.knownHostsLine);
+    const std::string start = WriteFixtureSite(home.Path() / "site");
+    const std::string site = home.File("local.site");
+    MakeSiteFile(home, "file://" + start, site);
+    {
+        RegistryStore store(home.File("config/Tessarin/Zelvaro.reg"));
+        ASSERT_EQ(
+            CPublishSites(&store).Save(
+                {"Loopback", "sftp://127.0.0.1:" + std::to_string(sftp.port) + server.File("www"),
+                 sftp.user, sftp.clientKey}),
+            0u);
+    }
+    const RunResult run = RunProgram(home, {site, "/AUTOMAP", "/PUBLISH", "Loopback"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(OwnLines(run.err).empty()) << run.err;
+    const auto map = TreeOf(home.Path() / "local");
+    EXPECT_FALSE(map.empty());
+    EXPECT_EQ(TreeOf(server.Path() / "www"), map);
 }
 
 TEST(ProgramTest, ASignalAtAnyStepEndsTheRunAndSaysWhetherTheFileWasSaved) {

@@ -72,6 +72,29 @@ TEST(ScheduleSheetGuiTest, ThePublishPageChoosesTheTargetsSite) {
     EXPECT_EQ(sheet.GetPublishTarget(), "");
 }
 
+// The Schedule page gives back every field of every kind as it got it.
+TEST(ScheduleSheetGuiTest, TheSchedulePageKeepsEachKindsFields) {
+    RecordingAppHost host;
+    std::vector<TaskTrigger> triggers;
+    for (int kind = 0; kind <= static_cast<int>(TaskTrigger::Kind::MonthlyDow); ++kind) {
+        TaskTrigger t = Daily();
+        t.kind = static_cast<TaskTrigger::Kind>(kind);
+        t.start = QTime(23, 59);
+        t.endDate = QDate(2028, 2, 29);
+        t.weekdays = 0b1000001;
+        t.months = 0b100000000001;
+        t.monthDays = 0x40000001;
+        t.weekOfMonth = 5;
+        t.disabled = kind % 2 == 0;
+        triggers.push_back(t);
+    }
+    triggers.push_back(Daily());
+    for (const TaskTrigger& t : triggers) {
+        const CScheduleSheet sheet("c", t, nullptr, "", nullptr);
+        EXPECT_EQ(sheet.GetTrigger(), t) << SerializeTrigger(t);
+    }
+}
+
 TEST(ScheduleSheetGuiTest, OkRefusesAScheduleThatCannotRun) {
     RecordingAppHost host;
     TaskTrigger weekly = Daily();

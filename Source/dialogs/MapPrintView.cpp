@@ -6,6 +6,7 @@
 #include "dialogs/PrintTarget.h"
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
+#include "foundation/ReportCurrentException.h"
 #include "foundation/StringTable.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
@@ -22,14 +23,6 @@ constexpr unsigned kIdsCommandFailed = 61705;
 // The dialog's last page for maps that count their pages only when laying
 // them out.
 constexpr int kUnknownLastPage = 9999;
-
-void ReportCurrentException() {
-    try {
-        std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
-    } catch (const CError& error) {
-        error.Report(MB_ICONERROR);
-    }
-}
 
 } // namespace
 
@@ -75,7 +68,7 @@ bool CMapPrintView::RunJob(CSiteMap& root, QPrinter& printer, CPrintInfo& info,
         }
         return RunPrintLoop(root, target, info, options);
     } catch (...) {
-        ReportCurrentException();
+        ReportCurrentException(ERR_HERE);
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "foundation/PageStatus.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
+#include "foundation/ReportCurrentException.h"
 #include "foundation/StringTable.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/DialogEx.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr unsigned kIdsDrawing = 50013;
 constexpr int kLoadShowOnly = 0x200;
-constexpr std::size_t kLoggedTextSize = 255;
 
 using Clock = std::chrono::steady_clock;
 
@@ -86,16 +86,7 @@ bool CCrawler::Crawl(CrawlKind kind) {
         Run(kind);
         ok = true;
     } catch (...) {
-        const std::exception_ptr error = CurrentExceptionAsError(ERR_HERE);
-        try {
-            std::rethrow_exception(error);
-        } catch (const CError& e) {
-            const int answer = e.Report(MB_ICONERROR);
-            const std::string text = e.GetReportText();
-            g_theLog.Printf(LOG_ERROR, "CCrawler:Crawl caught CError %.*s ret=%d\n",
-                            static_cast<int>(std::min(text.size(), kLoggedTextSize)), text.c_str(),
-                            answer);
-        }
+        ReportCurrentException(ERR_HERE, "CCrawler:Crawl");
     }
     m_maps.DiscardPreparedMap();
     LogTimings(MillisecondsSince(began));

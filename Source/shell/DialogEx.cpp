@@ -4,6 +4,7 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/ProductInfo.h"
+#include "foundation/ReportCurrentException.h"
 #include "foundation/Utf8.h"
 
 #include <QAbstractButton>
@@ -87,10 +88,6 @@ void CDialogEx::RunHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (...) {
-        try {
-            std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
-        } catch (const CError& error) {
-            error.Report(MB_ICONERROR);
-        }
+        ReportCurrentException(ERR_HERE);
     }
 }

@@ -6,6 +6,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/Progress.h"
+#include "foundation/ReportCurrentException.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/BalloonHint.h"
@@ -583,11 +584,7 @@ void CMainFrame::RunCommand(unsigned id) {
     try {
         found->second.run();
     } catch (...) {
-        try {
-            std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
-        } catch (const CError& error) {
-            error.Report(MB_ICONERROR);
-        }
+        ReportCurrentException(ERR_HERE);
     }
     if (outer)
         m_commandRunning = false;

@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
+#include "foundation/ReportCurrentException.h"
 #include "foundation/StringTable.h"
 #include "platform/AsciiNoCase.h"
 #include "shell/AppStateFunctions.h"
@@ -34,7 +35,6 @@ constexpr unsigned kIdsOpening = 40032;
 constexpr unsigned kIdsSaving = 40033;
 constexpr unsigned kIdsSaveChanges = 61699;
 constexpr int kNavigateNoHistory = 2;
-constexpr std::size_t kLoggedTextSize = 256;
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
@@ -55,12 +55,6 @@ void RefreshToolBar() {
         frame->UpdateCommandUi();
 }
 
-void LogCaught(const char* where, const CError& error, int answer) {
-    const std::string text = error.GetReportText();
-    g_theLog.Printf(LOG_ERROR, "%s caught CError %.*s ret=%d\n", where,
-                    static_cast<int>(std::min(text.size(), kLoggedTextSize)), text.c_str(), answer);
-}
-
 // Runs work; an error is reported with insert as "%1" and logged. False
 // when it threw.
 template <class Work>
@@ -69,13 +63,10 @@ bool Reported(const char* where, const std::string& insert, Work work) {
         work();
         return true;
     } catch (...) {
-        try {
-            std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
-        } catch (const CTemplateError& error) {
-            LogCaught(where, error, error.Report(MB_ICONERROR, {error.GetPath()}));
-        } catch (const CError& error) {
-            LogCaught(where, error, error.Report(MB_ICONERROR, {insert}));
-        }
+        ReportCurrentException(ERR_HERE, where, [&](const CError& error) -> MessageInserts {
+            const auto* templateError = dynamic_cast<const CTemplateError*>(&error);
+            return {templateError ? templateError->GetPath() : insert};
+        });
         return false;
     }
 }
@@ -163,8 +154,8 @@ bool CMapDoc::Build(const std::string* address, CrawlKind kind) {
         }
         if (!start.empty())
             ok = CCrawler(start, m_maps).Crawl(kind);
-    } catch (const CError& error) {
-        LogCaught("CMapDoc::Build", error, error.Report(MB_ICONERROR));
+    } catch (const CError&) {
+        ReportCurrentException(ERR_HERE, "CMapDoc::Build");
     }
     EndCrawlState();
     m_built = true;

@@ -2,6 +2,7 @@
 
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
+#include "foundation/ReportCurrentException.h"
 
 CQtApplication::CQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -9,11 +10,7 @@ bool CQtApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        try {
-            std::rethrow_exception(CurrentExceptionAsError(ERR_HERE));
-        } catch (const CError& error) {
-            error.Report(MB_ICONERROR);
-        }
+        ReportCurrentException(ERR_HERE);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "foundation/ReportCurrentException.h"
 #include "foundation/Utf8.h"
 #include "harness/TempDir.h"
 #include "support/RecordingAppHost.h"
@@ -117,6 +118,31 @@ TEST_F(ErrorTest, CodesFromSystemErrorsAndOtherExceptions) {
         EXPECT_EQ(e.GetCode(), unsigned(ERR_NO_MEMORY));
     }
     EXPECT_EQ(g_memFullError.GetLine(), 74);
+}
+
+TEST_F(ErrorTest, TheCaughtExceptionIsReportedWithItsInsertsAndLoggedUnderItsName) {
+    host.answer = IDNO;
+    const auto report = [](auto thrower, const char* where) {
+        try {
+            thrower();
+        } catch (...) {
+            return ReportCurrentException(ERR_HERE, where, [](const CError& error) {
+                return MessageInserts{error.GetCode() == ERR_FILE_MISSING ? "a.htm" : "?"};
+            });
+        }
+        return 0;
+    };
+    EXPECT_EQ(report([] { throw CError(ERR_FILE_MISSING, ERR_HERE); }, "Op"), IDNO);
+    EXPECT_EQ(report([] { throw std::runtime_error("odd"); }, nullptr), IDNO);
+    const auto boxes = host.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].flags, unsigned(MB_ICONERROR));
+    EXPECT_NE(boxes[0].text.find("a.htm"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[1].text.find("odd"), 0u) << "a foreign exception reported by its text";
+    const std::string log = Log();
+    EXPECT_NE(log.find("Op caught CError "), std::string::npos) << log;
+    EXPECT_NE(log.find("ret=" + std::to_string(IDNO)), std::string::npos) << log;
+    EXPECT_EQ(log.find("(null) caught"), std::string::npos) << "unnamed: not logged";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "maps/McfMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/XmlEscape.h"
 #include "maps/MapPageStream.h"
 #include "maps/PageLabels.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Palette.h"
 #include "site/Page.h"
@@ -20,15 +20,12 @@ constexpr int kPreviewPitch = 10;
 CMcfMap::CMcfMap(std::unique_ptr<CMapStyle> style) : CTextMap(std::move(style)) {}
 
 void CMcfMap::Create() {
-    try {
+    Traced("CMcfMap::Create failed\n", [&] {
         m_entries = {};
         int count = 0;
         if (GetHomePage())
             Collect(GetHomePage(), nullptr, count, 0);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CMcfMap::Create failed\n");
-        throw;
-    }
+    });
 }
 
 void CMcfMap::Collect(CPage* page, const McfMapEntry* parent, int& count, int level) {
@@ -72,7 +69,7 @@ void CMcfMap::WritePages(int /*flags*/) {
 }
 
 void CMcfMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
-    try {
+    Traced("CMcfMap:DrawPreview failed\n", [&] {
         dc.Save();
         dc.FillRect(rect, gfx::GetSysColors().window);
         dc.SetTextColor({0, 0, 255});
@@ -83,8 +80,5 @@ void CMcfMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
                             rect.top + kPreviewInset + i * kPreviewPitch},
                            GetPageLabel(page, GetStyle()->titleStyle));
         dc.Restore();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CMcfMap:DrawPreview failed\n");
-        throw;
-    }
+    });
 }

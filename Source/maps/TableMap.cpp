@@ -1,10 +1,10 @@
 #include "maps/TableMap.h"
 
-#include "foundation/Log.h"
 #include "maps/MapPageStream.h"
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateFile.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Palette.h"
 #include "site/ObjIStream.h"
@@ -36,14 +36,11 @@ void CTableMap::Write(CObjOStream& out) const {
 }
 
 void CTableMap::Create() {
-    try {
+    Traced("CTableMap::Create failed\n", [&] {
         m_slots = {};
         if (GetHomePage())
             Place(GetHomePage(), nullptr, 0, 0, 0);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTableMap::Create failed\n");
-        throw;
-    }
+    });
 }
 
 void CTableMap::Place(CPage* page, const TableMapSlot* from, int a, int row, int level) {
@@ -104,7 +101,7 @@ void CTableMap::WritePages(int /*flags*/) {
 }
 
 void CTableMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
-    try {
+    Traced("CTableMap:DrawPreview failed\n", [&] {
         dc.Save();
         dc.FillRect(rect, gfx::GetSysColors().window);
         dc.SetTextColor({0, 0, 255});
@@ -116,8 +113,5 @@ void CTableMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
                                 rect.top + kPreviewInset + i * kPreviewRowPitch},
                                GetPageLabel(page, GetStyle()->titleStyle));
         dc.Restore();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTableMap:DrawPreview failed\n");
-        throw;
-    }
+    });
 }

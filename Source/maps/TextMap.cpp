@@ -1,6 +1,5 @@
 #include "maps/TextMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/StackSpace.h"
 #include "foundation/XmlEscape.h"
@@ -13,6 +12,7 @@
 #include "maps/PageLabels.h"
 #include "maps/SiteMaps.h"
 #include "maps/TemplateFile.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Font.h"
 #include "site/ObjIStream.h"
 #include "site/ObjOStream.h"
@@ -44,21 +44,18 @@ void CTextMap::Write(CObjOStream& out) const {
 }
 
 void CTextMap::Save(const std::string& path, int flags, int depth) {
-    try {
+    Traced((std::string(TraceName()) + "::Save failed\n").c_str(), [&] {
         CSiteMap::Save(path, flags, depth);
         if (!(flags & kSavePages))
             return;
         RegisterDisplayFile(GetMapPagePath(), flags);
         WritePages(flags);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "%s::Save failed\n", TraceName());
-        throw;
-    }
+    });
 }
 
 void CTextMap::RegisterDisplayFile(const std::string& path, int flags) {
     if ((flags & kSaveTemporary) && g_thePrefs)
-        RegisterTempFileOutsideTemp(path);
+        RegisterTempFileOutsideTemp(path, RegisterTempFile);
 }
 
 bool CTextMap::MayDescend(int level) const { return level + 1 < m_levelLimit && HasStackSpace(); }

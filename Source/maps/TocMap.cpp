@@ -1,11 +1,11 @@
 #include "maps/TocMap.h"
 
-#include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "foundation/Utf8.h"
 #include "maps/MapPageStream.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateFile.h"
+#include "maps/Traced.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Palette.h"
 
@@ -36,13 +36,10 @@ constexpr int kNewIconWidth = 25;
 CTocMap::CTocMap(std::unique_ptr<CMapStyle> style) : CTextMap(std::move(style)) {}
 
 void CTocMap::Create() {
-    try {
+    Traced("CTocMap::Create failed\n", [&] {
         m_entries.clear();
         Collect(GetHomePage(), 0, m_entries);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTocMap::Create failed\n");
-        throw;
-    }
+    });
 }
 
 void CTocMap::WritePages(int /*flags*/) {
@@ -83,7 +80,7 @@ void CTocMap::PreparePages(CPrintInfo& info, gfx::Dc& dc, const gfx::Rect& print
 }
 
 void CTocMap::PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) {
-    try {
+    Traced("CTocMap:PrintPage failed\n", [&] {
         dc.Save();
         dc.SetTextColor(kBlue);
         dc.SelectFont(gfx::MakeFont(GetStyle()->GetLogFont(dc.LogPixelsY())));
@@ -98,10 +95,7 @@ void CTocMap::PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) {
                        GetPageLabel(entry.page, GetStyle()->titleStyle));
         }
         dc.Restore();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTocMap:PrintPage failed\n");
-        throw;
-    }
+    });
 }
 
 void CTocMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {

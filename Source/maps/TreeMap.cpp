@@ -15,6 +15,7 @@
 #include "maps/PageLabels.h"
 #include "maps/PrintInfo.h"
 #include "maps/TemplateFile.h"
+#include "maps/Traced.h"
 #include "maps/TreeMapScript.h"
 #include "maps/TreeMapStyle.h"
 #include "platform/gfx/Dc.h"
@@ -67,14 +68,11 @@ std::vector<int> GetTreeRowIcons(const std::vector<TocMapEntry>& entries, std::s
 CTreeMap::CTreeMap(std::unique_ptr<CMapStyle> style) : CTextMap(std::move(style)) {}
 
 void CTreeMap::Create() {
-    try {
+    Traced("CTreeMap::Create failed\n", [&] {
         m_rowIcons = gfx::IconList(LoadBitmapResource(IDB_TREE_ICONS), kRow, kIconMask);
         m_entries.clear();
         Collect(GetHomePage(), 0, m_entries);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTreeMap::Create failed\n");
-        throw;
-    }
+    });
 }
 
 std::string CTreeMap::GetTreePagePath() const {
@@ -180,12 +178,7 @@ void CTreeMap::PreparePages(CPrintInfo& info, gfx::Dc& dc, const gfx::Rect& prin
 }
 
 void CTreeMap::PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect) {
-    try {
-        PrintRows(page, dc, rect);
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTreeMap:DrawPreview failed\n");
-        throw;
-    }
+    Traced("CTreeMap:DrawPreview failed\n", [&] { PrintRows(page, dc, rect); });
 }
 
 void CTreeMap::PrintRows(int page, gfx::Dc& dc, const gfx::Rect& rect) {
@@ -211,7 +204,7 @@ void CTreeMap::PrintRows(int page, gfx::Dc& dc, const gfx::Rect& rect) {
 }
 
 void CTreeMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
-    try {
+    Traced("CTreeMap:DrawPreview failed\n", [&] {
         const gfx::SysColors& colors = gfx::GetSysColors();
         dc.FillRect(rect, colors.window);
         dc.Save();
@@ -230,10 +223,7 @@ void CTreeMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
             y += kRow;
         }
         dc.Restore();
-    } catch (...) {
-        g_theLog.Printf(LOG_ERROR, "CTreeMap:DrawPreview failed\n");
-        throw;
-    }
+    });
 }
 
 gfx::Rect CTreeMap::GetPageRect(const CPage& page) const {

@@ -61,6 +61,9 @@ public:
     // The entry of the page check: drops the page's stored issues that a
     // new check replaces, builds the document and applies the rules.
     void CheckPage(CPage* page);
+    // Whether CheckPage writes the issue summary into the page document
+    // after the rules; off unless set.
+    void SetWriteIssueSummary(bool on) { m_writeIssueSummary = on; }
     void BuildPageDocument(CPage* page);
     // False for a page beyond the depth limit, or of another kind than its
     // link expected: only the rules that ignore limits apply to it.
@@ -174,6 +177,7 @@ private:
     // and whether one was refused because there were too many.
     int m_parsedElements = 0;
     bool m_documentCut = false;
+    bool m_writeIssueSummary = false;
 };
 
 // The size of a page: its declared length, else its body file's size.
@@ -181,10 +185,6 @@ int GetPageContentLength(const CPage& page);
 // The page with the images and parse-link targets it pulls in, four levels
 // deep, each counted once; at most INT_MAX.
 int GetPageWeight(const CPage& page);
-
-// Whether CheckPage writes the issue summary after the rules; off in the
-// program's runs.
-extern bool g_writeIssueSummary;
 
 // The checker for a content type: the markup, script and Flash checkers by
 // their kinds "html", "jscript" and "swf"; null for other kinds and for a

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-bool g_writeIssueSummary = false;
-
 namespace {
 
 // A value taken from a page becomes a live link only for schemes that
@@ -102,7 +100,7 @@ void CValidator::FormatIssueText(CIssue& issue, int item) const {
 void CValidator::WriteIssueSummary() {
     CPage* page = GetPage();
     xmlNode* doc = GetDocument().GetRoot();
-    if (!g_writeIssueSummary || !page || !doc)
+    if (!m_writeIssueSummary || !page || !doc)
         return;
     std::optional<CPerfTimerScope> timer;
     if (g_theWeb)

@@ -119,8 +119,8 @@ TEST_F(IssueTextTest, TheIssueSummaryIsWrittenOnlyWhenSwitchedOn) {
     Build("t", "p");
     EXPECT_EQ(validator.GetDocument().SelectNode(nullptr, "//zvx-issue"), nullptr);
     EXPECT_EQ(installed.rules.GetStatsRules()[0].total, 0);
-    g_writeIssueSummary = true;
     CValidator second;
+    second.SetWriteIssueSummary(true);
     {
         ScriptedHtmlChecker scripted([](CValidator& checker, std::string_view) {
             checker.OpenElement("p", 3, 1, kTextBlock);
@@ -128,7 +128,6 @@ TEST_F(IssueTextTest, TheIssueSummaryIsWrittenOnlyWhenSwitchedOn) {
         });
         second.CheckPage(&page);
     }
-    g_writeIssueSummary = false;
     EXPECT_EQ(Attr(second, "//zvx-issue", "ruleid"), "Para");
     EXPECT_EQ(Attr(second, "//zvx-issue", "count"), "1");
     EXPECT_EQ(second.GetDocument().GetText("//zvx-issue/category"), "cat");

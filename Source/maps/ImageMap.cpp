@@ -13,6 +13,7 @@
 #include "maps/MapTreeWalk.h"
 #include "maps/PageLabels.h"
 #include "maps/PrintScale.h"
+#include "maps/SiteMaps.h"
 #include "maps/SubMaps.h"
 #include "maps/Traced.h"
 #include "platform/gfx/Font.h"
@@ -90,7 +91,7 @@ bool CImageMap::ExtendBounds(const gfx::Rect& r) {
 void CImageMap::OpenHtml(const std::string& path, int saveFlags) {
     m_page.Open(path, GetStyle()->GetTemplatePath());
     if (saveFlags & kSaveTemporary)
-        RegisterTempFileOutsideTemp(path);
+        RegisterTempFileOutsideTemp(path, RegisterTempFile);
 }
 
 void CImageMap::AddLink(const CPage* page, const gfx::Rect& r) {
@@ -132,7 +133,7 @@ void CImageMap::SaveImage(const std::string& mapPagePath, int saveFlags) {
         throw CMemFullError::GetSafeError(ERR_HERE);
     CPngFile(std::move(picture)).Save(path);
     if (saveFlags & kSaveTemporary)
-        RegisterTempFileOutsideTemp(path);
+        RegisterTempFileOutsideTemp(path, RegisterTempFile);
 }
 
 void CImageMap::SaveItems(const std::string& path, int flags, int depth,

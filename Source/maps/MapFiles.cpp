@@ -3,7 +3,6 @@
 #include "foundation/Error.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Prefs.h"
-#include "maps/SiteMaps.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ std::string GetNewIconPath(const std::string& mapPagePath, bool withFolder) {
     return FolderPart(mapPagePath, withFolder) + Stem(mapPagePath) + "-new.png";
 }
 
-void RegisterTempFileOutsideTemp(const std::string& path) {
+void RegisterTempFileOutsideTemp(const std::string& path, TempFileRegistrar registrar) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path file = fs::weakly_canonical(path, error);
@@ -74,5 +73,5 @@ void RegisterTempFileOutsideTemp(const std::string& path) {
     const fs::path relative = file.lexically_relative(temp);
     if (!error && !temp.empty() && !relative.empty() && *relative.begin() != "..")
         return;
-    RegisterTempFile(path);
+    registrar(path);
 }

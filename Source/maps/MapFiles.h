@@ -32,6 +32,9 @@ std::string GetSubMapPagePath(const std::string& rootMapPagePath, int number, bo
 // The map page's name followed by "-new.png"; its folder only withFolder.
 std::string GetNewIconPath(const std::string& mapPagePath, bool withFolder);
 
-// A file a temporary copy wrote: registered for deletion at exit unless it
-// lies in the run's temporary folder, which goes as a whole.
-void RegisterTempFileOutsideTemp(const std::string& path);
+// Takes a file to delete at exit (RegisterTempFile of the run's maps).
+using TempFileRegistrar = void (*)(const std::string& path);
+
+// A file a temporary copy wrote: handed to registrar unless it lies in the
+// run's temporary folder, which goes as a whole.
+void RegisterTempFileOutsideTemp(const std::string& path, TempFileRegistrar registrar);

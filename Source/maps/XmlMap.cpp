@@ -11,6 +11,7 @@
 #include "foundation/XmlDoc.h"
 #include "maps/MapFiles.h"
 #include "maps/MapSaveFlags.h"
+#include "maps/SiteMaps.h"
 #include "maps/Thumbnail.h"
 #include "maps/XslMapTemplate.h"
 #include "platform/SystemError.h"
@@ -106,9 +107,9 @@ void CXmlMap::Save(const std::string& path, int flags, int depth) {
         const std::string xmlPath = ReplaceExtension(pagePath, ".xml");
         const std::string markPath = ReplaceExtension(pagePath, "");
         if (flags & kSaveTemporary) {
-            RegisterTempFileOutsideTemp(pagePath);
-            RegisterTempFileOutsideTemp(xmlPath);
-            RegisterTempFileOutsideTemp(markPath + ".gif");
+            RegisterTempFileOutsideTemp(pagePath, RegisterTempFile);
+            RegisterTempFileOutsideTemp(xmlPath, RegisterTempFile);
+            RegisterTempFileOutsideTemp(markPath + ".gif", RegisterTempFile);
         }
         const std::string xslPath = Style().GetXslPath();
         CXmlDoc stylesheet;

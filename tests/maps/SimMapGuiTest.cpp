@@ -3,6 +3,7 @@
 #include "maps/MapSaveFlags.h"
 #include "maps/PrintInfo.h"
 #include "platform/RegistryStore.h"
+#include "platform/gfx/Dc.h"
 #include "site/ObjIStream.h"
 #include "support/DrawnMapFixture.h"
 #include "support/HtmlElements.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +46,44 @@ protected:
         in.Commit();
         return std::unique_ptr<CSimMapStyle>(dynamic_cast<CSimMapStyle*>(style.release()));
     }
+};
+
+// A paint device that keeps the texts drawn on it and draws nothing.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            texts.push_back(item.text().toStdString());
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<std::string> texts;
+    };
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 10000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 2646;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        default: return 1;
+        }
+    }
+    mutable Engine engine;
 };
 
 // The base part of a style of version 5 or 6: labels, addresses, icons, template.
@@ -224,21 +265,30 @@ TEST_F(SimMapTest, OnlyTheFirstFifteenThousandPagesBreadthFirstGetCells) {
 
 TEST_F(SimMapTest, LabelsThatWouldRunDownwardBecomeAnEllipsis) {
     // Enough children that the label rows reach below the towers' top edge.
-    std::vector<std::string> names;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         Links("home", {"c" + std::to_string(i)});
-    auto map = Map();
-    const CSimCell& home = map->GetCells()[0];
-    int below = 0;
-    for (int i = home.first; i <= home.last; ++i) {
-        const CSimCell& cell = map->GetCells()[static_cast<std::size_t>(i)];
-        const QPoint edge = cell.side == 1
-                                ? map->Project(cell.a + cell.footprint / 2, 0, cell.height)
-                                : map->Project(0, cell.b + cell.footprint / 2, cell.height);
-        const gfx::Rect label = map->ChildLabelRect(cell, 20, 10);
-        below += edge.y() < (label.top + label.bottom) / 2 + 10;
+        pages["c" + std::to_string(i)]->SetTitle("Child " + std::to_string(i));
     }
-    EXPECT_GT(below, 0) << "some rows lie too low for their leaders";
+    auto map = Map();
+    TextRecorder drawn;
+    {
+        QPainter painter(&drawn);
+        gfx::Dc dc(painter, 96, 96);
+        map->Draw(dc);
+    }
+    int ellipses = 0;
+    int labels = 0;
+    for (const std::string& text : drawn.engine.texts) {
+        ellipses += text == "(...)";
+        labels += text.starts_with("Child ");
+    }
+    const CSimCell& home = map->GetCells()[0];
+    int placed = 0;
+    for (int i = home.first; i <= home.last; ++i)
+        placed += map->GetCells()[static_cast<std::size_t>(i)].placed;
+    EXPECT_GT(ellipses, 0) << "some rows lie too low for their leaders";
+    EXPECT_GT(labels, 0);
+    EXPECT_EQ(ellipses + labels, placed) << "each child its label or the ellipsis, not both";
     // Every label rectangle stays inside the picture.
     EXPECT_GE(map->GetShift(), 0);
 }

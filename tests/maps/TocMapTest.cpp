@@ -8,6 +8,7 @@
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Font.h"
 #include "support/GuiApplication.h"
+#include "support/PermissionsEnforced.h"
 #include "support/TextMapWorld.h"
 
 #include <gtest/gtest.h>
@@ -120,18 +121,18 @@ TEST_F(TocMapTest, ATemplateWithoutMarkerFailsAfterTheSiteFile) {
 }
 
 TEST_F(TocMapTest, AnUnwritableFolderIsAWriteErrorNamingThePage) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
     const std::string folder = world.dir.File("locked");
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     std::unique_ptr<CSiteMap> map = world.NewTextMap(kStyleTocMap);
-    try {
-        map->Save(folder + "/shop.site", kSavePages, 0);
-        ADD_FAILURE() << "saved into a read-only folder";
-    } catch (const CWriteError& e) {
-        EXPECT_EQ(e.GetFileName(), folder + "/shop.htm");
-    }
+    RunWithPermissionsEnforced([&] {
+        try {
+            map->Save(folder + "/shop.site", kSavePages, 0);
+            ADD_FAILURE() << "saved into a read-only folder";
+        } catch (const CWriteError& e) {
+            EXPECT_EQ(e.GetFileName(), folder + "/shop.htm");
+        }
+    });
 }
 
 TEST_F(TocMapTest, ADisplayCopyOutsideTheRunFolderIsRegisteredForRemoval) {

@@ -4,6 +4,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
+#include "foundation/StackSpace.h"
 #include "foundation/XmlDoc.h"
 #include "harness/TempDir.h"
 #include "site/TreePageStruct.h"
@@ -163,38 +164,44 @@ TEST_F(XmlSiteMapTest, ATreeTooDeepIsCutNotBroken) {
     for (std::size_t i = 2; i < chain.size(); ++i)
         CTreePageStruct::InsertChild(chain[i]->GetNode(), nullptr, chain[i - 1]->GetNode());
     const std::string path = dir.File("deep.xml");
-    // A small stack, as on a worker thread.
-    std::exception_ptr error;
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 384 * 1024);
-    struct Job {
-        XmlSiteMapTest* test;
-        std::string path;
-        std::exception_ptr* error;
-    } job{this, path, &error};
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, &attributes,
-                  [](void* arg) -> void* {
-                      auto* j = static_cast<Job*>(arg);
-                      try {
-                          WriteXmlSiteMap(j->path, 0, j->test->Source());
-                      } catch (...) {
-                          *j->error = std::current_exception();
-                      }
-                      return nullptr;
-                  },
-                  &job),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-    ASSERT_FALSE(error);
-    CXmlDoc doc;
-    ASSERT_NO_THROW(doc.Load(path));
-    const int64_t pages = doc.XPathInt64("count(//page)");
-    EXPECT_GT(pages, 10);
-    EXPECT_LT(pages, 250) << "cut by the stack";
+    // Stacks from just above what the guard keeps free, doubling the rest:
+    // frame sizes differ between builds, so one of them cuts the chain by
+    // the stack, not by the depth limit, wherever the test runs.
+    bool cutByTheStack = false;
+    for (std::size_t room = 16 * 1024; room <= 512 * 1024 && !cutByTheStack; room *= 2) {
+        std::exception_ptr error;
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStackSpaceNeeded + room);
+        struct Job {
+            XmlSiteMapTest* test;
+            std::string path;
+            std::exception_ptr* error;
+        } job{this, path, &error};
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, &attributes,
+                      [](void* arg) -> void* {
+                          auto* j = static_cast<Job*>(arg);
+                          try {
+                              WriteXmlSiteMap(j->path, 0, j->test->Source());
+                          } catch (...) {
+                              *j->error = std::current_exception();
+                          }
+                          return nullptr;
+                      },
+                      &job),
+                  0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+        ASSERT_FALSE(error) << room;
+        CXmlDoc doc;
+        ASSERT_NO_THROW(doc.Load(path)) << room;
+        const int64_t pages = doc.XPathInt64("count(//page)");
+        EXPECT_LE(pages, 251) << room;
+        cutByTheStack = pages > 10 && pages < 250;
+    }
+    EXPECT_TRUE(cutByTheStack);
 }
 
 TEST_F(XmlSiteMapTest, AFileThatCannotBeMadeIsAWriteError) {

@@ -3,9 +3,9 @@
 #include "foundation/Prefs.h"
 #include "foundation/PrefsFolders.h"
 #include "harness/TempDir.h"
+#include "support/PermissionsEnforced.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -101,10 +101,8 @@ TEST_F(InstallationTest, TheFirstFailingCheckIsReportedWithItsPath) {
 }
 
 TEST_F(InstallationTest, AnUnreadableFileCountsAsMissing) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     fs::permissions(root.Path() / "Graphics" / "Logo.bmp", fs::perms::none);
-    EXPECT_EQ(Check().code, ERR_FILE_MISSING);
+    RunWithPermissionsEnforced([&] { EXPECT_EQ(Check().code, ERR_FILE_MISSING); });
 }
 
 TEST_F(InstallationTest, TooLittleMemoryComesFirst) {

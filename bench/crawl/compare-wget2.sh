@@ -5,9 +5,10 @@
 # with bench_crawl (release build) and with single-threaded wget2, and prints
 # the best of three wall times of each and their ratio.
 #   bench/crawl/compare-wget2.sh [--listings FOLDER] [--runs N] [--before BENCH_CRAWL]
-# wget2 skips a page whose ETag it has seen already; the synthetic pages
-# share their contents, so there it fetches and parses fewer pages than we do
-# (about 1,200 of 1,500 and 3,200 of 15,000) and its ratio says little.
+# ETags are off: wget2 skips a page whose ETag it has seen already, and the
+# synthetic pages share their contents, so with them it would fetch fewer
+# pages than we do. The "wget2 GETs" column counts what one more wget2 run
+# fetched, from the access log of a second server over the same folder.
 # --listings writes bench_crawl's listing of every site into FOLDER.
 # --before also times another bench_crawl (an earlier build, say) in the same
 # run, so that both ratios meet the same load; with --listings its listings
@@ -64,18 +65,22 @@ sites=(
     "synthetic-15000 $work/synthetic-15000 index.htm"
 )
 base_port=${BENCH_PORT:-18460}
+# The counting servers' ports lie this far above the timed ones.
+count_offset=${#sites[@]}
 {
     echo "daemon off; master_process off; worker_processes 1; pid $work/nginx.pid;"
     echo "error_log $work/error.log;"
     echo "events { worker_connections 64; }"
     echo "http {"
     echo "  include /etc/nginx/mime.types; access_log off; sendfile on; keepalive_requests 100000;"
+    echo "  etag off;"
     echo "  client_body_temp_path $work/body; proxy_temp_path $work/proxy;"
     echo "  fastcgi_temp_path $work/fastcgi; uwsgi_temp_path $work/uwsgi; scgi_temp_path $work/scgi;"
     port=$base_port
     for site in "${sites[@]}"; do
         set -- $site
         echo "  server { listen 127.0.0.1:$port; root $2; }"
+        echo "  server { listen 127.0.0.1:$((port + count_offset)); root $2; access_log $work/$1.access; }"
         port=$((port + 1))
     done
     echo "}"
@@ -99,11 +104,14 @@ best_of() {
     echo "$times" | awk '{ m = $1; for (i = 2; i <= NF; ++i) if ($i < m) m = $i; printf "%.3f", m / 1e9 }'
 }
 
+wget2_crawl() { wget2 --spider -r -l 0 --no-parent --max-threads=1 -q -P "$work/wget2" "$1"; }
+
 if [ -n "$before" ]; then
-    printf '%-16s %7s %9s %9s %9s %7s %7s %10s %8s\n' site pages before zelvaro wget2 \
-        "before" ratio "ms/page" "peak MB"
+    printf '%-16s %7s %9s %9s %9s %7s %7s %10s %8s %10s\n' site pages before zelvaro wget2 \
+        "before" ratio "ms/page" "peak MB" "wget2 GETs"
 else
-    printf '%-16s %7s %9s %9s %7s %10s %8s\n' site pages zelvaro wget2 ratio "ms/page" "peak MB"
+    printf '%-16s %7s %9s %9s %7s %10s %8s %10s\n' site pages zelvaro wget2 ratio "ms/page" \
+        "peak MB" "wget2 GETs"
 fi
 port=$base_port
 for site in "${sites[@]}"; do
@@ -115,7 +123,9 @@ for site in "${sites[@]}"; do
     pages=$(echo "$report" | awk '/^pages collected/ {print $3}')
     peak=$(echo "$report" | awk '/^peak resident MB/ {print $4}')
     ours=$(best_of "$bin/bench_crawl" "$url")
-    theirs=$(best_of wget2 --spider -r -l 0 --no-parent --max-threads=1 -q -P "$work/wget2" "$url")
+    theirs=$(best_of wget2_crawl "$url")
+    wget2_crawl "http://127.0.0.1:$((port + count_offset))/$3" >/dev/null 2>&1 || true
+    fetched=$(grep -c '"GET ' "$work/$1.access" || true)
     if [ -n "$before" ]; then
         if [ -n "$listings" ]; then
             "$before" "$url" --listing "$listings/$1.before.listing" >/dev/null
@@ -124,11 +134,13 @@ for site in "${sites[@]}"; do
         fi
         earlier=$(best_of "$before" "$url")
         awk -v n="$1" -v p="$pages" -v b="$earlier" -v o="$ours" -v t="$theirs" -v m="$peak" \
-            'BEGIN { printf "%-16s %7s %9s %9s %9s %7.2f %7.2f %10.3f %8s\n",
-                     n, p, b, o, t, b / t, o / t, 1000 * o / p, m }'
+            -v g="$fetched" \
+            'BEGIN { printf "%-16s %7s %9s %9s %9s %7.2f %7.2f %10.3f %8s %10s\n",
+                     n, p, b, o, t, b / t, o / t, 1000 * o / p, m, g }'
     else
-        awk -v n="$1" -v p="$pages" -v o="$ours" -v t="$theirs" -v m="$peak" \
-            'BEGIN { printf "%-16s %7s %9s %9s %7.2f %10.3f %8s\n", n, p, o, t, o / t, 1000 * o / p, m }'
+        awk -v n="$1" -v p="$pages" -v o="$ours" -v t="$theirs" -v m="$peak" -v g="$fetched" \
+            'BEGIN { printf "%-16s %7s %9s %9s %7.2f %10.3f %8s %10s\n",
+                     n, p, o, t, o / t, 1000 * o / p, m, g }'
     fi
     port=$((port + 1))
 done

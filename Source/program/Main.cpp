@@ -3,6 +3,7 @@
 // objects in their order, start-up, the event loop, and everything torn
 // down in reverse. Exit status: 0 done, 1 a step failed (one line on
 // stderr says which), 2 a bad command line for an unattended run.
+#include "dialogs/FrameDialogCommands.h"
 #include "dialogs/MapPrintView.h"
 #include "dialogs/Scheduler.h"
 #include "foundation/Error.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
             CGlobals globals(args);
             CMapPrintView printView;
             CGlobalInstall<IPrintCommands> installPrinting{g_printCommands, printView};
+            CFrameDialogCommands frameDialogs;
+            CGlobalInstall<IFrameDialogs> installFrameDialogs{g_frameDialogs, frameDialogs};
             CStopSignals stopSignals([&theApp](int signal) { theApp.OnStopSignal(signal); });
             if (theApp.InitInstance())
                 CQtApplication::exec();

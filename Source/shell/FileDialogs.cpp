@@ -1,12 +1,16 @@
 #include "shell/FileDialogs.h"
 
+#include "foundation/StringTable.h"
 #include "shell/DialogEx.h"
+#include "shell/SaveAsDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace {
+
+constexpr unsigned kIdsSiteFilter = 40008;
 
 // The filters of string 40007, in Qt's form.
 const QStringList kOpenFilters = {
@@ -18,12 +22,29 @@ const QStringList kOpenFilters = {
 
 } // namespace
 
+QStringList MfcFilterToQt(const std::string& filter) {
+    QStringList filters;
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        QString description = parts[i].trimmed();
+        if (description.endsWith(')') && description.contains('('))
+            description = description.left(description.lastIndexOf('(')).trimmed();
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        if (patterns.isEmpty())
+            patterns << "*";
+        filters << description + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
 std::optional<std::string> ChooseSiteFileToSave(QWidget* owner, const std::string& proposedName,
                                                 const std::string& folder) {
     if (IsUnattendedRun())
         return std::nullopt;
-    QFileDialog dialog(owner, {}, QString::fromStdString(folder), "Site Files (*.site)");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    CSaveAsDialog dialog(owner, QString::fromStdString(folder),
+                         MfcFilterToQt(LoadStringResource(kIdsSiteFilter)));
     dialog.setDefaultSuffix("site");
     dialog.selectFile(QString::fromStdString(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -52,12 +73,7 @@ std::optional<std::string> ChooseExportFile(QWidget* owner, const std::string& f
                                             const std::function<std::string(int)>& suffixOf) {
     if (IsUnattendedRun())
         return std::nullopt;
-    // Every description already names its patterns, which is all Qt reads.
-    QStringList filters;
-    const QStringList parts = QString::fromStdString(filter).split('|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            filters << parts[i];
+    const QStringList filters = MfcFilterToQt(filter);
     QFileDialog dialog(owner, {}, QString::fromStdString(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);

@@ -1,11 +1,19 @@
 #pragma once
 // The file dialogs of the document and the application. Unattended runs
 // never show one: the answer is Cancel.
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <string>
 
 class QWidget;
+
+// A filter of "description|patterns|" pairs ending in "|" ("Site Files
+// (*.site)|*.site||") as Qt's name filters: each description with its
+// ";"-separated patterns in brackets, "Site Files (*.site)". Patterns in
+// brackets at the end of a description give way to the pair's own.
+QStringList MfcFilterToQt(const std::string& filter);
 
 // The save dialog for a site file: proposed name, start folder; the chosen
 // path with ".site" added when it has no extension.

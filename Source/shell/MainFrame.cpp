@@ -10,10 +10,12 @@
 #include "shell/AboutDlg.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/BalloonHint.h"
+#include "shell/BusyDlg.h"
 #include "shell/CrawlPolicy.h"
 #include "shell/DebugDump.h"
 #include "shell/DialogEx.h"
 #include "shell/ExportCommand.h"
+#include "shell/FrameDialogs.h"
 #include "shell/MapCmdLine.h"
 #include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
@@ -29,7 +31,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -37,14 +38,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -221,12 +220,6 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     }
     if (!g_thePrefs->ShowPublishMenu)
         RemoveCommand(ID_FILE_PUBLISH);
-    m_busyTimer = new QTimer(this);
-    m_busyTimer->setSingleShot(true);
-    connect(m_busyTimer, &QTimer::timeout, this, [this] {
-        if (m_busyDialog && !m_headless)
-            m_busyDialog->show();
-    });
     m_commandTimer = new QTimer(this);
     connect(m_commandTimer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
     m_commandTimer->start(kCommandRefreshMs);
@@ -284,14 +277,7 @@ void CMainFrame::BuildStatusBar() {
     statusBar()->addPermanentWidget(m_progressBar);
     statusBar()->addPermanentWidget(m_progressText);
 
-    m_busyDialog = new QDialog(this);
-    m_busyDialog->setWindowTitle(QString::fromStdString(GetProductName()));
-    auto* layout = new QVBoxLayout(m_busyDialog);
-    m_busyText = new QLabel(m_busyDialog);
-    layout->addWidget(m_busyText);
-    auto* stop = new QPushButton("Stop", m_busyDialog);
-    connect(stop, &QPushButton::clicked, this, [] { BeginStopState(); });
-    layout->addWidget(stop);
+    m_busyDialog = new CBusyDlg(this);
 }
 
 void CMainFrame::Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled) {
@@ -343,6 +329,7 @@ void CMainFrame::BindCommands() {
     BindPrintCommands();
     Bind(
         ID_FILE_EXPORT, [this] { RunExportCommand(this); }, docRule(ID_FILE_EXPORT));
+    BindDialogCommands();
     Bind(
         ID_FILE_PUBLISH, [this] { RunPublishCommand(m_doc, this); }, docRule(ID_FILE_PUBLISH));
     Bind(
@@ -569,6 +556,20 @@ void CMainFrame::BindPrintCommands() {
         ID_FILE_PAGE_SETUP, [this] { g_printCommands->PageSetup(m_doc, this); }, printable);
 }
 
+void CMainFrame::BindDialogCommands() {
+    Bind(
+        ID_VIEW_OPTIONS, [this] { g_frameDialogs->Options(this); },
+        [] { return g_frameDialogs && g_appState == kAppIdle; });
+    // The tree's menu and the root's menu reach the same search.
+    for (const unsigned id : {unsigned{ID_FIND_PAGE}, unsigned{ID_PAGE_FIND}})
+        Bind(
+            id, [this] { g_frameDialogs->FindPage(*m_tree, this); },
+            [this] {
+                return g_frameDialogs &&
+                       IsDocCommandEnabled(ID_FIND_PAGE, m_doc.GetCommandContext());
+            });
+}
+
 void CMainFrame::RunCommand(unsigned id) {
     const auto found = m_commands.find(id);
     if (found == m_commands.end() || !found->second.run || !IsCommandEnabled(id))
@@ -612,6 +613,7 @@ void CMainFrame::UpdateCommandUi() {
     if (m_recentMenu)
         m_recentMenu->setEnabled(g_appState == kAppIdle);
     m_coolBar->UpdateButtons();
+    m_busyDialog->UpdateControls();
 }
 
 void CMainFrame::RemoveCommand(unsigned id) {
@@ -787,6 +789,7 @@ void CMainFrame::ShowProgress(int pos) {
         return;
     m_progressBar->setValue(pos);
     m_progressBar->setVisible(shown);
+    m_busyDialog->SetProgress(pos);
     statusBar()->repaint();
 }
 
@@ -801,20 +804,18 @@ void CMainFrame::ShowPaneText(int pane, const std::string& text) {
         m_messagePane->setText(shown);
     } else if (pane == kPaneProgressText) {
         m_progressText->setText(shown);
-        m_busyText->setText(shown);
+        m_busyDialog->SetText(shown);
     }
 }
 
 void CMainFrame::RepaintNow() { repaint(); }
 
 void CMainFrame::ArmBusyDialog(const std::string& text, int delayMs) {
-    m_busyText->setText(QString::fromStdString(text));
-    m_busyTimer->start(delayMs);
+    m_busyDialog->SetText(QString::fromStdString(text));
+    if (!m_headless)
+        m_busyDialog->Arm(delayMs);
 }
 
-void CMainFrame::HideBusyDialog() {
-    m_busyTimer->stop();
-    m_busyDialog->hide();
-}
+void CMainFrame::HideBusyDialog() { m_busyDialog->Show(false); }
 
 void CMainFrame::HideProgressBar() { m_progressBar->hide(); }

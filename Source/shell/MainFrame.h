@@ -14,12 +14,12 @@
 #include <map>
 #include <string>
 
+class CBusyDlg;
 class CMapCoolBar;
 class CMapDoc;
 class CMapTreeView;
 class CMapWebView;
 class QAction;
-class QDialog;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -40,6 +40,7 @@ enum : unsigned {
     ID_APP_ABOUT = 57664,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
+    ID_VIEW_OPTIONS = 32788,
 };
 
 class CMainFrame : public QMainWindow, public IStatusFrame, public IShellUi {
@@ -116,6 +117,7 @@ private:
     void BuildStatusBar();
     void BindCommands();
     void BindPrintCommands();
+    void BindDialogCommands();
     void Bind(unsigned id, std::function<void()> run, std::function<bool()> enabled);
     void BindTreeCommands();
     void BindFrameCommands();
@@ -147,9 +149,7 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QDialog* m_busyDialog = nullptr;
-    QLabel* m_busyText = nullptr;
-    QTimer* m_busyTimer = nullptr;
+    CBusyDlg* m_busyDialog = nullptr;
     QTimer* m_commandTimer = nullptr;
     bool m_commandRunning = false;
     bool m_pendingClose = false;

@@ -1,0 +1,10 @@
+#pragma once
+// The main window's Options and Find Page commands, installed into the
+// shell as g_frameDialogs.
+#include "shell/FrameDialogs.h"
+
+class CFrameDialogCommands final : public IFrameDialogs {
+public:
+    void Options(QWidget* owner) override;
+    void FindPage(CMapTreeView& tree, QWidget* owner) override;
+};

@@ -1,0 +1,3 @@
+#include "shell/FrameDialogs.h"
+
+CGlobal<IFrameDialogs> g_frameDialogs;

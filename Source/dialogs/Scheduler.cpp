@@ -1,5 +1,6 @@
 #include "dialogs/Scheduler.h"
 
+#include "dialogs/EditNameDlg.h"
 #include "dialogs/ScheduleSheet.h"
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
@@ -18,7 +19,6 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QInputDialog>
 #include <QMenu>
 #include <QUrl>
 
@@ -66,12 +66,12 @@ bool RunScheduleSheet(QWidget* owner, const std::string& caption, CScheduledTask
 std::optional<std::string> AskTaskName(const std::string& name, QWidget* owner) {
     if (IsUnattendedRun())
         return std::nullopt;
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner, "Edit Name", "&Type in a new name here:", QLineEdit::Normal,
-                              QString::fromStdString(name), &ok)
-            .trimmed();
-    if (!ok || text.isEmpty())
+    CEditNameDlg dialog(owner);
+    dialog.SetName(name);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    const QString text = QString::fromStdString(dialog.GetName()).trimmed();
+    if (text.isEmpty())
         return std::nullopt;
     return text.left(kMaxTaskName).toStdString();
 }

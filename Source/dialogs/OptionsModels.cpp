@@ -12,7 +12,6 @@ namespace {
 
 constexpr unsigned kIdsUseBrowse = 40025;
 constexpr int kNameExtra = 40;
-constexpr int kPathShrink = 24;
 constexpr int kPathExtra = 20;
 
 bool Checked(const CPrefsLong& value) { return value != 0; }
@@ -125,10 +124,11 @@ std::string ToolPathText(const CPrefs& prefs, const ToolRow& row) {
 }
 
 std::pair<int, int> ToolColumnWidths(int widestName, int widestPath, int clientWidth) {
-    const int path = widestPath + widestName + kNameExtra < clientWidth
-                         ? clientWidth - widestName - kPathShrink
-                         : widestPath + kPathExtra;
-    return {widestName + kNameExtra, path};
+    const int name = widestName + kNameExtra;
+    // The path column fills the rest of the list exactly, so that no scroll
+    // bar appears for a list that fits.
+    const int path = widestPath + name < clientWidth ? clientWidth - name : widestPath + kPathExtra;
+    return {name, path};
 }
 
 RobotsPageModel RobotsPageModel::Load(const CPrefs& prefs) {

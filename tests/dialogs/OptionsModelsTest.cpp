@@ -82,7 +82,7 @@ TEST(OptionsModelsTest, ToolsShowTheirMenuNamesAndPaths) {
     EXPECT_EQ(ToolPathText(prefs, ToolRows()[0]), "/usr/bin/editor");
     EXPECT_EQ(ToolPathText(prefs, ToolRows()[1]), "Use Browse to choose a tool.");
     // The path column fills the list unless the widest path needs more.
-    EXPECT_EQ(ToolColumnWidths(50, 100, 400), std::make_pair(90, 326));
+    EXPECT_EQ(ToolColumnWidths(50, 100, 400), std::make_pair(90, 310));
     EXPECT_EQ(ToolColumnWidths(50, 400, 400), std::make_pair(90, 420));
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/Prefs.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/CurrentDocumentMaps.h"
+#include "shell/FrameDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
 #include "shell/ScheduleCommands.h"
@@ -166,6 +167,28 @@ TEST_F(MainFrameTest, ViewScheduleGoesToTheInstalledScheduler) {
     ASSERT_EQ(schedule.calls.size(), 1u);
     EXPECT_EQ(schedule.calls[0].first, &doc);
     EXPECT_EQ(schedule.calls[0].second, &frame);
+}
+
+TEST_F(MainFrameTest, OptionsAndFindPageGoToTheInstalledDialogs) {
+    struct Recording final : IFrameDialogs {
+        void Options(QWidget* owner) override { owners.push_back(owner); }
+        void FindPage(CMapTreeView&, QWidget*) override { ++finds; }
+        std::vector<QWidget*> owners;
+        int finds = 0;
+    } dialogs;
+    CMainFrame frame(doc, {}, true);
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_VIEW_OPTIONS));
+    {
+        CGlobalInstall<IFrameDialogs> install(g_frameDialogs, dialogs);
+        frame.RunCommand(ID_VIEW_OPTIONS);
+        g_appState = kAppCrawling;
+        frame.RunCommand(ID_VIEW_OPTIONS);
+        g_appState = kAppIdle;
+        // Nothing to search before a map is built.
+        frame.RunCommand(ID_FIND_PAGE);
+    }
+    EXPECT_EQ(dialogs.owners, std::vector<QWidget*>{&frame});
+    EXPECT_EQ(dialogs.finds, 0);
 }
 
 // Counts the paint events of the object it watches.

@@ -5,9 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CSchedulePage::CSchedulePage(const IPublishSites* sites, const std::string& publishTarget,
-                             QWidget* parent)
-    : QWidget(parent), m_model(sites, publishTarget) {
+CSchedulePage::CSchedulePage(const IPublishSites* sites, const std::string& publishTarget)
+    : CPropPage("Publish"), m_model(sites, publishTarget) {
     setObjectName("PublishPage");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("After each update, publish the map to:", this));

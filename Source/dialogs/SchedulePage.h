@@ -1,16 +1,15 @@
 #pragma once
 // The Publish page of a scheduled task: the publishing site the task posts
 // its map to after each run, or "(None)".
+#include "dialogs/PropSheetEx.h"
 #include "dialogs/SchedulePageModel.h"
-
-#include <QWidget>
 
 class QComboBox;
 class QLabel;
 
-class CSchedulePage : public QWidget {
+class CSchedulePage final : public CPropPage {
 public:
-    CSchedulePage(const IPublishSites* sites, const std::string& publishTarget, QWidget* parent);
+    CSchedulePage(const IPublishSites* sites, const std::string& publishTarget);
 
     // What OK gives the task: the chosen site's name, empty for "(None)".
     std::string GetPublishTarget() const { return m_model.GetPublishTarget(); }

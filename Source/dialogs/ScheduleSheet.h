@@ -2,8 +2,8 @@
 // The property sheet of a scheduled task: its Schedule page and, when the
 // publishing commands are shown, its Publish page. Nothing is kept until
 // OK, which refuses a schedule that cannot run.
+#include "dialogs/PropSheetEx.h"
 #include "dialogs/TaskTrigger.h"
-#include "shell/DialogEx.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ class CSchedulePage;
 class CTaskSchedulePage;
 class IPublishSites;
 
-class CScheduleSheet : public CDialogEx {
+class CScheduleSheet final : public CPropSheetEx {
 public:
     // sites: null leaves out the Publish page.
     CScheduleSheet(const std::string& caption, const TaskTrigger& trigger,
@@ -20,8 +20,6 @@ public:
     TaskTrigger GetTrigger() const;
     // The publish target chosen on the Publish page, else the one given.
     std::string GetPublishTarget() const;
-
-    void accept() override;
 
 private:
     CTaskSchedulePage* m_schedule;

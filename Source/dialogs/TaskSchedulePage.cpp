@@ -1,5 +1,7 @@
 #include "dialogs/TaskSchedulePage.h"
 
+#include "foundation/AppHost.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,8 +42,7 @@ void SetMask(const std::array<Box*, N>& boxes, uint32_t mask) {
 
 } // namespace
 
-CTaskSchedulePage::CTaskSchedulePage(const TaskTrigger& trigger, QWidget* parent)
-    : QWidget(parent) {
+CTaskSchedulePage::CTaskSchedulePage(const TaskTrigger& trigger) : CPropPage("Schedule") {
     setObjectName("SchedulePage");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -163,6 +164,14 @@ TaskTrigger CTaskSchedulePage::GetTrigger() const {
     trigger.weekOfMonth = m_week->currentIndex() + 1;
     trigger.disabled = !m_enabled->isChecked();
     return trigger;
+}
+
+bool CTaskSchedulePage::OnKillActive() {
+    const std::string problem = TriggerProblem(GetTrigger());
+    if (problem.empty())
+        return true;
+    ShowMessageBox(MB_OK | MB_ICONWARNING, problem);
+    return false;
 }
 
 void CTaskSchedulePage::Update() {

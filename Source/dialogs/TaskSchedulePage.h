@@ -3,9 +3,8 @@
 // on days of the month or on a weekday of a week of the month), its start
 // and end, and whether it is enabled, with the trigger's text and its next
 // run.
+#include "dialogs/PropSheetEx.h"
 #include "dialogs/TaskTrigger.h"
-
-#include <QWidget>
 
 #include <array>
 
@@ -16,11 +15,13 @@ class QLabel;
 class QTimeEdit;
 class QToolButton;
 
-class CTaskSchedulePage : public QWidget {
+class CTaskSchedulePage final : public CPropPage {
 public:
-    CTaskSchedulePage(const TaskTrigger& trigger, QWidget* parent);
+    explicit CTaskSchedulePage(const TaskTrigger& trigger);
 
     TaskTrigger GetTrigger() const;
+    // A schedule that cannot run is reported and keeps the sheet open.
+    bool OnKillActive() override;
 
 private:
     void Update();

@@ -111,6 +111,9 @@ CMapTreeView::CMapTreeView(CMapDoc& doc, QWidget* parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The crawl scrolls to each page it adds: measuring a thousand rows for
+    // each made an update of a few thousand pages take minutes.
+    header()->setResizeContentsPrecision(0);
     header()->setStretchLastSection(false);
     m_regenerateTimer->setSingleShot(true);
     connect(m_regenerateTimer, &QTimer::timeout, this, [this] { RegenerateMap(); });

@@ -2,7 +2,7 @@
 // map of a style made through the map factory, its site file, and its
 // pages (the map page, its picture and every sub-map) written into a
 // folder. Prints what was made and how long each step took.
-//   bench_map START --out DIR [--style N|NAME] [--site FILE] [--max-pages N]
+//   bench_map START --out DIR [--style N|NAME] [--site FILE] [--max-pages N] [--depth N]
 //   bench_map --open FILE --out DIR
 // START is an address or a local folder (its index.htm) or file; the style
 // is the grid map unless --style names another by number or by the file
@@ -51,6 +51,7 @@ double Since(Clock::time_point began) {
 int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s START --out DIR [--style N|NAME] [--site FILE] [--max-pages N]\n"
+                 "       [--depth N]\n"
                  "       %s --open FILE --out DIR\n",
                  program, program);
     return 2;
@@ -64,6 +65,7 @@ struct Options {
     int style = kStyleGridMap;
     std::string styleName; // an XSL template instead of the number
     int maxPages = 0;
+    int depth = -1; // the settings' crawl depth
 };
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -92,6 +94,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             options.styleName = value;
         else if (arg == "--max-pages")
             options.maxPages = std::atoi(value);
+        else if (arg == "--depth")
+            options.depth = std::atoi(value);
         else
             return std::nullopt;
     }
@@ -163,6 +167,8 @@ int StyleId(const Options& options) {
 void Crawl(CBenchCrawler& crawler, const Options& options) {
     if (options.maxPages > 0)
         crawler.Prefs().MaxPageCount = options.maxPages;
+    if (options.depth >= 0)
+        crawler.Prefs().CrawlDepth = options.depth;
     const std::string start = StartUrl(options.start);
     std::printf("start                %s\n", start.c_str());
     std::printf("crawl seconds        %.3f\n", crawler.Crawl(start));

@@ -10,19 +10,15 @@
 // instead of crawling and reports the time of the open and the memory its
 // model and map take. Any failing step ends the run with a line on stderr
 // and exit status 1.
-#include "BenchCrawl.h"
+#include "MapBenchWorld.h"
 #include "foundation/Error.h"
-#include "foundation/PagePictures.h"
 #include "maps/GridLayout.h"
 #include "maps/GridMap.h"
 #include "maps/MapBounds.h"
 #include "maps/MapFactories.h"
-#include "maps/MapIconLists.h"
-#include "maps/MapKinds.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
 #include "maps/MapTreeWalk.h"
-#include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
 
@@ -42,11 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point began) {
-    return std::chrono::duration<double>(Clock::now() - began).count();
-}
 
 int Usage(const char* program) {
     std::fprintf(stderr,
@@ -116,7 +107,7 @@ std::optional<double> TimeGridLayout(CSiteMap& map) {
     auto* grid = dynamic_cast<CGridMap*>(&map);
     if (!grid || !grid->GetHomePage())
         return std::nullopt;
-    const auto began = Clock::now();
+    const auto began = BenchClock::now();
     CMapBounds bounds;
     int subMaps = 0;
     const auto& style = dynamic_cast<const CGridMapStyle&>(*grid->GetStyle());
@@ -126,7 +117,7 @@ std::optional<double> TimeGridLayout(CSiteMap& map) {
         settings, [&bounds](const gfx::Rect& r) { return bounds.Extend(r); },
         [&subMaps] { return ++subMaps; });
     layout.Run(*grid->GetHomePage());
-    return Since(began);
+    return SecondsSince(began);
 }
 
 // The map's pages into the output folder, timed.
@@ -134,14 +125,14 @@ void WritePages(CSiteMap& map, const Options& options) {
     fs::create_directories(options.out);
     const std::string page = (fs::path(options.out) / "map.site").string();
     if (auto* drawn = dynamic_cast<CImageMap*>(&map)) {
-        const auto began = Clock::now();
+        const auto began = BenchClock::now();
         drawn->SaveImage(page, 0);
-        std::printf("png seconds          %.3f\n", Since(began));
+        std::printf("png seconds          %.3f\n", SecondsSince(began));
     }
-    const auto began = Clock::now();
+    const auto began = BenchClock::now();
     map.Save(page, kSavePages | kSavePictures, 0);
     std::printf("pages seconds        %.3f (the map page, its picture and the sub-maps)\n",
-                Since(began));
+                SecondsSince(began));
     if (auto* drawn = dynamic_cast<CImageMap*>(&map))
         std::printf("map pixels           %d x %d\n", drawn->GetImageRect().Width(),
                     drawn->GetImageRect().Height());
@@ -169,21 +160,19 @@ void Crawl(CBenchCrawler& crawler, const Options& options) {
         crawler.Prefs().MaxPageCount = options.maxPages;
     if (options.depth >= 0)
         crawler.Prefs().CrawlDepth = options.depth;
-    const std::string start = StartUrl(options.start);
-    std::printf("start                %s\n", start.c_str());
-    std::printf("crawl seconds        %.3f\n", crawler.Crawl(start));
+    CrawlStart(crawler, options.start);
     std::printf("pages                %d\n", CountPages(crawler.Web()));
 
     std::unique_ptr<CSiteMap> map = CreateSiteMap(CreateMapStyle(StyleId(options)));
     if (const std::optional<double> layout = TimeGridLayout(*map))
         std::printf("layout seconds       %.3f\n", *layout);
-    auto began = Clock::now();
+    auto began = BenchClock::now();
     map->Create();
-    std::printf("layout and drawing   %.3f seconds\n", Since(began));
+    std::printf("layout and drawing   %.3f seconds\n", SecondsSince(began));
     if (!options.site.empty()) {
-        began = Clock::now();
+        began = BenchClock::now();
         map->Save(options.site, kSaveSiteFile, 0);
-        std::printf("site file seconds    %.3f (%s)\n", Since(began), options.site.c_str());
+        std::printf("site file seconds    %.3f (%s)\n", SecondsSince(began), options.site.c_str());
     }
     CSiteMap* current = map.get();
     SetCurrentSiteMap(std::move(map));
@@ -192,9 +181,9 @@ void Crawl(CBenchCrawler& crawler, const Options& options) {
 
 void Open(CBenchCrawler& crawler, const Options& options) {
     const long long before = ResidentBytes();
-    const auto began = Clock::now();
+    const auto began = BenchClock::now();
     CSiteMap* map = CSiteMap::Open(options.open);
-    const double seconds = Since(began);
+    const double seconds = SecondsSince(began);
     const long long after = ResidentBytes();
     const int pages = CountPages(crawler.Web());
     std::printf("open seconds         %.3f (reading, paths and the map's layout and drawing)\n",
@@ -221,34 +210,12 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
 
-    int result = 0;
-    {
-        CBenchCrawler crawler;
-        CMapIconLists icons;
-        icons.InitMapIconLists();
-        CGlobalInstall<CMapIconLists> installIcons(g_mapIconLists, icons);
-        CPagePictures pictures;
-        pictures.LoadPagePictures(crawler.Prefs().GetGraphicsFolder());
-        CGlobalInstall<CPagePictures> installPictures(g_pagePictures, pictures);
-        RegisterMapKinds(g_mapKinds);
-        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-        CSiteMaps maps;
-        CGlobalInstall<CSiteMaps> installMaps(g_theSiteMaps, maps);
-        try {
-            crawler.Web().LoadBitmaps();
-            if (options->open.empty())
-                Crawl(crawler, *options);
-            else
-                Open(crawler, *options);
-        } catch (const CError& error) {
-            std::fprintf(stderr, "bench_map: %s\n", error.GetReportText().c_str());
-            result = 1;
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "bench_map: %s\n", error.what());
-            result = 1;
-        }
-        maps.Cleanup();
-    }
+    const int result = RunWithMapLayers("bench_map", [&options](CBenchCrawler& crawler) {
+        if (options->open.empty())
+            Crawl(crawler, *options);
+        else
+            Open(crawler, *options);
+    });
     std::printf("peak resident MB     %.1f\n", PeakResidentMegabytes());
     return result;
 }

@@ -2,22 +2,18 @@
 // map of a style, its pages written into a folder (as the display copy the
 // program prints from), then every page printed to a PDF file through the
 // print loop, header and footer included. Prints how long each step took.
-//   bench_print START --out DIR [--style N]
+//   bench_print START --out DIR [--map-style N]
 // START is an address or a local folder (its index.htm) or file; the style
-// is the grid map unless --style gives another number. Any failing step
-// ends the run with a line on stderr and exit status 1.
-#include "BenchCrawl.h"
+// is the grid map unless --map-style gives another number (Qt takes --style
+// for itself). Any failing step ends the run with a line on stderr and exit
+// status 1.
+#include "MapBenchWorld.h"
 #include "dialogs/AppPrinter.h"
 #include "dialogs/MapPrintView.h"
-#include "foundation/AppHost.h"
 #include "foundation/Error.h"
-#include "foundation/PagePictures.h"
 #include "maps/MapFactories.h"
-#include "maps/MapIconLists.h"
-#include "maps/MapKinds.h"
 #include "maps/MapSaveFlags.h"
 #include "maps/MapStyleId.h"
-#include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
 
@@ -33,20 +29,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point began) {
-    return std::chrono::duration<double>(Clock::now() - began).count();
-}
 
 void Run(CBenchCrawler& crawler, const std::string& start, const std::string& out, int styleId) {
-    const std::string url = StartUrl(start);
-    std::printf("start                %s\n", url.c_str());
-    std::printf("crawl seconds        %.3f\n", crawler.Crawl(url));
+    CrawlStart(crawler, start);
     std::unique_ptr<CSiteMap> map = CreateSiteMap(CreateMapStyle(styleId));
-    auto began = Clock::now();
+    auto began = BenchClock::now();
     map->Create();
-    std::printf("layout and drawing   %.3f seconds\n", Since(began));
+    std::printf("layout and drawing   %.3f seconds\n", SecondsSince(began));
     fs::create_directories(out);
     map->Save((fs::path(out) / "map.site").string(), kSavePages | kSavePictures, 0);
     CSiteMap* current = map.get();
@@ -57,11 +46,11 @@ void Run(CBenchCrawler& crawler, const std::string& start, const std::string& ou
     printer.setOutputFormat(QPrinter::PdfFormat);
     const std::string pdf = (fs::path(out) / "map.pdf").string();
     printer.setOutputFileName(QString::fromStdString(pdf));
-    began = Clock::now();
+    began = BenchClock::now();
     CPrintInfo info = CMapPrintView::PrepareJob(*current, false, "Synthetic Site", pdf);
     if (!CMapPrintView::RunJob(*current, printer, info))
         throw CMsgError(ERR_INTERNAL, "The map was not printed\n", ERR_HERE);
-    const double seconds = Since(began);
+    const double seconds = SecondsSince(began);
     std::printf("print seconds        %.3f (%d pages, %.1f ms a page, %d dpi)\n", seconds,
                 info.maxPage, seconds * 1000 / std::max(info.maxPage, 1), printer.resolution());
     std::printf("pdf bytes            %lld (%s)\n", static_cast<long long>(fs::file_size(pdf)),
@@ -69,7 +58,7 @@ void Run(CBenchCrawler& crawler, const std::string& start, const std::string& ou
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s START --out DIR [--style N]\n", program);
+    std::fprintf(stderr, "usage: %s START --out DIR [--map-style N]\n", program);
     return 2;
 }
 
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
-        else if (arg == "--style" && i + 1 < argc)
+        else if (arg == "--map-style" && i + 1 < argc)
             styleId = std::atoi(argv[++i]);
         else if (start.empty() && arg.rfind("--", 0) != 0)
             start = arg;
@@ -95,27 +84,6 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
 
-    int result = 0;
-    {
-        CBenchCrawler crawler;
-        CMapIconLists icons;
-        icons.InitMapIconLists();
-        CGlobalInstall<CMapIconLists> installIcons(g_mapIconLists, icons);
-        CPagePictures pictures;
-        pictures.LoadPagePictures(crawler.Prefs().GetGraphicsFolder());
-        CGlobalInstall<CPagePictures> installPictures(g_pagePictures, pictures);
-        RegisterMapKinds(g_mapKinds);
-        RegisterPersistentClasses(g_persistentClasses, g_mapKinds);
-        CSiteMaps maps;
-        CGlobalInstall<CSiteMaps> installMaps(g_theSiteMaps, maps);
-        try {
-            crawler.Web().LoadBitmaps();
-            Run(crawler, start, out, styleId);
-        } catch (const CError& error) {
-            std::fprintf(stderr, "bench_print: %s\n", error.GetReportText().c_str());
-            result = 1;
-        }
-        maps.Cleanup();
-    }
-    return result;
+    return RunWithMapLayers("bench_print",
+                            [&](CBenchCrawler& crawler) { Run(crawler, start, out, styleId); });
 }

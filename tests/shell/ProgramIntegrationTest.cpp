@@ -548,6 +548,53 @@ TEST(ProgramTest, SigtermDuringTheCrawlEndsTheRunWithoutSaving) {
     EXPECT_FALSE(RunFoldersLeft(home));
 }
 
+// A links page of count links to p<first>.htm and on, past the depth limit.
+std::string LinksPage(int first, int count) {
+    std::string page = "<html><head><title>Links</title></head><body>\n";
+    for (int i = first; i < first + count; ++i)
+        page += "<a href=\"p" + std::to_string(i) + ".htm\">" + std::to_string(i) + "</a>\n";
+    return page + "</body></html>\n";
+}
+
+// The update of one page whose links grew far beyond those the site file
+// holds: the intake of its links, their re-check and the sweep after the
+// page all look at the stop, wherever the signal finds the run.
+TEST(ProgramTest, SigtermDuringTheUpdateOfAPageOfManyLinksEndsTheRunSoon) {
+    TempDir home;
+    home.Write("config/Tessarin/Zelvaro.reg", "[Software\\Tessarin\\Zelvaro 4.0]\n"
+                                              "\"CrawlDepth\"=dword:00000000\n"
+                                              "\"OffscreenThumbs\"=dword:00000000\n");
+    const std::string start = home.Write("site/index.htm", LinksPage(0, 20000));
+    const std::string site = home.File("links.site");
+    MakeSiteFile(home, "file://" + start, site);
+    const std::string bytes = ReadFileBytes(site);
+    home.Write("site/index.htm", LinksPage(0, 300000));
+    fs::last_write_time(start, fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+    int stoppedInTheRun = 0;
+    for (const int afterMs : {1000, 2500, 5000, 8000}) {
+        SCOPED_TRACE(afterMs);
+        const Started started = StartProgram(home, {site, "/AUTOMAP"});
+        ASSERT_TRUE(WaitUntilCatching(started.pid, SIGTERM));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        const auto signalled = std::chrono::steady_clock::now();
+        ::kill(started.pid, SIGTERM);
+        const RunResult run = WaitForProgram(started);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        if (run.status == 0) { // done before the signal came
+            ASSERT_NE(ReadFileBytes(site), bytes);
+            break;
+        }
+        ++stoppedInTheRun;
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_EQ(ReadFileBytes(site), bytes);
+        EXPECT_FALSE(RunFoldersLeft(home));
+    }
+    EXPECT_GT(stoppedInTheRun, 0);
+}
+
 TEST(ProgramTest, AnUnattendedRunPublishesToANamedSiteAndReportsAFailedPost) {
     TempDir home;
     const std::string start = WriteFixtureSite(home.Path() / "site");

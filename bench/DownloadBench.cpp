@@ -5,10 +5,10 @@
 #include "foundation/Prefs.h"
 #include "harness/LoopbackServer.h"
 #include "platform/HttpClient.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/PanelessBrowserControl.h"
-#include "site/Web.h"
+#include "site/download/PanelessBrowserControl.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <benchmark/benchmark.h>
 

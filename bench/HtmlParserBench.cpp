@@ -3,13 +3,13 @@
 // comments and scripts, and on a folder of real pages: the scanner alone in
 // MB/s, and the whole parse into the model in MB/s and links/s.
 #include "foundation/Prefs.h"
-#include "site/BodyFile.h"
-#include "site/HtmlCompiler.h"
-#include "site/HtmlScanner.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/download/BodyFile.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/parse/HtmlCompiler.h"
+#include "site/parse/HtmlScanner.h"
 
 #include <benchmark/benchmark.h>
 

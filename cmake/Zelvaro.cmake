@@ -12,12 +12,19 @@ set(ZELVARO_SANITIZER_ENV
 find_package(FLEX 2.6 REQUIRED)
 find_package(BISON 3.8 REQUIRED)
 
-# Scanners (*.l) and grammars (*.y) of a folder are generated into the build
-# tree as C++ sources; a grammar <Name>.y also yields its token header
-# <Name>Tokens.h there. Sets <out_var> to the generated sources.
+# Scanners (*.l) and grammars (*.y) of a folder and its sub-folders are
+# generated into one build folder as C++ sources; a grammar <Name>.y also
+# yields its token header <Name>Tokens.h there. Sets <out_var> to the
+# generated sources.
 function(zelvaro_generate_parsers out_var)
-    file(GLOB grammars CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
-    file(GLOB scanners CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.l)
+    set(grammar_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
+    set(scanner_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.l)
+    foreach(sub ${ARGN})
+        list(APPEND grammar_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.y)
+        list(APPEND scanner_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.l)
+    endforeach()
+    file(GLOB grammars CONFIGURE_DEPENDS ${grammar_patterns})
+    file(GLOB scanners CONFIGURE_DEPENDS ${scanner_patterns})
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
     set(generated "")
     foreach(y ${grammars})
@@ -49,7 +56,7 @@ function(zelvaro_library name)
         list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${patterns})
-    zelvaro_generate_parsers(generated)
+    zelvaro_generate_parsers(generated ${ARG_SUBDIRS})
     list(APPEND sources ${generated})
     if(sources)
         set(scope PUBLIC)

@@ -1,11 +1,11 @@
 // The HTML link parser on arbitrary bytes, as the downloaded page of a site's
 // home page (links collected, PARAM links on, so that every action runs).
 #include "foundation/Prefs.h"
-#include "site/HtmlCompiler.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/parse/HtmlCompiler.h"
 
 #include <cstdint>
 #include <cstdio>

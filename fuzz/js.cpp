@@ -1,7 +1,7 @@
 // The script scanner and parser on arbitrary bytes. Whatever the script,
 // every element the parser opens is closed again by the end.
-#include "site/IDocumentNodes.h"
-#include "site/JavaScript.h"
+#include "checking/IDocumentNodes.h"
+#include "checking/JavaScript.h"
 
 #include <cstdint>
 #include <cstdio>

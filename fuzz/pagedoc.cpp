@@ -4,9 +4,9 @@
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
 #include "harness/StubBrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <libxml/tree.h>
 

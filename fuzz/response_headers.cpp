@@ -3,7 +3,7 @@
 // status line. The record's texts must come out as valid UTF-8.
 #include "foundation/Utf8.h"
 #include "platform/HttpClient.h"
-#include "site/BrowserControl.h"
+#include "site/download/BrowserControl.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The robots.txt reader on arbitrary bytes, for a site on a non-default port.
 #include "foundation/Prefs.h"
-#include "site/Link.h"
-#include "site/RepCompiler.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/parse/RepCompiler.h"
 
 #include <cstdint>
 #include <cstdio>

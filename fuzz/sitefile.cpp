@@ -10,8 +10,8 @@
 #include "maps/MapKinds.h"
 #include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMap.h"
-#include "site/ModelInvariants.h"
-#include "site/Web.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/Web.h"
 
 #include <cstddef>
 #include <cstdint>

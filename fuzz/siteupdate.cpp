@@ -12,13 +12,13 @@
 #include "maps/MapKinds.h"
 #include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMap.h"
-#include "site/Link.h"
-#include "site/ModelInvariants.h"
-#include "site/ObjIStream.h"
-#include "site/PageParser.h"
-#include "site/Site.h"
-#include "site/Web.h"
-#include "site/WebWalk.h"
+#include "site/crawl/WebWalk.h"
+#include "site/model/Link.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/parse/PageParser.h"
+#include "site/store/ObjIStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reads registration dates from arbitrary WHOIS replies, as the look-up
 // does: lower-cased, creation and expiry keywords. Any reply gives a date
 // or the default, never a crash.
-#include "site/Whois.h"
+#include "checking/Whois.h"
 #include "platform/AsciiNoCase.h"
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 // lifetime. The download layer is left to its user to set up and Init.
 #include "foundation/Global.h"
 #include "foundation/Prefs.h"
-#include "site/PageParser.h"
-#include "site/PanelessBrowserControl.h"
-#include "site/Web.h"
+#include "site/download/PanelessBrowserControl.h"
+#include "site/model/Web.h"
+#include "site/parse/PageParser.h"
 
 class CrawlLayers {
 public:

@@ -1,8 +1,8 @@
 #include "harness/ModelMapFile.h"
 
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 void WriteModelFile(const std::string& path, const CWeb& web) {
     // The map writes the program's web; writing only reads it.

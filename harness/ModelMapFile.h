@@ -2,7 +2,7 @@
 // Site files of a model alone, rooted in a map of the tests' map kind A, for
 // tests and benchmarks of the model's persistence.
 #include "harness/TestMapKind.h"
-#include "site/PersistentClasses.h"
+#include "site/store/PersistentClasses.h"
 
 #include <string>
 #include <vector>

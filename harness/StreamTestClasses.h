@@ -4,9 +4,9 @@
 // instance, a web owning nodes, nodes with owned, plain, shared and embedded
 // references, and one class holding every primitive.
 #include "harness/TestRoot.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/PersistentClasses.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
+#include "site/store/PersistentClasses.h"
 
 #include <map>
 #include <memory>

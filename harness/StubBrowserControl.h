@@ -2,7 +2,7 @@
 // A download layer without a network: every download answers with the set
 // status and leaves the page's body in the set file. For tests, fuzz
 // targets and benchmarks that run the model on its own.
-#include "site/IBrowserControl.h"
+#include "site/download/IBrowserControl.h"
 
 #include <string>
 

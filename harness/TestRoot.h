@@ -3,8 +3,8 @@
 // own classes rather than a site map: it writes a web and reads it into a
 // staging web of its own, which the opener moves into place only after the
 // whole file was read and committed.
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 #include "foundation/Log.h"
 #include "foundation/XmlDoc.h"
 #include "foundation/XmlEscape.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // rule class. Kept as XML in the "Benchmarks" setting and in site files.
 #include "foundation/PrefsHooks.h"
 #include "foundation/PrefsString.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The stored classes of page checking, for the registry of persistent
 // classes that the site file's root fills.
 #include "foundation/PrefsHooks.h"
-#include "site/PersistentClasses.h"
+#include "site/store/PersistentClasses.h"
 
 void RegisterCheckingClasses(CPersistentClasses& classes);
 

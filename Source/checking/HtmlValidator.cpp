@@ -15,7 +15,7 @@
 #include "platform/AsciiNoCase.h"
 #include "platform/FileDescriptor.h"
 #include "platform/NetworkSandbox.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

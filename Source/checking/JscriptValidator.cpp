@@ -1,10 +1,10 @@
 #include "checking/JscriptValidator.h"
 
+#include "checking/IDocumentNodes.h"
+#include "checking/JavaScript.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "site/IDocumentNodes.h"
-#include "site/JavaScript.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 #include <cerrno>
 

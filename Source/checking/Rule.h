@@ -4,7 +4,7 @@
 // to. Issues refer to their rule, so rules are stored in site files with the
 // issues; the rule set owns the rules it loaded, the web those a file brought.
 #include "checking/RuleCategoryRef.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <cstdint>
 #include <memory>

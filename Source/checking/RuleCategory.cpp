@@ -1,8 +1,8 @@
 #include "checking/RuleCategory.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 void CRuleCategory::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CRuleCategory::Write\n");

@@ -2,7 +2,7 @@
 // A category of a rule class: whether it is on and up to which priority its
 // rules are checked.
 #include "foundation/Prefs.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <string>
 

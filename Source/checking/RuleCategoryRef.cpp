@@ -1,8 +1,8 @@
 #include "checking/RuleCategoryRef.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 std::size_t CRuleCategoryRef::EstimateMemory() const {
     return 172 + categoryId.capacity() + refUrl.capacity() + categoryName.capacity() +

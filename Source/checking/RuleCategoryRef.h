@@ -1,7 +1,7 @@
 #pragma once
 // A rule's reference to a category of a guideline: the category, where the
 // guideline explains it and the priority the rule has there.
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <string>
 

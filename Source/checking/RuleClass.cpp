@@ -1,8 +1,8 @@
 #include "checking/RuleClass.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 CRuleCategory& CRuleClass::FindOrAddCategory(const std::string& categoryId) {
     auto& category = categories[categoryId];

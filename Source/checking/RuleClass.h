@@ -1,7 +1,7 @@
 #pragma once
 // A class of rules ("Markup", "SEO", ...) with its categories.
 #include "checking/RuleCategory.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "checking/Rule.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 void CRule::Write(CObjOStream& out) const {
     g_theLog.Printf(LOG_TRACE, "CRule::Write\n");

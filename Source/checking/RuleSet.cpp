@@ -3,9 +3,9 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 CGlobal<CRuleSet> g_theRuleSet;
 

@@ -8,7 +8,7 @@
 #include "checking/RuleClass.h"
 #include "checking/StatsRule.h"
 #include "foundation/Global.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <map>
 #include <memory>

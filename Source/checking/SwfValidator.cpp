@@ -3,8 +3,8 @@
 #include "checking/Swf2HtmlConverter.h"
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
-#include "site/Page.h"
-#include "site/ParseThread.h"
+#include "site/crawl/ParseThread.h"
+#include "site/model/Page.h"
 
 #include <unistd.h>
 

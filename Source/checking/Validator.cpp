@@ -7,9 +7,9 @@
 #include "foundation/Log.h"
 #include "foundation/PageStatus.h"
 #include "foundation/Prefs.h"
-#include "site/ContentKind.h"
-#include "site/Link.h"
-#include "site/Page.h"
+#include "site/model/ContentKind.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
 
 #include <algorithm>
 #include <climits>

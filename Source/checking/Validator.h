@@ -7,7 +7,7 @@
 // the document.
 #include "checking/TextAnalysis.h"
 #include "foundation/XmlDoc.h"
-#include "site/Issue.h"
+#include "site/model/Issue.h"
 
 #include <libxml/tree.h>
 

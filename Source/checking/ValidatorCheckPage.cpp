@@ -1,11 +1,11 @@
 // The road of one page's check: stored issues, the page document, the rules.
 #include "checking/Rule.h"
 #include "checking/Validator.h"
-#include "site/ContentKind.h"
-#include "site/IBrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/download/IBrowserControl.h"
+#include "site/model/ContentKind.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <climits>
 

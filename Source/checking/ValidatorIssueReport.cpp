@@ -6,9 +6,9 @@
 #include "foundation/Log.h"
 #include "foundation/XmlEscape.h"
 #include "platform/AsciiNoCase.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <optional>
 

@@ -10,12 +10,12 @@
 #include "foundation/PageStatus.h"
 #include "foundation/Prefs.h"
 #include "foundation/Progress.h"
-#include "site/ContentKind.h"
-#include "site/IBrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/download/IBrowserControl.h"
+#include "site/model/ContentKind.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 #include <algorithm>
 #include <chrono>

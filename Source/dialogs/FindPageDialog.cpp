@@ -3,8 +3,8 @@
 #include "foundation/AppHost.h"
 #include "foundation/Error.h"
 #include "shell/MapTreeView.h"
-#include "site/Link.h"
-#include "site/Page.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -9,9 +9,9 @@
 #include "maps/PrintPages.h"
 #include "maps/Traced.h"
 #include "platform/gfx/Text.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "maps/CellGeometry.h"
 #include "maps/MapTreeWalk.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 CGridLayout::CGridLayout(const GridLayoutSettings& settings,
                          std::function<bool(const gfx::Rect&)> extend,

@@ -10,11 +10,11 @@
 #include "maps/PrintPages.h"
 #include "maps/Traced.h"
 #include "platform/gfx/Text.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Log.h"
 #include "maps/VersionedFields.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 

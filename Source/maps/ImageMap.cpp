@@ -18,10 +18,10 @@
 #include "maps/Traced.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Palette.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/Web.h"
 
 #include <algorithm>
 

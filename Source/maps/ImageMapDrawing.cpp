@@ -9,8 +9,8 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Palette.h"
 #include "platform/gfx/Text.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <array>
 

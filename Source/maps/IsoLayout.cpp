@@ -2,7 +2,7 @@
 
 #include "maps/CellGeometry.h"
 #include "maps/MapTreeWalk.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // map classes. The code that builds a kind registers it in
 // RegisterMapKinds; the factories and the site-file reader find it here.
 #include "foundation/Global.h"
-#include "site/PersistentClasses.h"
+#include "site/store/PersistentClasses.h"
 
 #include <memory>
 #include <type_traits>

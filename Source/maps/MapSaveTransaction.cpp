@@ -8,8 +8,8 @@
 #include "maps/MapThumbnails.h"
 #include "maps/SiteMap.h"
 #include "platform/SystemError.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

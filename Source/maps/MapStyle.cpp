@@ -3,8 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "maps/TemplateFile.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "foundation/PrefsString.h"
 #include "foundation/PrefsValue.h"
 #include "platform/gfx/Font.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <memory>
 #include <string>

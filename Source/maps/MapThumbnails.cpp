@@ -8,8 +8,8 @@
 #include "maps/MapSaveFlags.h"
 #include "platform/SystemError.h"
 #include "platform/Url.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 #include "maps/MapTreeWalk.h"
 
 #include "foundation/StackSpace.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 bool IsNewPage(const CPage& page, uint64_t newPageCutoff) {
     // A page whose server gave no time is not known to be new.

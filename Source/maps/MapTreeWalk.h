@@ -1,7 +1,7 @@
 #pragma once
 // How the map layouts walk the page tree: the visible children of a node,
 // how far down a layout may go, and which pages count as new.
-#include "site/TreePageStruct.h"
+#include "site/model/TreePageStruct.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "maps/Traced.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Palette.h"
-#include "site/Page.h"
-#include "site/TreePageStruct.h"
+#include "site/model/Page.h"
+#include "site/model/TreePageStruct.h"
 
 namespace {
 

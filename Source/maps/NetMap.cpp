@@ -8,11 +8,11 @@
 #include "platform/gfx/Filters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Text.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 #include <cstdlib>

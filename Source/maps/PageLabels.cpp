@@ -1,9 +1,9 @@
 #include "maps/PageLabels.h"
 
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "maps/PageSetup.h"
 
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // sheet, the header and footer fields and the part of the map to fit. The
 // root map owns it and stores it with the site file.
 #include "platform/gfx/Rect.h"
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "maps/PrintPages.h"
 
 #include "maps/MapTreeWalk.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 std::vector<CPage*>
 CollectPrintPages(CPage* home, int levelLimit,

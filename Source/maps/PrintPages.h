@@ -1,7 +1,7 @@
 #pragma once
 // The sheets a drawn map with sub-maps prints: its own page first, then
 // every page that gets a sub-map, each printed as that sub-map.
-#include "site/TreePageStruct.h"
+#include "site/model/TreePageStruct.h"
 
 #include <functional>
 #include <vector>

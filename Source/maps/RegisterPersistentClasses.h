@@ -1,7 +1,7 @@
 #pragma once
 // The registration of every concrete stored class of the program, made once
 // at start-up into g_persistentClasses.
-#include "site/PersistentClasses.h"
+#include "site/store/PersistentClasses.h"
 
 class CMapKinds;
 

@@ -6,8 +6,8 @@
 #include "maps/PageLabels.h"
 #include "maps/Traced.h"
 #include "platform/gfx/Text.h"
-#include "site/Link.h"
-#include "site/Page.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
 
 #include <algorithm>
 #include <unordered_map>

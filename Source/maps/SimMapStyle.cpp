@@ -1,8 +1,8 @@
 #include "maps/SimMapStyle.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 

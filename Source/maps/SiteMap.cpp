@@ -5,12 +5,12 @@
 #include "maps/MapKinds.h"
 #include "maps/MapThumbnails.h"
 #include "platform/gfx/Dc.h"
-#include "site/ModelInvariants.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "maps/PageSetup.h"
 #include "maps/PrintInfo.h"
 #include "platform/gfx/Rect.h"
-#include "site/ICurrentMap.h"
-#include "site/PersistentObj.h"
+#include "site/model/ICurrentMap.h"
+#include "site/model/PersistentObj.h"
 
 #include <QSize>
 

@@ -10,8 +10,8 @@
 #include "maps/SiteMaps.h"
 #include "platform/SystemError.h"
 #include "platform/Url.h"
-#include "site/IBrowserControl.h"
-#include "site/Web.h"
+#include "site/download/IBrowserControl.h"
+#include "site/model/Web.h"
 
 #include <filesystem>
 

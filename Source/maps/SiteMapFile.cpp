@@ -9,9 +9,9 @@
 #include "maps/MapThumbnails.h"
 #include "maps/SiteMaps.h"
 #include "platform/HeapTrim.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "maps/MapThumbnails.h"
 #include "maps/PageLabels.h"
 #include "maps/XmlSiteMapWriter.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 void CSiteMap::WriteXml(const std::string& path, int flags) {
     const CSite* site = g_theWeb ? g_theWeb->GetMainSite() : nullptr;

@@ -7,10 +7,10 @@
 #include "maps/Traced.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Palette.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
-#include "site/TreePageStruct.h"
+#include "site/model/Page.h"
+#include "site/model/TreePageStruct.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 namespace {
 

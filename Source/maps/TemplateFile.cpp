@@ -8,7 +8,7 @@
 #include "foundation/XmlParse.h"
 #include "maps/PageLabels.h"
 #include "maps/TemplateScanner.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 
 #include <optional>
 

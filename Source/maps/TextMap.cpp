@@ -14,10 +14,10 @@
 #include "maps/TemplateFile.h"
 #include "maps/Traced.h"
 #include "platform/gfx/Font.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
-#include "site/TreePageStruct.h"
+#include "site/model/Page.h"
+#include "site/model/TreePageStruct.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // The download layer owns one for a whole crawl, which renders several
 // pages at once, each in a view of its own; the style preview makes its own.
 #include "maps/HtmlImage.h"
-#include "site/IPageRenderer.h"
+#include "site/download/IPageRenderer.h"
 
 #include <QSize>
 

@@ -1,7 +1,7 @@
 #include "maps/TreeMapStyle.h"
 
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 void CTreeMapStyle::Read(CObjIStream& in) {
     CMapStyle::Read(in);

@@ -3,7 +3,7 @@
 // in the file only from the version that brought it, and keeps its default
 // when the file is older.
 #include "foundation/PrefsValue.h"
-#include "site/ObjIStream.h"
+#include "site/store/ObjIStream.h"
 
 class CVersionedFields {
 public:

@@ -18,10 +18,10 @@
 #include "platform/Url.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Text.h"
-#include "site/Link.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Page.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <QDir>
 #include <QFont>

@@ -6,7 +6,7 @@
 #include "maps/SiteMap.h"
 #include "maps/XmlMapPrintRenderer.h"
 #include "maps/XmlMapStyle.h"
-#include "site/IPageRenderer.h"
+#include "site/download/IPageRenderer.h"
 
 #include <memory>
 

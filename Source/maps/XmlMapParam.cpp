@@ -1,8 +1,8 @@
 #include "maps/XmlMapParam.h"
 
 #include "foundation/Log.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 void CXmlMapParam::Read(CObjIStream& in) {
     g_theLog.Printf(LOG_TRACE, "CXmlMapParam::Read\n");

@@ -3,7 +3,7 @@
 // declares about it (label, range, kind) and the value the user chose. A
 // style embeds ten; a slot is free while its name is empty. Only the name
 // and the value are stored: the rest comes from the stylesheet again.
-#include "site/PersistentObj.h"
+#include "site/model/PersistentObj.h"
 
 #include <string>
 

@@ -8,10 +8,10 @@
 #include "foundation/Utf8.h"
 #include "foundation/XmlEscape.h"
 #include "platform/SystemError.h"
-#include "site/ContentKind.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/TreePageStruct.h"
+#include "site/model/ContentKind.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/TreePageStruct.h"
 
 #include <cerrno>
 #include <fstream>

@@ -4,7 +4,7 @@
 // only the rendered page has, and the links of the map the pane shows.
 // Every pane operation does nothing (or gives its empty value) while there
 // is no pane, as in an unattended run. User-interface thread only.
-#include "site/BrowserControl.h"
+#include "site/download/BrowserControl.h"
 
 #include <QPointer>
 

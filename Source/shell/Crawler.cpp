@@ -13,11 +13,11 @@
 #include "shell/AppStateFunctions.h"
 #include "shell/DialogEx.h"
 #include "shell/ShellUi.h"
-#include "site/BrowserControl.h"
-#include "site/IBrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
+#include "site/download/BrowserControl.h"
+#include "site/download/IBrowserControl.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // walk over the program's web, then the new current map, the statistics,
 // the problems dialog and the timing log.
 #include "shell/DocumentMaps.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 
 #include <functional>
 #include <memory>

@@ -5,10 +5,10 @@
 #include "foundation/Log.h"
 #include "foundation/Progress.h"
 #include "shell/AppStateFunctions.h"
-#include "site/Issue.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Issue.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 #include <malloc.h>
 

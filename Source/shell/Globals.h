@@ -9,6 +9,7 @@
 #include "checking/PageChecker.h"
 #include "checking/RuleSet.h"
 #include "checking/TextAnalysis.h"
+#include "checking/Whois.h"
 #include "foundation/Global.h"
 #include "foundation/PagePictures.h"
 #include "foundation/Prefs.h"
@@ -16,9 +17,8 @@
 #include "maps/SiteMaps.h"
 #include "platform/RegistryStore.h"
 #include "shell/CrawlPolicy.h"
-#include "site/PageParser.h"
-#include "site/Web.h"
-#include "site/Whois.h"
+#include "site/model/Web.h"
+#include "site/parse/PageParser.h"
 
 #include <functional>
 #include <string>

@@ -25,7 +25,7 @@
 #include "shell/ProfileKey.h"
 #include "shell/PublishCommand.h"
 #include "shell/ScheduleCommands.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 
 #include <QAction>
 #include <QApplication>

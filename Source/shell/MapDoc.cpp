@@ -15,9 +15,9 @@
 #include "shell/RecentFileList.h"
 #include "shell/ShellUi.h"
 #include "shell/StatusFrame.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
 
 #include <malloc.h>
 

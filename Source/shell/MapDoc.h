@@ -4,7 +4,7 @@
 // current map and the model are global objects; the document reaches the
 // map through IDocumentMaps.
 #include "shell/DocumentMaps.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 
 #include <string>
 

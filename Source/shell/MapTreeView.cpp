@@ -10,13 +10,13 @@
 #include "shell/AppStateFunctions.h"
 #include "shell/MapDoc.h"
 #include "shell/ShellIcons.h"
-#include "site/BrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/PageTool.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
-#include "site/Web.h"
+#include "site/download/BrowserControl.h"
+#include "site/download/PageTool.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/Web.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

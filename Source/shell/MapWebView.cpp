@@ -15,7 +15,7 @@
 #include "shell/PageMethods.h"
 #include "shell/PageMethodsScripts.h"
 #include "shell/TrustedPages.h"
-#include "site/Link.h"
+#include "site/model/Link.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

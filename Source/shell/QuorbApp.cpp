@@ -24,9 +24,9 @@
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
 #include "shell/StopSignals.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
 
 #include <libxml/xmlversion.h>
 #include <libxslt/xsltconfig.h>

@@ -5,8 +5,8 @@
 //   html_tokens FILE|FOLDER ...
 // A folder's files are taken recursively in name order and named relative to
 // the folder; a file given on its own is named as given.
-#include "site/HtmlScanner.h"
-#include "site/TokenStrings.h"
+#include "site/parse/HtmlScanner.h"
+#include "site/parse/TokenStrings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "BenchCrawl.h"
 
 #include "foundation/AppHost.h"
-#include "site/Link.h"
+#include "site/model/Link.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "CrawlBenchChecks.h"
 
 #include "foundation/Prefs.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "checking/PageChecker.h"
 #include "checking/RuleSet.h"
 #include "foundation/Global.h"
-#include "site/IPageChecker.h"
+#include "site/crawl/IPageChecker.h"
 
 #include <optional>
 

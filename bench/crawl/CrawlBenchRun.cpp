@@ -2,10 +2,10 @@
 
 #include "BenchCrawl.h"
 #include "foundation/Error.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
-#include "site/WebListing.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/model/WebListing.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,9 +10,9 @@
 
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
 
 #include <algorithm>
 #include <chrono>

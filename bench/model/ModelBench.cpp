@@ -8,14 +8,14 @@
 #include "harness/ModelMapFile.h"
 #include "maps/MapKinds.h"
 #include "maps/RegisterPersistentClasses.h"
-#include "site/InternString.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/PersistentClasses.h"
-#include "site/Site.h"
-#include "site/TreeWebStruct.h"
-#include "site/Web.h"
-#include "site/WebWalk.h"
+#include "site/crawl/WebWalk.h"
+#include "site/model/InternString.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreeWebStruct.h"
+#include "site/model/Web.h"
+#include "site/store/PersistentClasses.h"
 
 #include <chrono>
 #include <cstdio>

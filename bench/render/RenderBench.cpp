@@ -13,7 +13,7 @@
 #include "foundation/Error.h"
 #include "maps/Thumbnail.h"
 #include "shell/OffscreenWebView.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 #include <QApplication>
 #include <QUrl>

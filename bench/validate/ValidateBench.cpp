@@ -7,13 +7,13 @@
 // carries that many attributes (by default 10,000, 40,000 and 160,000); then
 // the script parser's speed in MB/s on a generated script.
 #include "checking/HtmlValidator.h"
+#include "checking/JavaScript.h"
 #include "checking/PageChecker.h"
 #include "foundation/Prefs.h"
 #include "harness/StubBrowserControl.h"
-#include "site/JavaScript.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -4,8 +4,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
 #include "harness/TempDir.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // found (page, rule, line, column) is compared with the list kept beside it.
 #include "checking/PageChecker.h"
 #include "checking/RuleSet.h"
+#include "checking/Whois.h"
 #include "foundation/AppHost.h"
 #include "harness/CrawlLayers.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Whois.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
 #include "support/RecordingAppHost.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The page properties on the document element and the header and link
 // elements beside them.
 #include "checking/Validator.h"
+#include "checking/Whois.h"
 #include "foundation/AppHost.h"
-#include "site/Whois.h"
 #include "support/CheckWorld.h"
 
 #include <gtest/gtest.h>

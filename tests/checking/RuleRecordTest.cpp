@@ -4,9 +4,9 @@
 #include "checking/RuleSet.h"
 #include "foundation/Error.h"
 #include "harness/TempDir.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/PersistentClasses.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
+#include "site/store/PersistentClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "shell/DocumentMaps.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/TreeWebStruct.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/TreeWebStruct.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "maps/GridLayout.h"
 
 #include "maps/MapBounds.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

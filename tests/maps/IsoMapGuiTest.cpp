@@ -5,7 +5,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Palette.h"
 #include "platform/gfx/Text.h"
-#include "site/ObjIStream.h"
+#include "site/store/ObjIStream.h"
 #include "support/DrawnMapFixture.h"
 #include "support/SiteFileBuilder.h"
 

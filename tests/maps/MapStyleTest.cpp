@@ -6,7 +6,7 @@
 #include "maps/MapStyleId.h"
 #include "maps/TemplateFile.h"
 #include "platform/RegistryStore.h"
-#include "site/ObjIStream.h"
+#include "site/store/ObjIStream.h"
 #include "support/MapWorld.h"
 #include "support/SiteFileBuilder.h"
 

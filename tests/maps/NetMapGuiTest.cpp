@@ -3,7 +3,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Prefs.h"
 #include "maps/PrintInfo.h"
-#include "site/ObjIStream.h"
+#include "site/store/ObjIStream.h"
 #include "support/DrawnMapFixture.h"
 #include "support/SiteFileBuilder.h"
 

@@ -5,8 +5,8 @@
 #include "maps/PrintInfo.h"
 #include "maps/PrintScale.h"
 #include "platform/gfx/Dc.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 #include "support/GuiApplication.h"
 #include "support/SiteFileBuilder.h"
 

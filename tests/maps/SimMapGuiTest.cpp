@@ -4,7 +4,7 @@
 #include "maps/PrintInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/gfx/Dc.h"
-#include "site/ObjIStream.h"
+#include "site/store/ObjIStream.h"
 #include "support/DrawnMapFixture.h"
 #include "support/HtmlElements.h"
 #include "support/SiteFileBuilder.h"

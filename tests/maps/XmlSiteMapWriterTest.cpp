@@ -7,8 +7,8 @@
 #include "foundation/StackSpace.h"
 #include "foundation/XmlDoc.h"
 #include "harness/TempDir.h"
-#include "site/TreePageStruct.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

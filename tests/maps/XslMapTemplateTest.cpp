@@ -8,7 +8,7 @@
 #include "harness/LoopbackServer.h"
 #include "harness/TempDir.h"
 #include "maps/XmlSiteMapWriter.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MapCoolBar.h"
 #include "shell/MapTreeView.h"
-#include "site/Page.h"
+#include "site/model/Page.h"
 #include "support/ProgramWorld.h"
 
 #include <QApplication>

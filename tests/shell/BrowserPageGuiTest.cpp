@@ -9,7 +9,7 @@
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <QApplication>

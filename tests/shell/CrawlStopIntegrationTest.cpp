@@ -5,9 +5,9 @@
 #include "harness/CrawlLayers.h"
 #include "harness/LoopbackServer.h"
 #include "shell/AppStateFunctions.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 #include "support/ShellTestHost.h"
 
 #include <QTimer>

@@ -10,9 +10,9 @@
 #include "harness/TempDir.h"
 #include "shell/Crawler.h"
 #include "shell/ShellUi.h"
-#include "site/Link.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <arpa/inet.h>

@@ -5,8 +5,8 @@
 #include "harness/TempDir.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 #include "support/ProgramWorld.h"
 
 #include <gtest/gtest.h>

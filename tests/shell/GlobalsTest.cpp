@@ -4,12 +4,12 @@
 #include "checking/BenchmarkSet.h"
 #include "checking/Rule.h"
 #include "checking/RuleSet.h"
+#include "checking/Whois.h"
 #include "harness/TempDir.h"
 #include "shell/CrawlPolicy.h"
-#include "site/Issue.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/Whois.h"
+#include "site/model/Issue.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

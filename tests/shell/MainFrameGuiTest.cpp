@@ -6,7 +6,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
 #include "shell/ScheduleCommands.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <QCoreApplication>

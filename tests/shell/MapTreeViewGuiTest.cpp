@@ -4,12 +4,12 @@
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
-#include "site/TreeWebStruct.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/TreeWebStruct.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <QCoreApplication>

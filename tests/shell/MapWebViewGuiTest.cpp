@@ -8,9 +8,9 @@
 #include "shell/BrowserPage.h"
 #include "shell/CrawlPolicy.h"
 #include "shell/MapWebView.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 #include "support/ShellTestHost.h"
 
 #include <QElapsedTimer>

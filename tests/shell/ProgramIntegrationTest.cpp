@@ -6,8 +6,8 @@
 #include "shell/PublishSites.h"
 #include "shell/Publisher.h"
 #include "shell/SiteFileLock.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 #include "support/ProgramWorld.h"
 #include "support/PublishServers.h"
 

@@ -1,4 +1,4 @@
-#include "site/BodyFile.h"
+#include "site/download/BodyFile.h"
 
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"

@@ -4,11 +4,11 @@
 #include "harness/TempDir.h"
 #include "harness/TestCertificates.h"
 #include "platform/HttpClient.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/PanelessBrowserControl.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/download/PanelessBrowserControl.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "site/CharacterReferences.h"
+#include "site/parse/CharacterReferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "site/ContentKind.h"
+#include "site/model/ContentKind.h"
 
 #include <gtest/gtest.h>
 

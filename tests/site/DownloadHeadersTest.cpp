@@ -1,9 +1,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Prefs.h"
 #include "platform/HttpClient.h"
-#include "site/BrowserControl.h"
-#include "site/Link.h"
-#include "site/Page.h"
+#include "site/download/BrowserControl.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "site/HeldBodies.h"
+#include "site/download/HeldBodies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "site/HtmlScanner.h"
+#include "site/parse/HtmlScanner.h"
 #include "support/BytesFile.h"
 
 #include "HtmlParserTokens.h"

@@ -1,4 +1,4 @@
-#include "site/InternString.h"
+#include "site/model/InternString.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

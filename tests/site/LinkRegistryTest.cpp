@@ -1,5 +1,5 @@
-#include "site/LinkRegistry.h"
-#include "site/Link.h"
+#include "site/model/LinkRegistry.h"
+#include "site/model/Link.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "harness/StubBrowserControl.h"
 #include "harness/TempDir.h"
 #include "platform/Url.h"
-#include "site/AliasResolver.h"
-#include "site/Clock.h"
+#include "site/crawl/AliasResolver.h"
+#include "site/model/Clock.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

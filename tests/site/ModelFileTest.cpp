@@ -4,9 +4,9 @@
 #include "support/ModelFile.h"
 #include "foundation/Error.h"
 #include "harness/TempDir.h"
-#include "site/ModelInvariants.h"
-#include "site/Site.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/Site.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 #include "support/SiteFileBuilder.h"
 

@@ -1,8 +1,8 @@
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
-#include "site/Clock.h"
-#include "site/ICurrentMap.h"
-#include "site/ModelInvariants.h"
+#include "site/model/Clock.h"
+#include "site/model/ICurrentMap.h"
+#include "site/model/ModelInvariants.h"
 #include "support/CrawlWorld.h"
 
 #include <gtest/gtest.h>

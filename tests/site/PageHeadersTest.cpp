@@ -1,4 +1,4 @@
-#include "site/PageHeaders.h"
+#include "site/model/PageHeaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "site/ModelInvariants.h"
-#include "site/TreePageStruct.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

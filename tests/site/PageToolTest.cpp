@@ -1,4 +1,4 @@
-#include "site/PageTool.h"
+#include "site/download/PageTool.h"
 
 #include "foundation/Error.h"
 #include "harness/StubBrowserControl.h"

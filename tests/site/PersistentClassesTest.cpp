@@ -1,4 +1,4 @@
-#include "site/PersistentClasses.h"
+#include "site/store/PersistentClasses.h"
 #include "foundation/Error.h"
 #include "harness/StreamTestClasses.h"
 

@@ -1,4 +1,4 @@
-#include "site/Rle8Codec.h"
+#include "site/store/Rle8Codec.h"
 
 #include <gtest/gtest.h>
 

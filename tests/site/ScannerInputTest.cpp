@@ -1,4 +1,4 @@
-#include "site/ScannerInput.h"
+#include "site/parse/ScannerInput.h"
 #include "foundation/Error.h"
 #include "support/BytesFile.h"
 

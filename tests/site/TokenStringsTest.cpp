@@ -1,4 +1,4 @@
-#include "site/TokenStrings.h"
+#include "site/parse/TokenStrings.h"
 
 #include <gtest/gtest.h>
 #include <string>

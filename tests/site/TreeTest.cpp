@@ -1,8 +1,8 @@
-#include "site/LinkAddressIndex.h"
-#include "site/ModelInvariants.h"
-#include "site/TreePageStruct.h"
-#include "site/TreeSiteStruct.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/LinkAddressIndex.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/TreeSiteStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and loses, in which order, and how a stop during a long update ends.
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
-#include "site/IPageParser.h"
-#include "site/ModelInvariants.h"
+#include "site/model/ModelInvariants.h"
+#include "site/parse/IPageParser.h"
 #include "support/CrawlWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "foundation/BuiltinPictures.h"
-#include "site/ModelInvariants.h"
+#include "site/model/ModelInvariants.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

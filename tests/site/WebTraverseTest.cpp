@@ -1,10 +1,10 @@
 #include "foundation/AppHost.h"
 #include "foundation/DateTime.h"
 #include "foundation/Error.h"
-#include "site/Clock.h"
-#include "site/ModelInvariants.h"
-#include "site/TreeWebStruct.h"
-#include "site/WebWalk.h"
+#include "site/crawl/WebWalk.h"
+#include "site/model/Clock.h"
+#include "site/model/ModelInvariants.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/CrawlWorld.h"
 
 #include <gtest/gtest.h>

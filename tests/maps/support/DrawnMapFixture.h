@@ -7,7 +7,7 @@
 #include "maps/MapSaveFlags.h"
 #include "maps/RegisterPersistentClasses.h"
 #include "maps/SiteMaps.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/GuiApplication.h"
 #include "support/HtmlElements.h"
 #include "support/ModelWorld.h"

@@ -1,6 +1,6 @@
 #include "support/MapWorld.h"
 
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 
 MapWorld::MapWorld() {
     prefs.SetWriteBack(false);

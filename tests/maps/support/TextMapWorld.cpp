@@ -2,7 +2,7 @@
 
 #include "maps/MapKinds.h"
 #include "maps/MapSaveFlags.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 
 #include <fstream>
 #include <sstream>

@@ -6,7 +6,7 @@
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/Globals.h"
 #include "shell/MapDoc.h"
-#include "site/PanelessBrowserControl.h"
+#include "site/download/PanelessBrowserControl.h"
 #include "support/RecordingAppHost.h"
 #include "support/ScopedEnv.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/AppHost.h"
 #include "harness/TempDir.h"
-#include "site/Clock.h"
-#include "site/WebWalk.h"
+#include "site/crawl/WebWalk.h"
+#include "site/model/Clock.h"
 #include "support/PageByUrl.h"
 
 #include <cstdio>

@@ -4,13 +4,13 @@
 // scripted by URL. A scripted body is a list of lines: "title <text>",
 // "link <href>", "frame <href>" or "nomap <href>" (a link marked rel=nomap).
 #include "foundation/Prefs.h"
-#include "site/IBrowserControl.h"
-#include "site/IPageChecker.h"
-#include "site/IPageParser.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/crawl/IPageChecker.h"
+#include "site/download/IBrowserControl.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
+#include "site/parse/IPageParser.h"
 #include "support/RecordingAppHost.h"
 
 #include <functional>

@@ -2,11 +2,11 @@
 
 #include "harness/TempDir.h"
 #include "maps/RegisterPersistentClasses.h"
-#include "site/Issue.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
+#include "site/model/Issue.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreePageStruct.h"
 #include "support/SiteFileBuilder.h"
 
 #include <map>

@@ -3,10 +3,10 @@
 // issues refer to, the classes a model file needs, and a canonical text of a
 // web. Files are rooted in a map of the tests' map kind.
 #include "harness/ModelMapFile.h"
-#include "site/ObjIStream.h"
-#include "site/ObjOStream.h"
-#include "site/PersistentClasses.h"
-#include "site/Web.h"
+#include "site/model/Web.h"
+#include "site/store/ObjIStream.h"
+#include "site/store/ObjOStream.h"
+#include "site/store/PersistentClasses.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,10 @@
 // A model to test in: settings, a web installed as the program's web, a host
 // that records, and short ways to crawl a small site by hand.
 #include "foundation/Prefs.h"
-#include "site/Link.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Link.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "support/PageByUrl.h"
 
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 CPage* FindPageByUrl(const CWeb& web, const std::string& url) {
     CPage* found = nullptr;

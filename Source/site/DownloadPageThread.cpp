@@ -1,7 +1,0 @@
-#include "site/DownloadPageThread.h"
-
-#include "site/BrowserControl.h"
-
-void CDownloadPageThread::Run() {
-    m_headers = m_control.DownloadPage2(m_page, m_flags, &m_cancelled);
-}

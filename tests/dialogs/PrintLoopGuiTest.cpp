@@ -39,6 +39,12 @@ QFontMetrics HeaderMetrics(int dpi) {
     return QFontMetrics(font);
 }
 
+// A line of the bands is the font's height and its leading, when positive:
+// fonts such as the one Arial resolves to here have a negative leading.
+int LineHeight(const QFontMetrics& metrics) {
+    return metrics.height() + std::max(0, metrics.leading());
+}
+
 const RecordingPrintTarget::Text* FindText(const std::vector<RecordingPrintTarget::Text>& texts,
                                            const QString& text) {
     for (const auto& t : texts)
@@ -100,7 +106,7 @@ TEST_F(PrintLoopTest, ADrawnMapPrintsEachSubMapOnASheetBetweenHeaderAndFooter) {
     ASSERT_EQ(target.PageCount(), 2) << "the map and a's sub-map";
     EXPECT_EQ(printed, (std::vector<int>{1, 2}));
 
-    const int line = HeaderMetrics(kDpi).lineSpacing();
+    const int line = LineHeight(HeaderMetrics(kDpi));
     // The bottom loses the header's height twice.
     EXPECT_EQ(info.drawRect, (gfx::Rect{0, 2 * line, kSheet.width(), kSheet.height() - 4 * line}));
     for (int page = 0; page < 2; ++page) {
@@ -148,7 +154,7 @@ TEST_F(PrintLoopTest, HeaderAndFooterTextsStandTwelveDotsFromTheEdgesAtEveryReso
                     sheet.width() - 12, 2)
             << dpi;
         EXPECT_NEAR(path->baseline.y(),
-                    sheet.height() - metrics.lineSpacing() - 12 + metrics.ascent(), 1)
+                    sheet.height() - LineHeight(metrics) - 12 + metrics.ascent(), 1)
             << dpi;
     }
 }

@@ -1,11 +1,33 @@
 #include "platform/SlabPool.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sys {
+
+namespace {
+
+// The leak check scans a block's records for the heap memory they hold.
+void AddLeakRoot([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_register_root_region(block, bytes);
+#endif
+}
+
+void RemoveLeakRoot([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_unregister_root_region(block, bytes);
+#endif
+}
+
+} // namespace
 
 // Lies at the start of its block, which is aligned to the block's size, so
 // that a slot finds its block by rounding its address down.
@@ -30,9 +52,11 @@ void* CSlabPool::Allocate() {
     void* slot;
     if (block->free) {
         slot = block->free;
+        ASAN_UNPOISON_MEMORY_REGION(slot, m_slotSize);
         block->free = *static_cast<void**>(slot);
     } else {
         slot = reinterpret_cast<char*>(block) + kHeaderBytes + block->carved++ * m_slotSize;
+        ASAN_UNPOISON_MEMORY_REGION(slot, m_slotSize);
     }
     ++block->live;
     ++m_live;
@@ -49,6 +73,7 @@ void CSlabPool::Deallocate(void* slot) noexcept {
         reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kBlockBytes - 1));
     *static_cast<void**>(slot) = block->free;
     block->free = slot;
+    ASAN_POISON_MEMORY_REGION(slot, m_slotSize);
     --block->live;
     --m_live;
     if (!block->listed)
@@ -87,6 +112,9 @@ CSlabPool::Block* CSlabPool::MapBlock() {
     if (const std::size_t tail = kBlockBytes - (aligned - start); tail != 0)
         ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
     Block* const block = new (reinterpret_cast<void*>(aligned)) Block;
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + kHeaderBytes,
+                              kBlockBytes - kHeaderBytes);
+    AddLeakRoot(block, kBlockBytes);
     ++m_blocks;
     ++m_emptyBlocks;
     List(block);
@@ -95,6 +123,8 @@ CSlabPool::Block* CSlabPool::MapBlock() {
 
 void CSlabPool::UnmapBlock(Block* block) noexcept {
     block->~Block();
+    RemoveLeakRoot(block, kBlockBytes);
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
     ::munmap(block, kBlockBytes);
     --m_blocks;
 }

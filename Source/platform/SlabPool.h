@@ -10,27 +10,16 @@
 // returns its memory and a single record made and freed in a loop does not
 // map and unmap a block each time.
 //
-// Under AddressSanitizer records come from the ordinary heap, so that the
-// sanitizer sees each one; the pool itself (Allocate, Deallocate) works the
-// same in every build.
+// Under AddressSanitizer the pool works as in every other build, and tells
+// the sanitizer what it does: a slot not handed out is poisoned, so a record
+// used after it was freed is reported, and the blocks are roots of the leak
+// check, which does not look into mapped memory by itself.
 #include "platform/SpinLock.h"
 
 #include <cstddef>
 #include <mutex>
 
 namespace sys {
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kRecordsOnHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kRecordsOnHeap = true;
-#else
-inline constexpr bool kRecordsOnHeap = false;
-#endif
-#else
-inline constexpr bool kRecordsOnHeap = false;
-#endif
 
 class CSlabPool {
 public:
@@ -52,13 +41,10 @@ public:
     void Deallocate(void* slot) noexcept;
 
     // A class's operator new and delete: a record of the slot's size takes a
-    // slot, anything else (a larger derived class) the heap, and every
-    // record the heap under AddressSanitizer.
-    void* New(std::size_t size) {
-        return kRecordsOnHeap || size != m_slotSize ? ::operator new(size) : Allocate();
-    }
+    // slot, anything else (a larger derived class) the heap.
+    void* New(std::size_t size) { return size != m_slotSize ? ::operator new(size) : Allocate(); }
     void Delete(void* record, std::size_t size) noexcept {
-        if (kRecordsOnHeap || size != m_slotSize)
+        if (size != m_slotSize)
             ::operator delete(record);
         else
             Deallocate(record);

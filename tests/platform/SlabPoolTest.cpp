@@ -113,9 +113,21 @@ TEST(SlabPoolTest, OnlyRecordsOfTheSlotSizeTakeSlots) {
     pool.Delete(larger, 80);
     EXPECT_EQ(pool.LiveSlots(), 0u);
     void* record = pool.New(64);
-    EXPECT_EQ(pool.LiveSlots(), sys::kRecordsOnHeap ? 0u : 1u);
+    EXPECT_EQ(pool.LiveSlots(), 1u);
     pool.Delete(record, 64);
     EXPECT_EQ(pool.LiveSlots(), 0u);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build stores records in slots as every other build does, and
+// a slot used after it was freed is caught there.
+TEST(SlabPoolDeathTest, AFreedSlotIsPoisoned) {
+    CSlabPool pool(64);
+    auto* slot = static_cast<volatile char*>(pool.Allocate());
+    slot[8] = 1;
+    pool.Deallocate(const_cast<char*>(slot));
+    EXPECT_DEATH(slot[8] = 2, "use-after-poison");
+}
+#endif
 
 } // namespace

@@ -9,63 +9,35 @@
 
 namespace {
 
-TEST(InternString, EqualTextsShareOneCountedEntry) {
+TEST(InternString, EqualTextsShareOneEntry) {
     const std::string text = "intern-test-shared";
-    const std::size_t before = InternStringUseCount(text);
-    {
-        CInternString a(text);
-        CInternString b;
-        b.Assign(text);
-        CInternString c = a;
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(a.c_str(), c.c_str());
-        EXPECT_EQ(InternStringUseCount(text), before + 3);
+    CInternString a(text);
+    CInternString b;
+    b.Assign(text);
+    CInternString c = a;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.c_str(), c.c_str());
 
-        c = std::string_view(); // an empty text holds the shared, uncounted handle
-        EXPECT_TRUE(c.empty());
-        EXPECT_EQ(c, CInternString());
-        EXPECT_EQ(InternStringUseCount(text), before + 2);
+    c = std::string_view(); // an empty text holds the shared empty handle
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(c, CInternString());
 
-        a.Assign(a.View()); // its own text
-        EXPECT_EQ(a.View(), text);
-        EXPECT_EQ(InternStringUseCount(text), before + 2);
+    a.Assign(a.View()); // its own text
+    EXPECT_EQ(a.View(), text);
 
-        CInternString moved = std::move(b);
-        EXPECT_TRUE(b.empty());
-        EXPECT_EQ(InternStringUseCount(text), before + 2);
-    }
-    EXPECT_EQ(InternStringUseCount(text), before);
-    {
-        // A kept pooled text holds no use; handles made from it do.
-        const CInternString::Pooled kept = CInternString(text).GetPooled();
-        EXPECT_EQ(InternStringUseCount(text), before);
-        CInternString made(kept);
-        CInternString other("intern-test-other");
-        other.Assign(kept);
-        EXPECT_EQ(made, CInternString(text));
-        EXPECT_EQ(other.View(), text);
-        EXPECT_EQ(InternStringUseCount(text), before + 2);
-        EXPECT_EQ(InternStringUseCount("intern-test-other"), 0u);
-    }
-    EXPECT_EQ(InternStringUseCount(text), before);
+    CInternString moved = std::move(b);
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(moved, a);
+
+    // A kept pooled text makes handles without a lookup.
+    const CInternString::Pooled kept = CInternString(text).GetPooled();
+    CInternString made(kept);
+    CInternString other("intern-test-other");
+    other.Assign(kept);
+    EXPECT_EQ(made, a);
+    EXPECT_EQ(other.View(), text);
     // Entries are never erased: the text's handle stays valid.
     EXPECT_GE(InternStringPoolSize(), 1u);
-}
-
-TEST(InternString, ConcurrentUseKeepsCounts) {
-    const std::string text = "intern-test-threads";
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 2000; ++i) {
-                CInternString a(text);
-                CInternString b = a;
-                b.Assign("intern-test-thread-" + std::to_string(i % 7));
-            }
-        });
-    for (auto& t : threads)
-        t.join();
-    EXPECT_EQ(InternStringUseCount(text), 0u);
 }
 
 // Enough texts to fill several blocks and grow the table many times, of
@@ -98,10 +70,8 @@ TEST(InternString, TextsKeepTheirRecordsWhileThePoolGrows) {
         ASSERT_EQ(handles[i].View(), texts[i]) << i;
         ASSERT_EQ(handles[i].size(), texts[i].size());
         ASSERT_EQ(handles[i].c_str()[texts[i].size()], '\0');
-        ASSERT_EQ(InternStringUseCount(texts[i]), 2u);
     }
     EXPECT_EQ(InternStringPoolSize(), sizeBefore + texts.size());
-    EXPECT_EQ(InternStringUseCount(""), 0u);
 }
 
 TEST(InternString, ThreadsAddingTheSameTextsGetTheSameHandles) {
@@ -131,7 +101,6 @@ TEST(InternString, ThreadsAddingTheSameTextsGetTheSameHandles) {
         ASSERT_NE(ids[0][i], nullptr);
         for (int t = 1; t < kThreads; ++t)
             ASSERT_EQ(ids[std::size_t(t)][i], ids[0][i]) << texts[i];
-        EXPECT_EQ(InternStringUseCount(texts[i]), 0u);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "site/model/InternStringPool.h"
 
-#include <atomic>
 #include <cstddef>
 
 namespace {
@@ -15,9 +14,9 @@ CInternStringPool& ThePool() {
     return *pool;
 }
 
-// The shared empty text: a record of length 0 and its NUL, never counted.
+// The shared empty text: a record of length 0 and its NUL.
 struct EmptyRecord {
-    Record record{0, 0};
+    Record record{0};
     char nul = '\0';
 };
 static_assert(offsetof(EmptyRecord, nul) == sizeof(Record));
@@ -25,35 +24,8 @@ constinit EmptyRecord g_empty;
 
 Record* SharedEmpty() noexcept { return &g_empty.record; }
 
-// Every access to a use count is atomic: handles change it outside the lock.
-std::atomic_ref<std::uint32_t> Uses(Record& record) {
-    return std::atomic_ref<std::uint32_t>(record.uses);
-}
-
-// A use count only counts (records are never erased), so handles change it
-// without the lock: copying handles is the model's most common operation.
-void AddUse(Record* record) noexcept {
-    if (record != SharedEmpty())
-        Uses(*record).fetch_add(1, std::memory_order_relaxed);
-}
-
-void DropUse(Record* record) noexcept {
-    if (record == SharedEmpty())
-        return;
-    // One atomic subtraction rather than a load and a compare-exchange: the
-    // drops of a closing web's handles take a quarter less time. A count
-    // already at zero, which no correct handle leaves, is put back.
-    std::atomic_ref<std::uint32_t> count = Uses(*record);
-    if (count.fetch_sub(1, std::memory_order_relaxed) == 0)
-        count.fetch_add(1, std::memory_order_relaxed);
-}
-
 Record* Intern(std::string_view text) {
-    if (text.empty())
-        return SharedEmpty();
-    Record* const record = ThePool().Enter(text);
-    AddUse(record);
-    return record;
+    return text.empty() ? SharedEmpty() : ThePool().Enter(text);
 }
 
 } // namespace
@@ -62,61 +34,29 @@ CInternString::CInternString() noexcept : m_record(SharedEmpty()) {}
 
 CInternString::CInternString(std::string_view text) : m_record(Intern(text)) {}
 
-CInternString::CInternString(const CInternString& other) noexcept : m_record(other.m_record) {
-    AddUse(m_record);
-}
-
 CInternString::CInternString(CInternString&& other) noexcept : m_record(other.m_record) {
     other.m_record = SharedEmpty();
 }
 
-CInternString& CInternString::operator=(const CInternString& other) noexcept {
-    Record* const old = m_record;
-    m_record = other.m_record;
-    AddUse(m_record);
-    DropUse(old);
-    return *this;
-}
-
 CInternString& CInternString::operator=(CInternString&& other) noexcept {
     if (this != &other) {
-        DropUse(m_record);
         m_record = other.m_record;
         other.m_record = SharedEmpty();
     }
     return *this;
 }
 
-void CInternString::Assign(std::string_view text) {
-    Record* const old = m_record;
-    m_record = Intern(text);
-    DropUse(old);
-}
+void CInternString::Assign(std::string_view text) { m_record = Intern(text); }
 
-CInternString::CInternString(Pooled pooled) noexcept : m_record(pooled.m_record) {
-    AddUse(m_record);
-}
+CInternString::CInternString(Pooled pooled) noexcept : m_record(pooled.m_record) {}
 
-void CInternString::Assign(Pooled pooled) noexcept {
-    Record* const old = m_record;
-    m_record = pooled.m_record;
-    AddUse(m_record);
-    DropUse(old);
-}
+void CInternString::Assign(Pooled pooled) noexcept { m_record = pooled.m_record; }
 
-void CInternString::Release() noexcept {
-    DropUse(m_record);
-    m_record = SharedEmpty();
-}
+void CInternString::Release() noexcept { m_record = SharedEmpty(); }
 
 CInternString AddInternString(std::string_view text) { return CInternString(text); }
 
 void ReleaseInternString(CInternString& handle) noexcept { handle.Release(); }
-
-std::size_t InternStringUseCount(std::string_view text) {
-    Record* const record = ThePool().Find(text);
-    return record ? Uses(*record).load(std::memory_order_relaxed) : 0;
-}
 
 std::size_t InternStringPoolSize() { return ThePool().Size(); }
 

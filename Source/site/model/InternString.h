@@ -4,7 +4,8 @@
 // Equal texts have equal handles. The pool is guarded by a mutex (the parse
 // worker adds to it while the user-interface thread reads) and is never
 // destroyed, so it outlives every handle; its texts are never erased and
-// never move, so a handle reads its text without the lock.
+// never move, so a handle reads its text without the lock, and copying a
+// handle is copying a pointer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,29 +13,26 @@
 
 class CInternString {
 public:
-    // One pooled text as the pool lays it out: a use count, the length and
-    // the characters with a NUL after them. Only the count ever changes.
+    // One pooled text as the pool lays it out: the length and the
+    // characters with a NUL after them. A record never changes.
     struct Record {
-        std::uint32_t uses;
         std::uint32_t length;
         const char* Text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     };
 
-    // The shared empty text, which is not counted.
+    // The shared empty text.
     CInternString() noexcept;
     explicit CInternString(std::string_view text);
-    CInternString(const CInternString& other) noexcept;
+    CInternString(const CInternString& other) noexcept = default;
+    // A handle moved from holds the empty text.
     CInternString(CInternString&& other) noexcept;
-    CInternString& operator=(const CInternString& other) noexcept;
+    CInternString& operator=(const CInternString& other) noexcept = default;
     CInternString& operator=(CInternString&& other) noexcept;
     CInternString& operator=(std::string_view text) {
         Assign(text);
         return *this;
     }
-    ~CInternString() { Release(); }
-
-    // Takes the text; the handle held before is released afterwards, so a
-    // handle may be assigned its own text.
+    // Takes the text; a handle may be assigned its own text.
     void Assign(std::string_view text);
     void AssignString(const std::string& text) { Assign(text); }
     // Back to the shared empty text.
@@ -52,9 +50,9 @@ public:
     // Identity of the pooled text, for hashing.
     const void* Id() const noexcept { return m_record; }
 
-    // A pooled text that a cache keeps without holding a use: pooled texts
-    // are never erased, so a handle made from it later needs no lookup. A
-    // default one stands for none, in an empty slot of a cache.
+    // A pooled text that a cache keeps: pooled texts are never erased, so a
+    // handle made from it later needs no lookup. A default one stands for
+    // none, in an empty slot of a cache.
     class Pooled {
     public:
         Pooled() = default;
@@ -86,9 +84,7 @@ struct CInternStringLess {
 CInternString AddInternString(std::string_view text);
 void ReleaseInternString(CInternString& handle) noexcept;
 
-// Current use count of a pooled text (0 when it is not pooled), and the
-// number of pooled texts: for tests and the memory figures.
-std::size_t InternStringUseCount(std::string_view text);
+// The number of pooled texts: for tests and the memory figures.
 std::size_t InternStringPoolSize();
 // Bytes the pool holds from the heap: its text blocks and its table.
 std::size_t InternStringPoolBytes();

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Records start on 4-byte boundaries: the use count is updated atomically.
+// Records start on 4-byte boundaries, as their length field wants.
 constexpr std::size_t kUnit = 4;
 constexpr unsigned kOffsetBits = 16;
 constexpr std::size_t kBlockBytes = kUnit << kOffsetBits; // 256 KiB
@@ -113,7 +113,7 @@ std::uint32_t CInternStringPool::Append(std::string_view text) {
     if (!own)
         m_used += bytes;
     std::byte* const place = m_blocks[block].get() + offset;
-    auto* const record = new (place) Record{0, std::uint32_t(text.size())};
+    auto* const record = new (place) Record{std::uint32_t(text.size())};
     char* const characters = reinterpret_cast<char*>(record + 1);
     std::memcpy(characters, text.data(), text.size());
     characters[text.size()] = '\0';

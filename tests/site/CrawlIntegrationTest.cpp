@@ -222,6 +222,31 @@ TEST_F(CrawlIntegrationTest, LocalFilesCrawlFindsTheExpectedModel) {
     EXPECT_TRUE(fs::exists(dir.Path() / "about.htm"));
 }
 
+TEST_F(CrawlIntegrationTest, ALocalStartPageMadeAfterACrawlIsFoundByTheNext) {
+    // The second crawl runs in the same process, on the threads of the
+    // first, as a new map and as an update.
+    for (const TraverseKind second : {kKindNew, kKindRecheck}) {
+        SCOPED_TRACE(second);
+        TempDir dir;
+        const std::string url = "file://" + dir.Path().string() + "/start.htm";
+        Crawl(url);
+        const CPage* home = Find(url);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->GetStatus(), kStatusNotFound);
+
+        std::ofstream(dir.Path() / "start.htm") << "<title>Made</title><a href=\"next.htm\">n</a>";
+        std::ofstream(dir.Path() / "next.htm") << "<title>Next</title>";
+        Crawl(url, kModeMainSite, second);
+        home = Find(url);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->GetStatus(), kStatusOk);
+        // Read: the page it links is found.
+        const CPage* next = Find("file://" + dir.Path().string() + "/next.htm");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetStatus(), kStatusOk);
+    }
+}
+
 TEST_F(CrawlIntegrationTest, StopDuringAPageKeepsWhatWasFound) {
     LoopbackServer server;
     const Addresses at{server.Url(""), "http://localhost:" + std::to_string(other.Port())};

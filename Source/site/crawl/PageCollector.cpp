@@ -63,6 +63,8 @@ void CPageCollector::CollectSteps(CPage& page, int& requestFlags) {
         throw CSilentError(ERR_HERE);
     CPageHeaders& headers = page.GetHeaders();
     headers.statusText.Release();
+    // The file may have been made or removed since the link was.
+    own->CheckFileExists();
     if (!own->HasFlag(kLinkExists)) {
         page.SetStatus(kStatusNotFound);
         throw CFileNotFoundError(ERR_HERE);

@@ -73,14 +73,14 @@ int SchemeOf(url::Scheme id) {
 }
 
 // What a reference found on a page becomes: its address, pooled, and the
-// scheme when the address resolved; for a file: address also whether the
-// file exists. A reference written bare (no quotes, fragment or "./") is its
-// own href, pooled the first time it is.
+// scheme when the address resolved. A reference written bare (no quotes,
+// fragment or "./") is its own href, pooled the first time it is. Whether a
+// file: address exists is not kept: the file may be made or removed while
+// the cache lives, which is as long as its parked thread.
 struct ResolvedUrl {
     CInternString::Pooled url;
     int scheme = kSchemeOther;
     bool absolute = false;
-    bool fileExists = true;
     bool hasHref = false;
     CInternString::Pooled href;
 };
@@ -163,20 +163,15 @@ public:
         const std::optional<std::string> absolute =
             base ? url::combine(base->View(), buffer) : url::canonicalize(buffer);
         int scheme = kSchemeOther;
-        bool fileExists = true;
         if (absolute) {
             const auto parts = url::crack(*absolute);
             scheme = parts ? SchemeOf(parts->id) : kSchemeOther;
-            if (scheme == kSchemeFile) {
-                const auto path = url::filePath(*absolute);
-                fileExists = path && FileExists(*path);
-            }
         }
         const CInternString pooled(absolute ? *absolute : buffer);
         return m_resolved
             .Insert({hash, scope, std::string(reference),
-                     ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value(), fileExists,
-                                 false, pooled.GetPooled()},
+                     ResolvedUrl{pooled.GetPooled(), scheme, absolute.has_value(), false,
+                                 pooled.GetPooled()},
                      true})
             .resolved;
     }
@@ -289,8 +284,14 @@ void CLink::SetUrl(std::string_view text) {
     m_scheme = uint16_t(resolved.scheme);
     if (m_scheme == kSchemeOther)
         g_theLog.Printf(LOG_TRACE, "CLink::CLink unexpected protocol\n");
-    if (m_scheme == kSchemeFile)
-        SetFlag(kLinkExists, resolved.fileExists);
+    CheckFileExists();
+}
+
+void CLink::CheckFileExists() {
+    if (m_scheme != kSchemeFile)
+        return;
+    const auto path = url::filePath(m_url.View());
+    SetFlag(kLinkExists, path && FileExists(*path));
 }
 
 void CLink::SetLocalFile(std::string_view text) {

@@ -123,6 +123,9 @@ public:
     // Where the link leads relative to its source page, decided from its
     // address (again after the address changed).
     void DecideLocality();
+    // For a file: address, asks the file system again whether the file
+    // exists (kLinkExists); other links are left as they are.
+    void CheckFileExists();
     // Leaves the registry the link was entered in, if any.
     void LeaveRegistry();
 

@@ -15,11 +15,11 @@
 #include "site/model/Site.h"
 #include "site/model/Web.h"
 #include "site/parse/CharacterReferences.h"
+#include "site/parse/PlainValue.h"
 
 #include "HtmlParserTokens.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -72,32 +72,6 @@ bool IsAttrValue(int token) { return token == T_entity || token == T_value || to
 // The token text in messages; "(null)" when there is none.
 std::string MessageText(std::string_view text) {
     return text.empty() ? "(null)" : std::string(text);
-}
-
-// Whether a value reads the same whatever the page's charset and holds no
-// reference: 7-bit text without an escape (which would switch an ISO-2022
-// charset) or an ampersand. Most addresses are such text and are made into
-// links as they stand, without a converted copy.
-bool IsPlainValue(std::string_view text) {
-    const auto plain = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x80 && byte != 0x1B && c != '&';
-    };
-    // Eight bytes at a time: every link's value is asked about.
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const auto hasByte = [](uint64_t word, unsigned char byte) {
-        const uint64_t x = word ^ (kOnes * byte);
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if ((word & kHigh) != 0 || hasByte(word, '&') || hasByte(word, 0x1B))
-            return false;
-    }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), plain);
 }
 
 // Links found on a page join the program's web, which applies the walk's

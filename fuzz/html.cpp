@@ -1,6 +1,8 @@
 // The HTML link parser on arbitrary bytes, as the downloaded page of a site's
 // home page (links collected, PARAM links on, so that every action runs).
+// The scanner's hand-taken steps must give the stream its rules give.
 #include "foundation/Prefs.h"
+#include "harness/HtmlTokenStream.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -9,8 +11,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (ScanHtmlTokens(CScannerInput(bytes), true) != ScanHtmlTokens(CScannerInput(bytes), false))
+        std::abort();
     static CPrefs prefs("fuzz");
     prefs.UseParamTags = 1;
     CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, prefs);

@@ -1,16 +1,20 @@
 #include "site/parse/HtmlScanner.h"
+#include "harness/HtmlTokenStream.h"
+#include "harness/TempDir.h"
 #include "support/BytesFile.h"
 
 #include "HtmlParserTokens.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kXml = -1; // MarkXml, recorded among the tokens
+constexpr int kXml = kScannedXml; // MarkXml, recorded among the tokens
 
 struct Item {
     int token;
@@ -256,34 +260,11 @@ TEST(HtmlScannerTest, PositionsCountLinesAndColumns) {
 
 // A token, or a scanner event (at 0:0), with the position the scanner gives
 // with it; the stream ends with the position given with the end.
-struct Placed {
-    int token;
-    std::string text;
-    int line;
-    int column;
-    bool operator==(const Placed&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Placed& p) {
-    return out << '{' << p.token << ", \"" << p.text << "\", " << p.line << ", " << p.column << '}';
-}
+using Placed = ScannedToken;
 
 std::vector<Placed> StreamFrom(std::string_view html, bool held) {
-    Scanning s(html, held);
-    std::vector<Placed> stream;
-    std::size_t events = 0;
-    const auto takeEvents = [&] {
-        for (; events < s.recorder.items.size(); ++events)
-            stream.push_back({s.recorder.items[events].token, s.recorder.items[events].text, 0, 0});
-    };
-    for (;;) {
-        const int token = s.scanner.Next(s.value);
-        takeEvents();
-        stream.push_back({token, token ? std::string(s.strings.Text(s.value)) : std::string(),
-                          s.scanner.Line(), s.scanner.Column()});
-        if (token == 0)
-            return stream;
-    }
+    const FilePtr file(held ? nullptr : OpenBytes(html));
+    return ScanHtmlTokens(held ? CScannerInput(html) : CScannerInput(file.get()));
 }
 
 // The same text in place gives the same stream as from a file.
@@ -630,6 +611,32 @@ TEST(HtmlScannerTest, TagsAcrossReadBoundariesScanAsAnywhereElse) {
                 }
             }
         }
+    }
+}
+
+TEST(HtmlScannerTest, HandTakenStepsGiveWhatTheRulesGive) {
+    // Every page of the html fuzz corpus and of the test fixtures, from a
+    // file and held: the stream with the steps taken by hand is the one the
+    // rules alone give.
+    namespace fs = std::filesystem;
+    const fs::path tests = fs::path(ZELVARO_TEST_SOURCE_DIR).parent_path();
+    std::vector<fs::path> pages;
+    for (const fs::path& root : {tests.parent_path() / "fuzz" / "corpus" / "html", tests})
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file() &&
+                (root != tests || entry.path().extension().string().starts_with(".htm")))
+                pages.push_back(entry.path());
+    std::sort(pages.begin(), pages.end());
+    ASSERT_GT(pages.size(), 500u);
+    for (const fs::path& page : pages) {
+        SCOPED_TRACE(page.string());
+        const std::string bytes = ReadFileBytes(page);
+        const std::vector<ScannedToken> ruled = ScanHtmlTokens(CScannerInput(bytes), false);
+        ASSERT_EQ(ScanHtmlTokens(CScannerInput(bytes), true), ruled);
+        const FilePtr file = OpenBytes(bytes);
+        ASSERT_EQ(ScanHtmlTokens(CScannerInput(file.get()), true), ruled);
+        const FilePtr again = OpenBytes(bytes);
+        ASSERT_EQ(ScanHtmlTokens(CScannerInput(again.get()), false), ruled);
     }
 }
 

@@ -36,6 +36,9 @@ public:
     // Skips the rest of a script element: the next token is the
     // T_endScript of "</script", or the end of the input.
     void SkipScript();
+    // Off, every step is left to the flex rules, none is taken by hand: the
+    // rules are the definition the hand-taken steps are tested against.
+    void SetStepsByHand(bool on);
 
     // Where the last token ends: its line and the column of its last byte
     // (both from 1).

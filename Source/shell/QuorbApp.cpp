@@ -15,6 +15,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/Installation.h"
 #include "shell/MainFrame.h"
+#include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
 #include "shell/MapWebView.h"
 #include "shell/PageMethods.h"
@@ -48,11 +49,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The main window's commands the program's own pages may run.
-constexpr unsigned kHelpTopicsCommand = 57670;
-constexpr unsigned kPrintCommand = 57607;
-constexpr unsigned kPageSetupCommand = 57605;
 
 // The message's first line, for the one line stderr gets.
 std::string FirstLine(const std::string& text) {
@@ -217,9 +213,9 @@ void CQuorbApp::Start() {
 void CQuorbApp::ConnectPageMethods(CPageMethods& methods) {
     CPageMethods::Actions actions;
     const auto command = [this](unsigned id) { return [this, id] { m_frame->RunCommand(id); }; };
-    actions.showHelp = command(kHelpTopicsCommand);
-    actions.print = command(kPrintCommand);
-    actions.pageSetup = command(kPageSetupCommand);
+    actions.showHelp = command(ID_HELP_TOPICS);
+    actions.print = command(ID_FILE_PRINT);
+    actions.pageSetup = command(ID_FILE_PAGE_SETUP);
     actions.newMap = [this](const std::string& address) {
         if (g_appState == kAppIdle && m_doc->SaveModified())
             m_doc->Build(&address, kCrawlNewMap);

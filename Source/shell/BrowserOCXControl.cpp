@@ -109,10 +109,10 @@ QImage CBrowserOCXControl::SnapPage(CPage& page, const CPageHeaders& headers, in
     std::string mimeType(headers.mimeType.View());
     if (!CanShowFullPage(GetPageFileName(page), mimeType))
         return {};
-    // Null where the renderer does not apply; the pane then takes the picture.
-    QImage picture = RenderOffscreen(page, mimeType);
-    if (!picture.isNull() || !m_pane)
-        return picture;
+    // Where the renderer applies its answer stands, none included: a page it
+    // could not render would only time out once more in the pane.
+    if (RendersOffscreen(mimeType) || !m_pane)
+        return RenderOffscreen(page, mimeType);
     LoadPage(page, flags);
     WaitLoaded(page);
     MarkEndOfDownload();

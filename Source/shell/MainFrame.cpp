@@ -31,9 +31,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -168,6 +169,8 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
     setWindowTitle(QString::fromStdString(GetProductName()));
     setMinimumSize(660, 400);
     setAcceptDrops(true);
+    winId();
+    windowHandle()->installEventFilter(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setOpaqueResize(false);
     // ---- the splitter's left pane: the structure tree
@@ -236,6 +239,7 @@ CMainFrame::CMainFrame(CMapDoc& doc, Callbacks callbacks, bool headless)
 }
 
 CMainFrame::~CMainFrame() {
+    m_coolBar->SaveLayout();
     SetShellUi(nullptr);
     SetStatusFrame(nullptr);
 }
@@ -359,7 +363,7 @@ void CMainFrame::BindCommands() {
 void CMainFrame::BindTreeCommands() {
     for (const unsigned id : {ID_PAGE_OPEN, ID_PAGE_EDIT, ID_PAGE_VIEW_SOURCE, ID_PAGE_RENAME,
                               ID_PAGE_SHOW_ON_MAP, ID_PAGE_SHOW_CHILDREN, ID_PAGE_MARK_CHANGED,
-                              ID_MAP_AUTO_REFRESH, ID_MAP_MANUAL_REFRESH}) {
+                              ID_PAGE_LOCATE, ID_MAP_AUTO_REFRESH, ID_MAP_MANUAL_REFRESH}) {
         Bind(
             id, [this, id] { m_tree->RunCommand(id); },
             [this, id] { return m_tree->IsCommandEnabled(id); });
@@ -520,24 +524,42 @@ void CMainFrame::ShowFirstRunHint() {
     }
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (g_appState == kAppIdle && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-// A file dropped on the window is opened as if chosen with Open.
-void CMainFrame::dropEvent(QDropEvent* event) {
-    if (g_appState != kAppIdle || !m_callbacks.openPath)
-        return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        event->acceptProposedAction();
-        const std::string path = url.toLocalFile().toStdString();
+// A file dropped on the window is opened as if chosen with Open: the first
+// local file of the drop. Drags within the program, and drops of no local
+// file, go on to the widget under them.
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched != windowHandle() ||
+        (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return QMainWindow::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (drop->source())
+        return false;
+    std::string path;
+    for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) {
+            path = url.toLocalFile().toStdString();
+            break;
+        }
+    if (path.empty())
+        return false;
+    if (g_appState != kAppIdle || !m_callbacks.openPath) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
         QMetaObject::invokeMethod(
             this, [this, path] { m_callbacks.openPath(path); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        RunCommand(ID_VIEW_BACK);
         return;
     }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrame::FillTree(bool fill) { m_tree->FillTree(fill); }

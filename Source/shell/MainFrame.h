@@ -102,8 +102,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    // Files dragged from outside onto the window, whichever pane is under
+    // them: the tree and the browser pane would take them for their own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Delete goes Back when what has the focus has no use for it: the
+    // address bar, the label editor and the page's fields keep it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Command {

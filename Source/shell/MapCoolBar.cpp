@@ -103,7 +103,9 @@ CMapCoolBar::CMapCoolBar(QMainWindow& frame, Hooks hooks, bool headless)
     g_theLog.Printf(LOG_STARTUP, "CMapCoolBar::OnCreateBands OUT ret=0\n");
 }
 
-CMapCoolBar::~CMapCoolBar() {
+CMapCoolBar::~CMapCoolBar() = default;
+
+void CMapCoolBar::SaveLayout() const {
     if (m_headless)
         return;
     const RegistryKey key = OpenProfileKey(kCoolbarKey);

@@ -46,6 +46,9 @@ public:
     // headless: an unattended run, whose bar layout is never saved.
     CMapCoolBar(QMainWindow& frame, Hooks hooks, bool headless);
     ~CMapCoolBar() override;
+    // Rows and ToolbarWidth into the settings, unless headless. While the
+    // window is whole: the bar itself goes only after the window's own part.
+    void SaveLayout() const;
 
     std::string GetAddressText() const;
     // Sets the text and clears the edited mark; with addToList the text

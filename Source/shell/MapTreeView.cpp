@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "platform/AsciiNoCase.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/BrowserOCXControl.h"
 #include "shell/MapDoc.h"
 #include "shell/ShellIcons.h"
 #include "site/download/BrowserControl.h"
@@ -38,6 +39,12 @@ constexpr unsigned kIdsDone = 40001;
 constexpr int kPageRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kShownRole = Qt::UserRole + 2;
+
+// The download layer with the browser pane; none in tests that give the
+// program a layer of their own.
+CBrowserOCXControl* PaneControl() {
+    return dynamic_cast<CBrowserOCXControl*>(g_theBrowserControl.Get());
+}
 constexpr int kCutRole = Qt::UserRole + 3;
 constexpr int kOverlayRole = Qt::UserRole + 4;
 
@@ -321,6 +328,8 @@ CPage* CMapTreeView::FindPage(const std::string& text, bool forward) {
         if (page && matches(*page)) {
             setCurrentItem(items[static_cast<std::size_t>(i)]);
             scrollToItem(items[static_cast<std::size_t>(i)]);
+            if (CBrowserOCXControl* control = PaneControl())
+                control->FlashElement(std::string(page->GetUrl().View()));
             return page;
         }
     }
@@ -581,6 +590,9 @@ bool CMapTreeView::IsCommandEnabled(unsigned id) const {
     case ID_PAGE_SHOW_CHILDREN:
         return idle && page && page->IsShownOnMap() && item->childCount() > 0;
     case ID_PAGE_MARK_CHANGED: return idle && page;
+    case ID_PAGE_LOCATE:
+        return page && PaneControl() &&
+               PaneControl()->HasDocument(std::string(page->GetUrl().View()));
     case ID_MAP_AUTO_REFRESH:
     case ID_MAP_MANUAL_REFRESH: return idle;
     default: return false;
@@ -618,6 +630,7 @@ void CMapTreeView::RunCommand(unsigned id) {
         SetChanged(item, !page->HasFlag(kPageChanged));
         ScheduleRegenerate();
         break;
+    case ID_PAGE_LOCATE: PaneControl()->FlashElement(std::string(page->GetUrl().View())); break;
     case ID_MAP_AUTO_REFRESH: m_automatic = true; break;
     case ID_MAP_MANUAL_REFRESH: m_automatic = false; break;
     default: break;

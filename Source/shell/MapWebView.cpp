@@ -6,6 +6,7 @@
 #include "foundation/Prefs.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/Progress.h"
+#include "foundation/XmlDoc.h"
 #include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
 #include "shell/AppStateFunctions.h"
@@ -15,9 +16,12 @@
 #include "shell/PageMethods.h"
 #include "shell/PageMethodsScripts.h"
 #include "shell/TrustedPages.h"
+#include "site/download/IBrowserControl.h"
 #include "site/model/Link.h"
+#include "site/model/Page.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,13 @@ constexpr unsigned kIdsTimeOutIn = 40027;
 constexpr quint32 kClosedWorld = 200;
 // The main window's Stop, which the pane takes over: it also ends a load.
 constexpr unsigned kStopCommand = 32773;
+constexpr const char* kWebSiteUrl = "http://www.zelvaro.net/";
+constexpr const char* kSupportMailUrl = "mailto:support@zelvaro.net";
+// What a feed's rendering must hold (after its first character) to be shown.
+constexpr std::string_view kFeedMarker = "Tessarin-Contained-Feed";
+// The engine shows a page given as text through a data address of at most
+// 2 MB, base64 encoded: larger renderings stay the engine's own view.
+constexpr std::size_t kMaxRenderedFeedBytes = 1500 * 1000;
 
 // The pane's document complete as the page's scripts left it: the links'
 // addresses, or the feed test's tag positions and content type.
@@ -226,6 +238,16 @@ std::vector<CMapWebView::Command> CMapWebView::Commands(const CMapDoc& doc) {
                  CError(ERR_HELP_PAGE_MISSING, ERR_HERE).Report(MB_ICONWARNING, {page});
          },
          idle},
+        {ID_HELP_WEB_SITE, [this] { NavigateUtf8(kWebSiteUrl); }, idle},
+        {ID_HELP_MAIL_SUPPORT,
+         [this] {
+             // The query is encoded already; the mail program takes it from
+             // the desktop.
+             const std::string query = m_supportMailQuery ? m_supportMailQuery() : std::string();
+             QDesktopServices::openUrl(QUrl::fromEncoded(
+                 QByteArray::fromStdString(std::string(kSupportMailUrl) + "?" + query)));
+         },
+         idle},
         {ID_VIEW_ZOOM_IN, [this] { SetZoom(StepZoom(m_zoom, 1)); }, idle},
         {ID_VIEW_ZOOM_OUT, [this] { SetZoom(StepZoom(m_zoom, -1)); }, idle},
         {ID_VIEW_ZOOM_NORMAL, [this] { SetZoom(kZoomNormal); }, idle},
@@ -330,7 +352,8 @@ void CMapWebView::OnDocumentComplete(const QUrl& url) {
     if (IsCrawling())
         m_view->repaint();
     CollectOwnPageLinks(url);
-    DetectFeed(url);
+    if (std::exchange(m_renderedFeed, QUrl()) != url)
+        DetectFeed(url);
 }
 
 void CMapWebView::ShowStatus(const std::string& text) {
@@ -364,7 +387,43 @@ void CMapWebView::DetectFeed(const QUrl& url) {
             std::vector<int> positions;
             for (const QVariant& at : test.value("at").toList())
                 positions.push_back(at.toInt());
-            if (IsFeedDocument(positions, test.value("type").toString().toStdString()))
-                g_theLog.Printf(LOG_CRAWL, "Feed shown: %s\n", url.toString().toUtf8().constData());
+            if (!IsFeedDocument(positions, test.value("type").toString().toStdString()))
+                return;
+            // Not within the engine's callback: the download waits with the
+            // event loop running.
+            QTimer::singleShot(0, self, [self, url] {
+                if (self)
+                    self->RenderFeed(url);
+            });
         });
+}
+
+void CMapWebView::RenderFeed(const QUrl& url) {
+    // A crawl's pages are shown for their pictures and links only, and its
+    // download layer is busy with them.
+    if (g_appState != kAppIdle || !g_theBrowserControl || m_page->url() != url)
+        return;
+    g_theLog.Printf(LOG_CRAWL, "RenderFeed: %s\n", url.toString().toUtf8().constData());
+    try {
+        const CLink link(kLinkAnchor, url.toString().toStdString(), nullptr);
+        CPage page(link, nullptr);
+        g_theBrowserControl->DownloadPage(page, 0);
+        CXmlDoc feed;
+        feed.Load(g_theBrowserControl->WritePageFile(page));
+        CXmlDoc stylesheet;
+        stylesheet.Load(g_thePrefs->GetTemplatesFolder() + "_Feeds.htm.xsl");
+        stylesheet.SetXslNamespace();
+        const std::string html = CXmlDoc::TransformToString(stylesheet, feed);
+        const std::size_t marker = html.find(kFeedMarker);
+        if (marker == std::string::npos || marker == 0 || html.size() > kMaxRenderedFeedBytes ||
+            m_page->url() != url)
+            return;
+        m_renderedFeed = url;
+        m_loads.Navigate(url);
+        m_page->setHtml(QString::fromStdString(html), url);
+    } catch (const CError&) {
+        g_theLog.Printf(LOG_CRAWL, "RenderFeed: not rendered\n");
+    } catch (const std::exception&) {
+        g_theLog.Printf(LOG_CRAWL, "RenderFeed: not rendered\n");
+    }
 }

@@ -29,6 +29,8 @@ class QWebEngineView;
 
 // Command ids of the browser pane besides the tool bar's (MapCoolBar.h).
 enum : unsigned {
+    ID_HELP_WEB_SITE = 32800,
+    ID_HELP_MAIL_SUPPORT = 32801,
     ID_HELP_WELCOME = 32807,
     ID_VIEW_ZOOM_IN = 32892,
     ID_VIEW_ZOOM_OUT = 32893,
@@ -67,6 +69,11 @@ public:
     void ShowBrowserAddress(const std::string& url);
     void SetAddressSink(std::function<void(const std::string&)> sink) {
         m_addressSink = std::move(sink);
+    }
+
+    // The mail-to query of Mail Support ("subject=...&body=...", encoded).
+    void SetSupportMailQuery(std::function<std::string()> query) {
+        m_supportMailQuery = std::move(query);
     }
 
     int GetZoom() const { return m_zoom; }
@@ -111,6 +118,9 @@ private:
     void ShowStatus(const std::string& text);
     void CollectOwnPageLinks(const QUrl& url);
     void DetectFeed(const QUrl& url);
+    // Shows the feed at url through the "_Feeds.htm.xsl" template in place
+    // of the engine's own view of it; any failure leaves that view.
+    void RenderFeed(const QUrl& url);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<CBrowserPage> m_page;
@@ -121,6 +131,10 @@ private:
     std::function<bool(const QUrl&)> m_trusted;
     CPaneLoadTracker m_loads;
     std::function<void(const std::string&)> m_addressSink;
+    std::function<std::string()> m_supportMailQuery;
+    // The feed whose rendering the pane loads: its completion is no new
+    // document to test.
+    QUrl m_renderedFeed;
     std::unordered_set<std::string> m_ownPageLinks;
     std::string m_title;
     std::string m_statusText;

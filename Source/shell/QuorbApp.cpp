@@ -184,8 +184,10 @@ void CQuorbApp::Start() {
     m_doc->SetOwnerWindow(m_frame.get());
     m_browserControl.SetPane(m_frame->GetWebView(),
                              [this] { return m_doc && m_doc->IsMapShownInBrowser(); });
-    if (CMapWebView* pane = m_frame->GetWebView())
+    if (CMapWebView* pane = m_frame->GetWebView()) {
         ConnectPageMethods(pane->GetPageMethods());
+        pane->SetSupportMailQuery([this] { return GetSupportInformation(true); });
+    }
     m_frame->show();
     ReportDamagedSettings();
 

@@ -3,6 +3,7 @@
 // unattended run, opening files given by the shell or the user, the run's
 // exit status, and the host the lower layers reach the window through.
 #include "shell/BrowserOCXControl.h"
+#include "shell/EngineUserAgent.h"
 #include "shell/MapCmdLine.h"
 #include "shell/OffscreenWebView.h"
 #include "shell/QtAppHost.h"
@@ -54,7 +55,7 @@ public:
 
     // IAppHost
     int MessageBox(unsigned flags, const std::string& text) override;
-    std::string BrowserUserAgent() const override { return {}; }
+    std::string BrowserUserAgent() const override { return EngineUserAgent(); }
     bool IsAutomapRun() const override { return m_cmdLine.IsUnattended(); }
     bool IsUnitTestRun() const override { return m_cmdLine.m_bUnitTest || m_cmdLine.m_bTestSuite; }
 

@@ -1,24 +1,56 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/CrawlPolicy.h"
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/FrameDialogs.h"
 #include "shell/MainFrame.h"
+#include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
+#include "shell/MapTreeView.h"
+#include "shell/MapWebView.h"
 #include "shell/ScheduleCommands.h"
 #include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDropEvent>
 #include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebEngineView>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
+
+// Lets the event loop run for ms.
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void PressDelete(QWidget* widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 TEST(MainFramePlacementTest, ASavedRectangleMustLieOnTheScreen) {
     const QRect screen(0, 0, 1920, 1080);
@@ -232,4 +264,165 @@ TEST_F(MainFrameTest, TheProgressBarIsPaintedOnlyWhenItChanges) {
     EXPECT_TRUE(bar->isHidden());
 }
 
+// Drops as the platform hands them to the window: over the tree, which
+// takes drags of its own items, the file is opened all the same.
+TEST_F(MainFrameTest, AFileDroppedOnTheWindowIsOpened) {
+    std::vector<std::string> opened;
+    CMainFrame::Callbacks callbacks;
+    callbacks.openPath = [&opened](const std::string& path) { opened.push_back(path); };
+    CMainFrame frame(doc, callbacks, true);
+    frame.resize(800, 600);
+    frame.show();
+    const QPoint overTree =
+        frame.GetTreeView()->mapTo(&frame, frame.GetTreeView()->rect().center());
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(overTree, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.windowHandle(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent dropped(overTree, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(frame.windowHandle(), &dropped);
+        }
+        QCoreApplication::processEvents();
+        return enter.isAccepted();
+    };
+    const QUrl site = QUrl::fromLocalFile("/data/maps/shop.site");
+    const QUrl page = QUrl::fromLocalFile("/data/pages/index.htm");
+    const QUrl remote("http://example.com/index.htm");
+    const struct {
+        const char* name;
+        int state;
+        QList<QUrl> urls;
+        bool accepted;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"a site file", kAppIdle, {site}, true, {"/data/maps/shop.site"}},
+        {"the first local file", kAppIdle, {remote, page, site}, true, {"/data/pages/index.htm"}},
+        {"no local file", kAppIdle, {remote}, false, {}},
+        {"while crawling", kAppCrawling, {site}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        g_appState = c.state;
+        EXPECT_EQ(drop(c.urls), c.accepted);
+        g_appState = kAppIdle;
+        EXPECT_EQ(opened, c.opened);
+    }
+}
+
+// The window with its browser pane, showing two pages one after the other.
+class MainFramePaneTest : public MainFrameTest {
+protected:
+    MainFramePaneTest() {
+        prefs.PageTimeout = 30000;
+        frame.resize(900, 600);
+        frame.show();
+        frame.activateWindow();
+    }
+
+    std::string Page(const char* name, const char* html) {
+        const QString path = folder.filePath(name);
+        std::ofstream(path.toStdString()) << html;
+        return QUrl::fromLocalFile(path).toString().toStdString();
+    }
+    bool Show(const std::string& url) {
+        pane().NavigateUtf8(url);
+        return pane().WaitForDocument(30000) == PaneWait::kCompleted;
+    }
+    CMapWebView& pane() { return *frame.GetWebView(); }
+    // Waits for the pane to show url.
+    bool Shows(const std::string& url) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (pane().GetCurrentURL() == url && pane().IsDocumentComplete())
+                return true;
+            Wait(50);
+        }
+        return false;
+    }
+
+    CCrawlPolicy policy;
+    CGlobalInstall<CCrawlPolicy> installPolicy{g_crawlPolicy, policy};
+    QTemporaryDir folder;
+    CMainFrame frame{doc, {}, false};
+};
+
+TEST_F(MainFramePaneTest, DeleteGoesBackUnlessWhatHasTheFocusUsesIt) {
+    const std::string first = Page("first.htm", "<title>First</title><p>first");
+    const std::string second =
+        Page("second.htm", "<title>Second</title><input id='field' value='abc'>");
+    ASSERT_TRUE(Show(first));
+    ASSERT_TRUE(Show(second));
+    frame.UpdateCommandUi();
+    ASSERT_TRUE(frame.IsCommandEnabled(ID_VIEW_BACK));
+
+    // The address bar's text.
+    QLineEdit* address = frame.GetCoolBar()->GetAddressCombo()->lineEdit();
+    address->setFocus();
+    address->setText("abc");
+    address->setCursorPosition(0);
+    PressDelete(address);
+    EXPECT_EQ(address->text(), "bc");
+    // A field of the page.
+    pane().setFocus();
+    pane().RunScript("var f = document.getElementById('field'); f.focus();"
+                     "f.setSelectionRange(0, 0); true",
+                     5000);
+    QWidget* page = pane().GetWebView()->focusProxy();
+    ASSERT_NE(page, nullptr);
+    PressDelete(page);
+    QVariant value;
+    for (int tries = 0; tries < 100 && value.toString() != "bc"; ++tries) {
+        Wait(50);
+        value = pane().RunScript("document.getElementById('field').value", 5000);
+    }
+    EXPECT_EQ(value.toString(), "bc");
+    Wait(300);
+    EXPECT_EQ(pane().GetCurrentURL(), second);
+
+    // The page itself has no use for it.
+    pane().RunScript("document.activeElement.blur(); true", 5000);
+    PressDelete(page);
+    EXPECT_TRUE(Shows(first));
+    // Nor has the tree.
+    ASSERT_TRUE(Show(second));
+    frame.GetTreeView()->setFocus();
+    PressDelete(frame.GetTreeView());
+    EXPECT_TRUE(Shows(first));
+}
+
+// Receives the addresses the program hands to the desktop.
+class DesktopUrls : public QObject {
+    Q_OBJECT
+public:
+    DesktopUrls() { QDesktopServices::setUrlHandler("mailto", this, "Open"); }
+    ~DesktopUrls() override { QDesktopServices::unsetUrlHandler("mailto"); }
+    std::vector<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(MainFramePaneTest, MailSupportHandsTheEncodedSupportTextToTheMailProgram) {
+    DesktopUrls desktop;
+    pane().SetSupportMailQuery(
+        [] { return "subject=Zelvaro%20Support&body=Qt%3A%206%20%26%20more"; });
+    frame.UpdateCommandUi();
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_HELP_WEB_SITE));
+    frame.RunCommand(ID_HELP_MAIL_SUPPORT);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    const QUrl mail = desktop.opened.front();
+    EXPECT_EQ(mail.scheme(), "mailto");
+    EXPECT_EQ(mail.path(), "support@zelvaro.net");
+    const QUrlQuery query(mail);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Zelvaro Support");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "Qt: 6 & more");
+    g_appState = kAppCrawling;
+    frame.RunCommand(ID_HELP_MAIL_SUPPORT);
+    g_appState = kAppIdle;
+    EXPECT_EQ(desktop.opened.size(), 1u);
+}
+
 } // namespace
+
+#include "MainFrameGuiTest.moc"

@@ -1,26 +1,39 @@
 // The browser pane and its control over the engine: waits that end on the
-// load, a time-out or a stop, showing pages, and the links only the
-// rendered page has.
+// load, a time-out or a stop, showing pages, the links only the rendered
+// page has, page pictures, feeds, and the engine's user agent.
 #include "foundation/AppHost.h"
+#include "foundation/BuiltinPictures.h"
 #include "foundation/Prefs.h"
 #include "harness/LoopbackServer.h"
 #include "shell/BrowserOCXControl.h"
 #include "shell/BrowserPage.h"
 #include "shell/CrawlPolicy.h"
+#include "shell/EngineUserAgent.h"
 #include "shell/MapWebView.h"
+#include "site/download/IPageRenderer.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Web.h"
 #include "support/ShellTestHost.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
+
+// Lets the event loop run for ms.
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 class MapWebViewTest : public testing::Test {
 protected:
@@ -168,6 +181,80 @@ TEST_F(MapWebViewTest, RenderedLinksAreAddedOnceAndOnlyForTheShownPage) {
     const std::size_t left = home->GetOutLinks().size();
     control.AddRenderedLinks(*home);
     EXPECT_EQ(home->GetOutLinks().size(), left);
+}
+
+TEST(EngineUserAgentTest, IsTheOneTheEngineSends) {
+    QWebEngineProfile profile;
+    EXPECT_EQ(EngineUserAgent(), profile.httpUserAgent().toStdString());
+}
+
+// A renderer that never makes a picture, as when a page times out.
+class NoPictureRenderer : public IPageRenderer {
+public:
+    explicit NoPictureRenderer(int& calls) : m_calls(calls) {}
+    QImage RenderPage(const std::string&) override {
+        ++m_calls;
+        return {};
+    }
+
+private:
+    int& m_calls;
+};
+
+TEST_F(MapWebViewTest, APictureTheRendererCouldNotMakeIsNotTakenFromThePane) {
+    int renders = 0;
+    control.SetPageRenderer(std::make_unique<NoPictureRenderer>(renders));
+    int starts = 0;
+    QObject::connect(pane.GetPage(), &QWebEnginePage::loadStarted, [&starts] { ++starts; });
+    const std::string url = Page("pic.htm", "<body style='background:#36c'><h1>Picture</h1>");
+    CPage page(CLink(kLinkAnchor, url, nullptr), nullptr);
+    CPageHeaders headers;
+    headers.status = kStatusOk;
+    headers.mimeType.Assign("text/html");
+
+    prefs.OffscreenThumbs = 1;
+    EXPECT_TRUE(control.SnapPage(page, headers, 0).isNull());
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(starts, 0);
+
+    // With off-screen pictures off the pane shows the page and takes it.
+    prefs.OffscreenThumbs = 0;
+    const QImage picture = control.SnapPage(page, headers, 0);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(picture.size(), QSize(kPagePictureWidth, kPagePictureHeight));
+}
+
+TEST_F(MapWebViewTest, AFeedIsShownThroughTheFeedTemplate) {
+    const CGlobalInstall<IBrowserControl> installControl{g_theBrowserControl, control};
+    ASSERT_TRUE(std::filesystem::exists(prefs.GetTemplatesFolder() + "_Feeds.htm.xsl"));
+    // Feed text with markup in it, and links that must not become script.
+    const std::string feed =
+        Page("news.xml",
+             "<?xml version='1.0'?><rss version='2.0'><channel><title>Orchard news</title>"
+             "<link>https://orchard.example/</link><description>About apples</description>"
+             "<item><title>&lt;script&gt;document.title='owned'&lt;/script&gt;Harvest</title>"
+             "<link>javascript:document.title='owned'</link><description>Early</description></item>"
+             "<item><title>Pruning</title><link> HTTP://orchard.example/pruning</link></item>"
+             "</channel></rss>");
+    pane.NavigateUtf8(feed);
+    ASSERT_EQ(pane.WaitForDocument(30000), PaneWait::kCompleted);
+    QVariant shown;
+    for (int tries = 0; tries < 100 && !shown.toBool(); ++tries) {
+        Wait(100);
+        shown = pane.RunScript("document.getElementById('Tessarin-Contained-Feed') !== null", 5000);
+    }
+    ASSERT_TRUE(shown.toBool());
+    EXPECT_EQ(control.GetCurrentURL(), feed);
+    const QVariantMap page =
+        pane.RunScript("({ text: document.body.innerText, title: document.title,"
+                       "   links: Array.from(document.links, function (a) { return a.href; }) })",
+                       5000)
+            .toMap();
+    EXPECT_TRUE(page["text"].toString().contains("<script>document.title='owned'</script>Harvest"));
+    EXPECT_EQ(page["title"].toString(), "Orchard news");
+    EXPECT_EQ(page["links"].toStringList(),
+              QStringList({"https://orchard.example/", "http://orchard.example/pruning"}));
 }
 
 } // namespace

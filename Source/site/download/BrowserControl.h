@@ -106,12 +106,13 @@ protected:
     // and the MIME type is text or an image; null otherwise. Counts as the
     // end of a download.
     QImage RenderOffscreen(const CPage& page, std::string_view mimeType);
+    // Whether RenderOffscreen applies to the MIME type.
+    bool RendersOffscreen(std::string_view mimeType) const;
 
     // Records now as the end of the last download.
     void MarkEndOfDownload();
 
 private:
-    bool RendersOffscreen(std::string_view mimeType) const;
     void NoteSnapped(const CPage& page, std::string_view mimeType, const QImage& picture);
     CPageHeaders ReadLocalFile(const CPage& page) const;
     CPageRequest MakeRequest(const CPage& page, int flags) const;

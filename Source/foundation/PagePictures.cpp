@@ -4,6 +4,7 @@
 #include "foundation/BuiltinPictures.h"
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "foundation/StringTable.h"
 #include "platform/gfx/Palette.h"
 
 #include <filesystem>
@@ -83,4 +84,19 @@ const QImage& CPagePictures::GetListImage(int picture) const {
 void CPagePictures::SetListImage(int picture, const QImage& image) {
     if (picture >= 0 && picture < kPagePictureCount)
         m_listImages[picture] = image.convertToFormat(QImage::Format_ARGB32);
+}
+
+PagePictureChoices CPagePictures::FillPagePictureCombo(const QImage* pageBitmap, int selected) {
+    const bool own = pageBitmap && !pageBitmap->isNull();
+    if (own)
+        SetListImage(0, *pageBitmap);
+    PagePictureChoices choices;
+    for (const PagePictureInfo* row = g_pagePictureTable + (own ? 0 : 1); row->picture >= 0;
+         ++row) {
+        if (row->picture == selected)
+            choices.current = int(choices.items.size());
+        choices.items.push_back(
+            {GetListImage(row->picture), LoadStringResource(row->nameId), row->picture});
+    }
+    return choices;
 }

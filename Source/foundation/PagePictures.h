@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct PagePictureInfo {
     int picture;     // -1 ends the table
@@ -18,6 +19,18 @@ struct PagePictureInfo {
 // Picture 0 "Image of this page", then "Wireframe 1" to "Wireframe 5".
 extern const PagePictureInfo g_pagePictureTable[];
 constexpr int kPagePictureCount = 6;
+
+// One entry of a page-picture chooser: what it shows and the picture number
+// it stands for.
+struct PagePictureChoice {
+    QImage image;
+    std::string label;
+    int picture = 0;
+};
+struct PagePictureChoices {
+    std::vector<PagePictureChoice> items;
+    int current = -1; // the entry of the selected picture; -1 none
+};
 
 class CPagePictures {
 public:
@@ -35,6 +48,9 @@ public:
     // Puts another image, such as a page's own picture, into the chooser's
     // list; it is shown as it is, without transparency.
     void SetListImage(int picture, const QImage& image);
+    // The chooser's entries: "Image of this page" (showing pageBitmap) only
+    // for a page with a picture of its own, then the five wireframes.
+    PagePictureChoices FillPagePictureCombo(const QImage* pageBitmap, int selected);
 
 private:
     std::array<QImage, kPagePictureCount> m_bitmaps;

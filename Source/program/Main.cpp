@@ -5,6 +5,7 @@
 // stderr says which), 2 a bad command line for an unattended run.
 #include "dialogs/FrameDialogCommands.h"
 #include "dialogs/MapPrintView.h"
+#include "dialogs/PropertyDialogs.h"
 #include "dialogs/Scheduler.h"
 #include "foundation/Error.h"
 #include "shell/Globals.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
             CGlobalInstall<IPrintCommands> installPrinting{g_printCommands, printView};
             CFrameDialogCommands frameDialogs;
             CGlobalInstall<IFrameDialogs> installFrameDialogs{g_frameDialogs, frameDialogs};
+            CPropertyDialogs propertyDialogs;
+            CGlobalInstall<IPropertyCommands> installProperties{g_propertyCommands,
+                                                                propertyDialogs};
             CStopSignals stopSignals([&theApp](int signal) { theApp.OnStopSignal(signal); });
             if (theApp.InitInstance())
                 CQtApplication::exec();

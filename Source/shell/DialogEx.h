@@ -36,10 +36,9 @@ public:
     // IDOK when accepted, else IDCANCEL; IDCANCEL at once when unattended.
     int DoModal();
 
-protected:
     // Runs a command handler: an error it throws is reported and the
     // dialog stays open.
-    void RunHandler(const std::function<void()>& handler);
+    static void RunHandler(const std::function<void()>& handler);
 };
 
 // Builds and runs a dialog only when the run is attended, so an unattended

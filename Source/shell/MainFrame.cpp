@@ -23,6 +23,7 @@
 #include "shell/MapWebView.h"
 #include "shell/PrintCommands.h"
 #include "shell/ProfileKey.h"
+#include "shell/PropertyCommands.h"
 #include "shell/PublishCommand.h"
 #include "shell/ScheduleCommands.h"
 #include "site/model/Web.h"
@@ -340,6 +341,14 @@ void CMainFrame::BindCommands() {
         ID_VIEW_SCHEDULE, [this] { g_scheduleCommands->ViewSchedule(m_doc, this); },
         [docRule] { return g_scheduleCommands && docRule(ID_VIEW_SCHEDULE)(); });
     Bind(
+        ID_MAP_PROPERTIES,
+        [this] {
+            if (g_propertyCommands)
+                g_propertyCommands->ShowSiteProperties(m_doc.GetPathName(), m_doc.GetTitle(), 0,
+                                                       this);
+        },
+        docRule(ID_MAP_PROPERTIES));
+    Bind(
         ID_APP_EXIT, [this] { close(); }, [] { return true; });
     Bind(
         ID_VIEW_STOP, [] { BeginStopState(); },
@@ -361,9 +370,10 @@ void CMainFrame::BindCommands() {
 }
 
 void CMainFrame::BindTreeCommands() {
-    for (const unsigned id : {ID_PAGE_OPEN, ID_PAGE_EDIT, ID_PAGE_VIEW_SOURCE, ID_PAGE_RENAME,
-                              ID_PAGE_SHOW_ON_MAP, ID_PAGE_SHOW_CHILDREN, ID_PAGE_MARK_CHANGED,
-                              ID_PAGE_LOCATE, ID_MAP_AUTO_REFRESH, ID_MAP_MANUAL_REFRESH}) {
+    for (const unsigned id :
+         {ID_PAGE_OPEN, ID_PAGE_EDIT, ID_PAGE_VIEW_SOURCE, ID_PAGE_RENAME, ID_PAGE_SHOW_ON_MAP,
+          ID_PAGE_SHOW_CHILDREN, ID_PAGE_MARK_CHANGED, ID_PAGE_LOCATE, ID_PAGE_PROPERTIES,
+          ID_PAGE_ISSUES, ID_MAP_AUTO_REFRESH, ID_MAP_MANUAL_REFRESH}) {
         Bind(
             id, [this, id] { m_tree->RunCommand(id); },
             [this, id] { return m_tree->IsCommandEnabled(id); });
@@ -770,6 +780,11 @@ void CMainFrame::StopPopupCloser() {
         activateWindow();
         raise();
     }
+}
+
+void CMainFrame::ShowProblemsDialog() {
+    if (g_propertyCommands && !m_headless)
+        g_propertyCommands->ShowProblems(this);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -94,7 +94,7 @@ public:
     void FillTree(bool fill) override;
     void StartPopupCloser() override;
     void StopPopupCloser() override;
-    void ShowProblemsDialog() override {}
+    void ShowProblemsDialog() override;
     std::string GetCurrentUrl() const override;
     void Navigate(const std::string& url, int flags) override;
     std::string GetAddressText() const override;

@@ -10,6 +10,7 @@
 #include "shell/AppStateFunctions.h"
 #include "shell/BrowserOCXControl.h"
 #include "shell/MapDoc.h"
+#include "shell/PropertyCommands.h"
 #include "shell/ShellIcons.h"
 #include "site/download/BrowserControl.h"
 #include "site/download/PageTool.h"
@@ -197,10 +198,7 @@ std::string CMapTreeView::HoverText(const CPage& page) {
     if (IsRedirectOk(page.GetStatus())) {
         text = address;
     } else {
-        std::string status(page.GetStatusText().View());
-        if (status.empty())
-            status = std::to_string(page.GetStatus());
-        text = address + " (" + status + ")";
+        text = address + " (" + page.GetStatusText() + ")";
     }
     return CutPaneText(text.substr(0, kMaxHoverText));
 }
@@ -554,14 +552,43 @@ void CMapTreeView::OpenItem(QTreeWidgetItem* item) {
 }
 
 void CMapTreeView::LaunchTool(QTreeWidgetItem* item, int tool) {
+    if (CPage* page = PageOf(item))
+        LaunchPageTool(*page, tool);
+}
+
+void CMapTreeView::ShowPageProperties(int tab) {
+    if (!g_propertyCommands)
+        return;
+    QTreeWidgetItem* item = GetCommandItem();
     CPage* page = PageOf(item);
+    if (!page) {
+        g_propertyCommands->ShowSiteProperties(m_doc.GetPathName(), m_doc.GetTitle(), tab, this);
+        return;
+    }
+    if (const std::optional<PageEdits> edits =
+            g_propertyCommands->ShowPageProperties(*page, tab, this))
+        ApplyPageEdits(item, *edits);
+}
+
+void CMapTreeView::ApplyPageEdits(QTreeWidgetItem* item, const PageEdits& edits) {
+    CPage* page = PageOf(item);
+    if (!page || !g_theWeb)
+        return;
+    ::ApplyPageEdits(*g_theWeb, *page, edits);
+    item->setText(0, ToQt(GetTreeItemText(*page, g_thePrefs->TreeViewText)));
+    SetShown(item, edits.shown);
+    SetChanged(item, edits.changed);
+    ScheduleRegenerate();
+}
+
+void CMapTreeView::LaunchPageTool(CPage& page, int tool) {
     const std::string* path = g_thePrefs->ToolPaths.GetPrefsListItem(tool);
-    if (!page || !path || path->empty())
+    if (!path || path->empty())
         return;
     BeginWaitCursor();
     BeginBusyState(true);
     try {
-        ::LaunchTool(*page, *path);
+        ::LaunchTool(page, *path);
     } catch (...) {
         EndBusyState();
         EndWaitCursor();
@@ -593,6 +620,12 @@ bool CMapTreeView::IsCommandEnabled(unsigned id) const {
     case ID_PAGE_LOCATE:
         return page && PaneControl() &&
                PaneControl()->HasDocument(std::string(page->GetUrl().View()));
+    case ID_PAGE_PROPERTIES:
+    case ID_PAGE_ISSUES:
+        if (item && item == RootItem())
+            return IsDocCommandEnabled(ID_MAP_PROPERTIES, m_doc.GetCommandContext());
+        return idle && map && page &&
+               (id == ID_PAGE_PROPERTIES || page->GetReportedStatus() != kStatusNotCollected);
     case ID_MAP_AUTO_REFRESH:
     case ID_MAP_MANUAL_REFRESH: return idle;
     default: return false;
@@ -631,6 +664,8 @@ void CMapTreeView::RunCommand(unsigned id) {
         ScheduleRegenerate();
         break;
     case ID_PAGE_LOCATE: PaneControl()->FlashElement(std::string(page->GetUrl().View())); break;
+    case ID_PAGE_PROPERTIES: ShowPageProperties(0); break;
+    case ID_PAGE_ISSUES: ShowPageProperties(1); break;
     case ID_MAP_AUTO_REFRESH: m_automatic = true; break;
     case ID_MAP_MANUAL_REFRESH: m_automatic = false; break;
     default: break;

@@ -13,6 +13,7 @@
 
 class CMapDoc;
 class CPage;
+struct PageEdits;
 class CTreePageStruct;
 class QTimer;
 
@@ -107,6 +108,13 @@ public:
     // nothing moved.
     bool DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, DropKind kind);
     void LaunchTool(QTreeWidgetItem* item, int tool);
+    // The command item's page sheet opened on tab (the map's sheet for the
+    // root); its edits are applied after OK and the map redrawn.
+    void ShowPageProperties(int tab);
+    void ApplyPageEdits(QTreeWidgetItem* item, const PageEdits& edits);
+    // Opens the page with tool 0 (Edit) or 1 (View Source) of the Tool
+    // Paths, in the busy state; nothing when that tool is not set.
+    static void LaunchPageTool(CPage& page, int tool);
 
     // Enable and check rules of the tree's commands.
     bool IsCommandEnabled(unsigned id) const;

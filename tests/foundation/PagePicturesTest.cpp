@@ -69,6 +69,35 @@ TEST(PagePictures, UserFilesReplaceOnlyTheirOwnPicture) {
     EXPECT_TRUE(pictures.GetBitmap(0).isNull());
 }
 
+TEST(PagePictures, TheChooserOffersThePagesOwnImageOnlyWhenItHasOne) {
+    TempDir dir;
+    CPagePictures pictures;
+    pictures.LoadPagePictures(dir.Path().string());
+    const auto labels = [](const PagePictureChoices& choices) {
+        std::vector<std::string> texts;
+        for (const PagePictureChoice& item : choices.items)
+            texts.push_back(item.label);
+        return texts;
+    };
+    const std::vector<std::string> wireframes = {"Wireframe 1", "Wireframe 2", "Wireframe 3",
+                                                 "Wireframe 4", "Wireframe 5"};
+
+    const PagePictureChoices none = pictures.FillPagePictureCombo(nullptr, 0);
+    EXPECT_EQ(labels(none), wireframes);
+    EXPECT_EQ(none.current, -1) << "the own image the page lacks is not offered";
+    EXPECT_EQ(none.items[0].picture, 1);
+    EXPECT_EQ(pictures.FillPagePictureCombo(nullptr, 3).current, 2);
+
+    const QImage own = gfx::NewCanvas(60, 44, {0, 0x80, 0});
+    const PagePictureChoices withOwn = pictures.FillPagePictureCombo(&own, 0);
+    ASSERT_EQ(withOwn.items.size(), 6u);
+    EXPECT_EQ(withOwn.items[0].label, "Image of this page");
+    EXPECT_EQ(withOwn.items[0].picture, 0);
+    EXPECT_TRUE(SamePixels(withOwn.items[0].image, own));
+    EXPECT_EQ(withOwn.current, 0);
+    EXPECT_EQ(pictures.FillPagePictureCombo(&own, 5).current, 5);
+}
+
 TEST(WriteExportIcons, WritesEveryPictureExportedMapsName) {
     TempDir dir;
     WriteExportIcons(dir.Path().string());

@@ -49,7 +49,25 @@ ErrListItem PageItem(CPage& page, const std::string& statusText) {
 
 bool IsClientOrServerError(int status) { return status >= 400 && status <= 599; }
 
+// The page-status table's row that lists the status, or null (the
+// no-problem and default rows list nothing).
+const PageStatusInfo* FindListedRow(int status) {
+    const PageStatusInfo& row = LookupPageStatus(status);
+    return &row == &g_pageStatusTable[0] || &row == &g_pageStatusTable[1] ? nullptr : &row;
+}
+
 } // namespace
+
+std::string GetPageStatusText(const CPage& page) {
+    if (page.GetReportedStatus() == kStatusOk)
+        return "OK";
+    if (!page.GetStatusText().empty())
+        return std::string(page.GetStatusText().View());
+    const PageStatusInfo* row = FindListedRow(page.GetStatus());
+    if (row && row->shortTextId != 0)
+        return LoadStringResource(row->shortTextId);
+    return std::to_string(page.GetStatus());
+}
 
 std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
     std::vector<ErrListItem> groups;
@@ -62,10 +80,10 @@ std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
             const CTreePageStruct* node = page.GetNode();
             if (!node || !node->IsInTree())
                 continue;
-            const PageStatusInfo* row = FindListedPageStatus(page.GetReportedStatus());
-            if (!row && IsStatusOk(page.GetStatus()))
+            const PageStatusInfo* row = FindListedRow(page.GetReportedStatus());
+            if (!row && page.IsStatusOk())
                 continue;
-            const std::string text = page.GetStatusText();
+            const std::string text = GetPageStatusText(page);
             const std::string label = FirstLine(text);
             const auto key =
                 row ? std::make_pair(row->status, std::string()) : std::make_pair(INT_MIN, label);
@@ -83,7 +101,7 @@ std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
 std::vector<ErrListItem> FillPageProblems(CPage& page) {
     if (page.GetReportedStatus() == kStatusOk)
         return {NoProblemsItem()};
-    const std::string text = page.GetStatusText();
+    const std::string text = GetPageStatusText(page);
     ErrListItem group = MakeGroup(FirstLine(text), LookupPageStatus(page.GetStatus()).icon);
     group.children.push_back(PageItem(page, text));
     return {std::move(group)};

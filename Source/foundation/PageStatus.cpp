@@ -69,18 +69,13 @@ const PageStatusInfo g_pageStatusTable[] = {
 };
 const std::size_t g_pageStatusTableSize = sizeof g_pageStatusTable / sizeof g_pageStatusTable[0];
 
-const PageStatusInfo* FindListedPageStatus(int status) {
-    for (std::size_t i = kFirstListedRow; g_pageStatusTable[i].status != 200; ++i)
-        if (g_pageStatusTable[i].status == status)
-            return &g_pageStatusTable[i];
-    return nullptr;
-}
-
 const PageStatusInfo& LookupPageStatus(int status) {
     if (status == 200)
         return g_pageStatusTable[0];
-    const PageStatusInfo* listed = FindListedPageStatus(status);
-    return listed ? *listed : g_pageStatusTable[1];
+    for (std::size_t i = kFirstListedRow; g_pageStatusTable[i].status != 200; ++i)
+        if (g_pageStatusTable[i].status == status)
+            return g_pageStatusTable[i];
+    return g_pageStatusTable[1];
 }
 
 std::string FormatErrIconName(int icon) { return "errIcon" + std::to_string(icon); }

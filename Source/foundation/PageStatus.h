@@ -26,9 +26,6 @@ struct PageStatusInfo {
 extern const PageStatusInfo g_pageStatusTable[];
 extern const std::size_t g_pageStatusTableSize;
 
-// The listed row of a status (never the no-problem, default or end row), or
-// null when the status has none.
-const PageStatusInfo* FindListedPageStatus(int status);
 // The row of a status: the default row for a status that has none.
 const PageStatusInfo& LookupPageStatus(int status);
 

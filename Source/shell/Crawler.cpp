@@ -160,8 +160,7 @@ void CCrawler::CheckOutcome() const {
     if (!StartPageReached(*main)) {
         const CPage* home = main->GetHomePage();
         throw CMsgError(ERR_START_PAGE_BLOCKED,
-                        m_url +
-                            (home ? ": " + std::string(home->GetHeaders().statusText.View()) : "") +
+                        m_url + (home ? ": " + std::string(home->GetStatusText().View()) : "") +
                             "\r\n\r\n",
                         ERR_HERE);
     }

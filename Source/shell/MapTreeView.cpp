@@ -198,7 +198,10 @@ std::string CMapTreeView::HoverText(const CPage& page) {
     if (IsRedirectOk(page.GetStatus())) {
         text = address;
     } else {
-        text = address + " (" + page.GetStatusText() + ")";
+        std::string status(page.GetStatusText().View());
+        if (status.empty())
+            status = std::to_string(page.GetStatus());
+        text = address + " (" + status + ")";
     }
     return CutPaneText(text.substr(0, kMaxHoverText));
 }

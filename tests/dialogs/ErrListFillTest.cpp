@@ -36,6 +36,41 @@ protected:
     CPage* home = nullptr;
 };
 
+TEST_F(ErrListFillTest, StatusTestsReadRedirectsAsOkButNotNotModified) {
+    const struct {
+        int status;
+        const char* stored;
+        bool ok;
+        int reported;
+        const char* text;
+    } cases[] = {
+        {200, "", true, 200, "OK"},
+        {301, "Moved Permanently", true, 200, "OK"},
+        {303, "", true, 200, "OK"},
+        {304, "Not Modified", true, 304, "Not Modified"},
+        {305, "Use Proxy", true, 200, "OK"},
+        {399, "", true, 200, "OK"},
+        {400, "Bad Request", false, 400, "Bad Request"},
+        {404, "Gone", false, 404, "Gone"},
+        {600, "Odd", false, 600, "Odd"},
+        {999, "", false, 999, "999"},       // no text to fall back on
+        {404, "", false, 404, "Not Found"}, // the table's short text
+        {kStatusNotVisited, "Unvisited", true, 1000, "Unvisited"},
+        {1001, "", true, 1001, "1001"},
+        {kStatusHtmlError, "HTML Error\nline 3", true, 1002, "HTML Error\nline 3"},
+        {kStatusNotCollected, "User created page", true, 1003, "User created page"},
+        {1004, "", false, 1004, "1004"},
+    };
+    for (const auto& c : cases) {
+        CPage page(*home->GetOwnLink(), world.web.GetMainSite());
+        page.GetHeaders().status = c.status;
+        page.GetHeaders().statusText.Assign(c.stored);
+        EXPECT_EQ(page.IsStatusOk(), c.ok) << c.status;
+        EXPECT_EQ(page.GetReportedStatus(), c.reported) << c.status;
+        EXPECT_EQ(GetPageStatusText(page), c.text) << c.status << " " << c.stored;
+    }
+}
+
 TEST_F(ErrListFillTest, FailedPagesAreGroupedUnderTheirStatusInStoredOrder) {
     home->GetHeaders().status = 200;
     CPage* a = Add("a.htm", 404, "Not Found\nReferrer: http://x.test/");

@@ -136,6 +136,8 @@ TEST_F(PropertyModelsTest, EditsAfterOkGoIntoThePage) {
     }
     const CLink moved(kLinkAnchor, "http://x.test/b.htm", home);
     EXPECT_EQ(world.web.FindExistingPage(moved), a);
+    EXPECT_EQ(world.web.GetRegistry().Find(CInternString("http://x.test/a.htm")), nullptr)
+        << "the old address no longer names the page";
     EXPECT_TRUE(std::filesystem::exists(runPrefs.GetThumbnailsFolder() +
                                         world.web.GetThumbnailFileName(*a, false)))
         << "a chosen picture is saved for the maps";

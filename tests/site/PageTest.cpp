@@ -37,7 +37,7 @@ TEST_F(PageTest, APageIsACopyOfItsLink) {
     const CLink userLink(kLinkUserPage, "", home);
     const CPage user(userLink, world.web.GetMainSite());
     EXPECT_EQ(user.GetStatus(), kStatusNotCollected);
-    EXPECT_EQ(user.GetHeaders().statusText.View(), "User created page");
+    EXPECT_EQ(user.GetStatusText().View(), "User created page");
     EXPECT_EQ(user.GetOwnLink()->GetType(), kLinkOwn);
     EXPECT_TRUE(user.GetUrl().empty());
 }
@@ -142,13 +142,13 @@ TEST_F(PageTest, Status) {
         page.GetHeaders().statusText.Assign(c.before);
         page.SetStatus(c.status);
         EXPECT_EQ(page.GetStatus(), c.status);
-        EXPECT_EQ(page.GetHeaders().statusText.View(), c.text) << c.status;
+        EXPECT_EQ(page.GetStatusText().View(), c.text) << c.status;
         EXPECT_EQ(page.GetTitle().View(), c.title) << c.status;
         EXPECT_EQ(page.GetDisplayTitle().View(), c.title) << c.status;
     }
     // A missing start address was found on no page: no Referrer line.
     home->SetStatus(404);
-    EXPECT_EQ(home->GetHeaders().statusText.View(), "Not Found");
+    EXPECT_EQ(home->GetStatusText().View(), "Not Found");
 
     // 1002 only for a page of the main site in mode 4 that answered.
     a->SetStatus(200);
@@ -157,43 +157,7 @@ TEST_F(PageTest, Status) {
     world.web.SetTraverseMode(kModeAllSites);
     a->SetStatus(kStatusHtmlError);
     EXPECT_EQ(a->GetStatus(), kStatusHtmlError);
-    EXPECT_EQ(a->GetHeaders().statusText.View(), "HTML Error");
-}
-
-TEST_F(PageTest, StatusTestsReadRedirectsAsOkButNotNotModified) {
-    const struct {
-        int status;
-        const char* stored;
-        bool ok;
-        int reported;
-        const char* text;
-    } cases[] = {
-        {200, "", true, 200, "OK"},
-        {301, "Moved Permanently", true, 200, "OK"},
-        {303, "", true, 200, "OK"},
-        {304, "Not Modified", true, 304, "Not Modified"},
-        {305, "Use Proxy", true, 200, "OK"},
-        {399, "", true, 200, "OK"},
-        {400, "Bad Request", false, 400, "Bad Request"},
-        {404, "Gone", false, 404, "Gone"},
-        {600, "Odd", false, 600, "Odd"},
-        {999, "", false, 999, "999"},       // no text to fall back on
-        {404, "", false, 404, "Not Found"}, // the table's short text
-        {kStatusNotVisited, "Unvisited", true, 1000, "Unvisited"},
-        {1001, "", true, 1001, "1001"},
-        {kStatusHtmlError, "HTML Error\nline 3", true, 1002, "HTML Error\nline 3"},
-        {kStatusNotCollected, "User created page", true, 1003, "User created page"},
-        {1004, "", false, 1004, "1004"},
-    };
-    for (const auto& c : cases) {
-        CPage page(*home->GetOwnLink(), world.web.GetMainSite());
-        page.GetHeaders().status = c.status;
-        page.GetHeaders().statusText.Assign(c.stored);
-        EXPECT_EQ(page.IsStatusOk(), c.ok) << c.status;
-        EXPECT_EQ(page.GetHeaders().IsStatusOk(), c.ok) << c.status;
-        EXPECT_EQ(page.GetReportedStatus(), c.reported) << c.status;
-        EXPECT_EQ(page.GetStatusText(), c.text) << c.status << " " << c.stored;
-    }
+    EXPECT_EQ(a->GetStatusText().View(), "HTML Error");
 }
 
 TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
@@ -204,9 +168,9 @@ TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
     b->FillEmptyTexts("Unvisited");
     EXPECT_EQ(a->GetTitle().View(), "Unvisited");
     EXPECT_EQ(a->GetDisplayTitle().View(), "Unvisited");
-    EXPECT_EQ(a->GetHeaders().statusText.View(), "Unvisited");
+    EXPECT_EQ(a->GetStatusText().View(), "Unvisited");
     EXPECT_EQ(b->GetTitle().View(), "Bee");
-    EXPECT_EQ(b->GetHeaders().statusText.View(), "Unvisited");
+    EXPECT_EQ(b->GetStatusText().View(), "Unvisited");
 }
 
 TEST(PageRelativePath, FromTheSitesFolder) {

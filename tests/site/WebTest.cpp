@@ -36,23 +36,6 @@ TEST(Web, RegistryKeepsALinkWithATargetAndReplacesOneWithout) {
     EXPECT_TRUE(CheckModelInvariants(web).empty());
 }
 
-TEST(Web, APageGivenAnotherAddressIsFoundOnlyUnderIt) {
-    ModelWorld world;
-    CPage* home = world.Start("http://www.example.com/");
-    CPage* a = world.Link(home, "a.htm");
-    ASSERT_TRUE(a);
-    const CLink oldAddress(kLinkAnchor, "http://www.example.com/a.htm", home);
-    const CLink newAddress(kLinkAnchor, "http://www.example.com/moved.htm", home);
-    ASSERT_EQ(world.web.FindExistingPage(oldAddress), a);
-
-    world.web.SetPageUrl(*a, "http://www.example.com/moved.htm");
-    EXPECT_EQ(a->GetUrl().View(), "http://www.example.com/moved.htm");
-    EXPECT_EQ(world.web.FindExistingPage(newAddress), a);
-    EXPECT_EQ(world.web.GetRegistry().Find(oldAddress.GetUrl()), nullptr)
-        << "the old key no longer names the page";
-    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
-}
-
 TEST(Web, ALinkThatDiesLeavesOnlyTheKeysItStillHolds) {
     ModelWorld world;
     CPage* home = world.Start("http://www.example.com/");

@@ -141,17 +141,10 @@ bool CPage::CollectsLinks() const {
     return HasFlag(kPageCollectLinks) && m_ownLink && m_ownLink->HasFlag(kLinkExists);
 }
 
-std::string CPage::GetStatusText() const {
-    if (GetReportedStatus() == kStatusOk)
-        return "OK";
-    if (!m_headers.statusText.empty())
-        return std::string(m_headers.statusText.View());
-    // A page read from an old file may have no text: its status still names
-    // the problem.
-    const PageStatusInfo* row = FindListedPageStatus(m_headers.status);
-    if (row && row->shortTextId != 0)
-        return LoadStringResource(row->shortTextId);
-    return std::to_string(m_headers.status);
+bool CPage::IsStatusOk() const {
+    const int status = m_headers.status;
+    return status == kStatusOk || (status >= 300 && status <= 399) ||
+           (status >= kStatusNotVisited && status <= kStatusNotCollected);
 }
 
 void CPage::SetStatus(int status) {

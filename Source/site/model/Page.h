@@ -113,11 +113,9 @@ public:
     // The status with 3xx other than 304 read as 200.
     int GetReportedStatus() const { return m_headers.GetEffectiveStatus(); }
     // 200, 300 to 399 and 1000 to 1003.
-    bool IsStatusOk() const { return m_headers.IsStatusOk(); }
+    bool IsStatusOk() const;
     void SetStatus(int status);
-    // "OK" for a status read as 200, else the stored text (the status's
-    // short text, or its number, when none is stored).
-    std::string GetStatusText() const;
+    const CInternString& GetStatusText() const { return m_headers.statusText; }
     const CInternString& GetMimeType() const { return m_headers.mimeType; }
     // The expected type when it is set and holds no "*", else the MIME type.
     const CInternString& GetEffectiveMimeType() const;

@@ -127,21 +127,6 @@ void CWeb::RegisterLink(CLink& link) {
 
 void CWeb::UnregisterLink(CLink& link) { m_registry.Remove(link); }
 
-void CWeb::SetPageUrl(CPage& page, std::string_view url) {
-    CLink* link = page.GetOwnLink();
-    if (!link || link->GetUrl().View() == url)
-        return;
-    // The key may be held by the link the page was found through.
-    CLink* registered = LookupLink(*link);
-    const bool leadsHere =
-        registered && (registered == link || registered->GetTargetPage() == &page);
-    if (leadsHere)
-        UnregisterLink(*registered);
-    link->SetCanonicalUrl(url);
-    if (leadsHere)
-        RegisterLink(*link);
-}
-
 CLink* CWeb::LookupLink(const CLink& link) const {
     const bool lower = KeysIgnoreCase(link);
     CLink* found = m_registry.Find(LinkKey(link.GetUrl(), lower));

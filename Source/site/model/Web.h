@@ -27,7 +27,6 @@ class CPage;
 class CPrefs;
 class CSite;
 class CTreeWebStruct;
-struct PagePictureChoices;
 
 enum WebTimer : int {
     kTimerTraverse,
@@ -104,8 +103,6 @@ public:
     // Sets the page picture (0 own, 1 to 5 fixed) and saves what the page
     // now shows into the run's thumbnails folder.
     void SetPictureIndex(CPage& page, int index);
-    // The page-picture chooser's entries for page, its picture selected.
-    PagePictureChoices FillPictureCombo(CPage& page);
 
     // Takes a link found on page; null when it was dropped or leads to no
     // page.
@@ -126,9 +123,6 @@ public:
     // The link registry.
     void RegisterLink(CLink& link);
     void UnregisterLink(CLink& link);
-    // Gives the page's own link another address; the page is registered
-    // under it instead of the old one.
-    void SetPageUrl(CPage& page, std::string_view url);
     // The registered link for the same address, or null.
     CLink* LookupLink(const CLink& link) const;
     // The target page of the registered link for the same address, or null.

@@ -146,11 +146,3 @@ void CWeb::SetPictureIndex(CPage& page, int index) {
     page.SetPictureIndexValue(index);
     SaveThumbnail(page, g_thePrefs->GetThumbnailsFolder());
 }
-
-PagePictureChoices CWeb::FillPictureCombo(CPage& page) {
-    if (!g_pagePictures)
-        return {};
-    const QImage own = GetLoadedBitmap(page);
-    return g_pagePictures->FillPagePictureCombo(own.isNull() ? nullptr : &own,
-                                                page.GetPictureIndex());
-}

@@ -3,8 +3,8 @@
 #include "foundation/BuiltinPictures.h"
 #include "shell/DialogEx.h"
 #include "shell/MapTreeView.h"
-#include "site/BrowserControl.h"
-#include "site/Page.h"
+#include "site/download/BrowserControl.h"
+#include "site/model/Page.h"
 
 #include <QContextMenuEvent>
 #include <QFont>

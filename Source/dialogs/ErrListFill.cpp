@@ -3,10 +3,10 @@
 #include "foundation/PageStatus.h"
 #include "foundation/Prefs.h"
 #include "foundation/StringTable.h"
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/TreePageStruct.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/Web.h"
 
 #include <climits>
 #include <map>

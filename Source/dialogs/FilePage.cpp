@@ -1,6 +1,6 @@
 #include "dialogs/FilePage.h"
 
-#include "site/Page.h"
+#include "site/model/Page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

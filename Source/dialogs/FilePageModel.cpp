@@ -2,9 +2,9 @@
 
 #include "dialogs/ErrListFill.h"
 #include "foundation/DateTime.h"
-#include "site/Page.h"
-#include "site/TreePageStruct.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/TreePageStruct.h"
+#include "site/model/Web.h"
 
 namespace {
 

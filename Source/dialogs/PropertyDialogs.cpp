@@ -7,8 +7,8 @@
 #include "dialogs/SitePage.h"
 #include "foundation/AppHost.h"
 #include "foundation/StringTable.h"
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 namespace {
 constexpr unsigned kIdsPageProperties = 40010;

@@ -1,8 +1,8 @@
 #include "dialogs/SitePageModel.h"
 
-#include "site/Page.h"
-#include "site/Site.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Site.h"
+#include "site/model/Web.h"
 
 #include <cstdint>
 #include <filesystem>

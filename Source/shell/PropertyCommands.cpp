@@ -1,7 +1,7 @@
 #include "shell/PropertyCommands.h"
 
-#include "site/Page.h"
-#include "site/Web.h"
+#include "site/model/Page.h"
+#include "site/model/Web.h"
 
 CGlobal<IPropertyCommands> g_propertyCommands;
 

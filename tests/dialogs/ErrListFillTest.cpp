@@ -2,7 +2,7 @@
 #include "dialogs/ErrListFill.h"
 
 #include "foundation/Prefs.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

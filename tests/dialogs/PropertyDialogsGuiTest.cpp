@@ -4,7 +4,7 @@
 #include "dialogs/ErrPage.h"
 #include "dialogs/FilePage.h"
 #include "dialogs/PropertyDialogs.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <QApplication>

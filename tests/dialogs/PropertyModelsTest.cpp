@@ -5,7 +5,7 @@
 #include "foundation/DateTime.h"
 #include "harness/TempDir.h"
 #include "platform/gfx/Palette.h"
-#include "site/TreeWebStruct.h"
+#include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
 
 #include <gtest/gtest.h>

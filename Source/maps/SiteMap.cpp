@@ -101,6 +101,19 @@ CPageSetup& CSiteMap::GetPageSetup() const {
     return *root->m_pageSetup;
 }
 
+std::unique_ptr<CMapStyle> CSiteMap::ReplaceStyle(std::unique_ptr<CMapStyle> style) {
+    if (!style || !m_style || style->GetClassId() != m_style->GetClassId())
+        throw CMsgError(ERR_INTERNAL, "A map can only take a style of its own kind.\n", ERR_HERE);
+    std::swap(m_style, style);
+    return style;
+}
+
+void CSiteMap::TakePageSetup(const CSiteMap& replaced) {
+    CPageSetup& setup = GetPageSetup();
+    setup = replaced.GetPageSetup();
+    setup.printArea.reset();
+}
+
 void CSiteMap::SetPaths(std::string basePath, std::string mapPagePath) {
     m_basePath = std::move(basePath);
     m_mapPagePath = std::move(mapPagePath);

@@ -113,6 +113,12 @@ public:
     CPageSetup& GetPageSetup() const;
 
     CMapStyle* GetStyle() const { return m_style.get(); }
+    // Gives the map back a style of its own class (a copy kept to undo
+    // edits) and returns the one it had. Another class: an internal error.
+    std::unique_ptr<CMapStyle> ReplaceStyle(std::unique_ptr<CMapStyle> style);
+    // A map made to replace another keeps the user's print choices, which a
+    // new map would otherwise lose; the print area follows the new layout.
+    void TakePageSetup(const CSiteMap& replaced);
     CPage* GetHomePage() const { return m_homePage; }
     void SetHomePage(CPage* page) { m_homePage = page; }
     // A sub-map's parent; null for a root map.

@@ -73,6 +73,7 @@ void CCurrentDocumentMaps::Regenerate() {
         return;
     std::unique_ptr<CSiteMap> map = CreateSiteMap(current->GetStyle()->Clone());
     map->Create();
+    map->TakePageSetup(*current);
     SetProgressRange(50, 100);
     map->SetThumbnailsFolder(current->GetThumbnailsFolder());
     map->Display(CSiteMap::kDisplayLargeWebNoSiteFile, true);

@@ -68,6 +68,26 @@ std::optional<std::string> ChooseFileToOpen(QWidget* owner, const std::string& f
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> ChooseFileToRead(QWidget* owner, const std::string& start,
+                                            const std::string& filter, int& filterIndex) {
+    if (IsUnattendedRun())
+        return std::nullopt;
+    const QStringList filters = MfcFilterToQt(filter);
+    const QFileInfo startInfo(QString::fromStdString(start));
+    QFileDialog dialog(owner, {}, startInfo.absolutePath());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (startInfo.isFile())
+        dialog.selectFile(startInfo.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().front().toStdString();
+}
+
 std::optional<std::string> ChooseExportFile(QWidget* owner, const std::string& folder,
                                             const std::string& filter, int& filterIndex,
                                             const std::function<std::string(int)>& suffixOf) {

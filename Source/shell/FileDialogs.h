@@ -23,6 +23,10 @@ std::optional<std::string> ChooseSiteFileToSave(QWidget* owner, const std::strin
 // one shown first and becomes the one chosen.
 std::optional<std::string> ChooseFileToOpen(QWidget* owner, const std::string& folder,
                                             int& filterIndex);
+// The open dialog over a filter of "description|patterns|" pairs, showing
+// the folder of start with its file chosen; filterIndex as above.
+std::optional<std::string> ChooseFileToRead(QWidget* owner, const std::string& start,
+                                            const std::string& filter, int& filterIndex);
 // The export dialog over a filter of "description|pattern|" pairs ending in
 // "|" (initial name "Export"); a name typed without an extension gets the
 // one of the filter chosen, suffixOf(index). filterIndex as above.

@@ -592,6 +592,15 @@ void CMainFrame::BindDialogCommands() {
     Bind(
         ID_VIEW_OPTIONS, [this] { g_frameDialogs->Options(this); },
         [] { return g_frameDialogs && g_appState == kAppIdle; });
+    Bind(
+        ID_MAP_STYLE,
+        [this] {
+            m_tree->RegenerateDueMap();
+            g_frameDialogs->MapStyle(m_doc, this);
+        },
+        [this] {
+            return g_frameDialogs && IsDocCommandEnabled(ID_MAP_STYLE, m_doc.GetCommandContext());
+        });
     // The tree's menu and the root's menu reach the same search.
     for (const unsigned id : {unsigned{ID_FIND_PAGE}, unsigned{ID_PAGE_FIND}})
         Bind(

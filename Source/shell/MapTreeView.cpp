@@ -537,6 +537,11 @@ void CMapTreeView::RegenerateMap() {
     EndWaitCursor();
 }
 
+void CMapTreeView::RegenerateDueMap() {
+    if (m_regenerateTimer->isActive())
+        RegenerateMap();
+}
+
 // ---- commands ----------------------------------------------------------------
 
 QTreeWidgetItem* CMapTreeView::GetCommandItem() const {

@@ -84,6 +84,9 @@ public:
     // Draws the current map again from the model; only when idle, else it
     // waits for the idle state.
     void RegenerateMap();
+    // Draws now an edit whose timer is running: a dialog that works on the
+    // current map must not have it replaced while it is open.
+    void RegenerateDueMap();
     bool IsRegeneratePending() const { return m_pending; }
     bool IsAutomaticRefresh() const { return m_automatic; }
     void SetAutomaticRefresh(bool automatic) { m_automatic = automatic; }

@@ -201,12 +201,14 @@ TEST_F(MainFrameTest, ViewScheduleGoesToTheInstalledScheduler) {
     EXPECT_EQ(schedule.calls[0].second, &frame);
 }
 
-TEST_F(MainFrameTest, OptionsAndFindPageGoToTheInstalledDialogs) {
+TEST_F(MainFrameTest, OptionsFindPageAndStyleGoToTheInstalledDialogs) {
     struct Recording final : IFrameDialogs {
         void Options(QWidget* owner) override { owners.push_back(owner); }
         void FindPage(CMapTreeView&, QWidget*) override { ++finds; }
+        void MapStyle(CMapDoc&, QWidget*) override { ++styles; }
         std::vector<QWidget*> owners;
         int finds = 0;
+        int styles = 0;
     } dialogs;
     CMainFrame frame(doc, {}, true);
     EXPECT_FALSE(frame.IsCommandEnabled(ID_VIEW_OPTIONS));
@@ -216,11 +218,13 @@ TEST_F(MainFrameTest, OptionsAndFindPageGoToTheInstalledDialogs) {
         g_appState = kAppCrawling;
         frame.RunCommand(ID_VIEW_OPTIONS);
         g_appState = kAppIdle;
-        // Nothing to search before a map is built.
+        // Nothing to search or style before a map is built.
         frame.RunCommand(ID_FIND_PAGE);
+        frame.RunCommand(ID_MAP_STYLE);
     }
     EXPECT_EQ(dialogs.owners, std::vector<QWidget*>{&frame});
     EXPECT_EQ(dialogs.finds, 0);
+    EXPECT_EQ(dialogs.styles, 0);
 }
 
 // Counts the paint events of the object it watches.

@@ -83,11 +83,13 @@ void CStyleDialog::BuildControls() {
     form->addRow("&Titles:", m_titles);
     m_errors = NewCombo(this, {kErrorItems[0], kErrorItems[1]});
     m_errorsLabel = new QLabel("&Error Icons:", this);
+    m_errorsLabel->setBuddy(m_errors);
     form->addRow(m_errorsLabel, m_errors);
     m_whatsNew = new CWhatsNewCombo(this);
     for (const char* item : kWhatsNewItems)
         m_whatsNew->addItem(item);
     m_whatsNewLabel = new QLabel("&Whats New:", this);
+    m_whatsNewLabel->setBuddy(m_whatsNew);
     form->addRow(m_whatsNewLabel, m_whatsNew);
 
     auto* buttons = new QHBoxLayout;
@@ -104,7 +106,9 @@ void CStyleDialog::BuildControls() {
     days->setContentsMargins(0, 0, 0, 0);
     m_days = new QLineEdit(QString::number(g_thePrefs->NewPageDays.Get()), m_daysRow);
     m_days->setMaximumWidth(m_days->fontMetrics().horizontalAdvance("00000"));
-    days->addWidget(new QLabel("Pages changed in the last", m_daysRow));
+    auto* daysLabel = new QLabel("Pages changed in the last", m_daysRow);
+    daysLabel->setBuddy(m_days);
+    days->addWidget(daysLabel);
     days->addWidget(m_days);
     days->addWidget(new QLabel("days are marked as \"New\".", m_daysRow));
     days->addStretch(1);

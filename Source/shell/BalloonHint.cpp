@@ -76,8 +76,12 @@ bool CBalloonHint::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress: {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && m_owner && widget->window() == m_owner)
+        // Events still reach items being destroyed, whose type can no
+        // longer be asked; the widget flag needs no virtual call.
+        if (!watched->isWidgetType())
+            break;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (m_owner && widget->window() == m_owner)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;
     }

@@ -46,6 +46,22 @@ std::string Element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + XmlEscapeText(text) + "</" + name + ">";
 }
 
+// Where the quoted site path that opens at `open` ends. Quotes are legal in
+// Linux file names and site names, so the path ends at the quote that the
+// program's own form puts before " /AUTOMAP"; the next quote only for a
+// form edited by hand.
+size_t SitePathEnd(const std::string& parameters, size_t open) {
+    const std::string last = std::string("\" ") + kAutomap;
+    if (parameters.ends_with(last) && parameters.size() - last.size() > open)
+        return parameters.size() - last.size();
+    for (const std::string& end : {last + " " + kPublish, last, std::string("\"")}) {
+        const size_t at = parameters.find(end, open + 1);
+        if (at != std::string::npos)
+            return at;
+    }
+    return std::string::npos;
+}
+
 // The sheet of a task as the program shows it, with its Publish page when
 // the publishing commands are shown.
 bool RunScheduleSheet(QWidget* owner, const std::string& caption, CScheduledTask& task,
@@ -103,18 +119,20 @@ bool CScheduledTask::ReadProperties(const TaskItem& item) {
     // Another program's task, or one edited by hand beyond reading.
     if (automap == std::string::npos || automap == 0 || open == std::string::npos)
         return false;
-    const size_t close = parameters.find('"', open + 1);
+    const size_t close = SitePathEnd(parameters, open);
     m_sitePath = parameters.substr(open + 1, close == std::string::npos ? std::string::npos
                                                                         : close - open - 1);
     const size_t slash = m_sitePath.find_last_of('/');
     m_fileName = slash == std::string::npos ? m_sitePath : m_sitePath.substr(slash + 1);
     m_publishTarget.clear();
-    const size_t publish = parameters.find(kPublish);
+    const size_t publish =
+        close == std::string::npos ? std::string::npos : parameters.find(kPublish, close + 1);
     if (publish != std::string::npos) {
+        // The target runs to the last quote, keeping the quotes inside it.
         const size_t from = publish + std::string_view(kPublish).size();
-        const size_t end = parameters.find('"', from);
-        m_publishTarget =
-            parameters.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        const size_t end = parameters.rfind('"');
+        m_publishTarget = parameters.substr(
+            from, end == std::string::npos || end < from ? std::string::npos : end - from);
     }
     return true;
 }

@@ -75,7 +75,20 @@ void CSiteMap::DrawPreview(gfx::Dc& dc, const gfx::Rect& rect) {
 bool CSiteMap::GetHtml(std::string& /*html*/) { return false; }
 
 void CSiteMap::PrintPage(int /*page*/, gfx::Dc& dc, const gfx::Rect& rect) {
-    DrawPreview(dc, rect);
+    // The preview is drawn in map pixels: on a printer's dots it would be a
+    // speck in the sheet's corner, so each map pixel takes the dots of its
+    // own size there.
+    const QPoint origin = dc.LpToDp(QPoint(rect.left, rect.top));
+    const QSize size = dc.LpToDp(QSize(rect.Width(), rect.Height()));
+    dc.Save();
+    dc.SetMapMode(gfx::MapMode::Anisotropic);
+    dc.SetWindowExt({kMapFontDpi, kMapFontDpi});
+    dc.SetViewportExt({dc.LogPixelsX(), dc.LogPixelsY()});
+    dc.SetWindowOrg({0, 0});
+    dc.SetViewportOrg(origin);
+    DrawPreview(dc, {0, 0, MulDiv(size.width(), kMapFontDpi, dc.LogPixelsX()),
+                     MulDiv(size.height(), kMapFontDpi, dc.LogPixelsY())});
+    dc.Restore();
 }
 
 gfx::Rect CSiteMap::GetPageRect(const CPage& /*page*/) const { return {}; }

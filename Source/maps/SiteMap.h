@@ -71,7 +71,8 @@ public:
     virtual void PreparePrinting(CPrintInfo& /*info*/) {}
     virtual void PreparePages(CPrintInfo& /*info*/, gfx::Dc& /*dc*/,
                               const gfx::Rect& /*printable*/) {}
-    // The base draws the preview picture into rect.
+    // The base draws the preview picture into rect, a map pixel to the
+    // printer's dots of the same size.
     virtual void PrintPage(int page, gfx::Dc& dc, const gfx::Rect& rect);
     virtual void EndPrinting(CPrintInfo& /*info*/, gfx::Dc& /*dc*/) {}
     virtual bool PrintsThroughBrowser() const { return false; }

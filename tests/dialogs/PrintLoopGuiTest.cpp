@@ -9,7 +9,9 @@
 #include "foundation/Progress.h"
 #include "maps/GridMap.h"
 #include "maps/GridMapStyle.h"
+#include "maps/MapFactories.h"
 #include "maps/MapSaveFlags.h"
+#include "maps/MapStyleId.h"
 #include "maps/PrintInfo.h"
 #include "maps/TocMap.h"
 #include "maps/TocMapStyle.h"
@@ -51,6 +53,17 @@ const RecordingPrintTarget::Text* FindText(const std::vector<RecordingPrintTarge
         if (t.text == text)
             return &t;
     return nullptr;
+}
+
+// The smallest rectangle inside rect that holds every pixel that is not white.
+QRect InkBounds(const QImage& image, const QRect& rect) {
+    QRect bounds;
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 class PrintLoopTest : public DrawnMapFixture {
@@ -134,6 +147,55 @@ TEST_F(PrintLoopTest, ADrawnMapPrintsEachSubMapOnASheetBetweenHeaderAndFooter) {
     EXPECT_NE(std::find(positions.begin(), positions.end(), 50), positions.end());
     EXPECT_NE(std::find(positions.begin(), positions.end(), 100), positions.end());
     EXPECT_EQ(positions.back(), 0);
+}
+
+TEST_F(PrintLoopTest, EveryBuiltInStylePrintsAndPreviewsItsMapOnEachSheet) {
+    Links("home", {"a", "b", "d"});
+    Links("a", {"c", "f"});
+    Links("c", {"e"});
+    BuildTree();
+    for (const int styleId :
+         {kStyleNetMap, kStyleGridMap, kStyleIsoMap, kStyleTocMap, kStyleCloudMap, kStyleTreeMap,
+          kStyleSimMap, kStyleTableMap, kStyleMcfMap}) {
+        std::unique_ptr<CMapStyle> style = CreateMapStyle(styleId);
+        style->SetTemplatePath(templatePath);
+        style->titleStyle = 4; // labels are the pages' addresses
+        std::unique_ptr<CSiteMap> map = CreateSiteMap(std::move(style));
+        map->Create();
+        // The same sheet at two resolutions: the map covers the same part
+        // of the paper on both.
+        QRectF inkInches[2];
+        for (const int dpi : {kDpi / 2, kDpi}) {
+            for (const bool preview : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "style " << styleId << " at " << dpi << " dpi"
+                                                << (preview ? " preview" : ""));
+                printed.clear();
+                const QSize sheet = kSheet * dpi / kDpi;
+                RecordingPrintTarget target(dpi, sheet);
+                ASSERT_TRUE(Print(*map, target, 0, 0, preview));
+                ASSERT_GE(target.PageCount(), 1);
+                EXPECT_EQ(target.PageCount(), info.maxPage);
+                EXPECT_EQ(int(printed.size()), info.maxPage);
+                const int line = LineHeight(HeaderMetrics(dpi));
+                const QRect area(0, 2 * line, sheet.width(), sheet.height() - 6 * line);
+                for (int page = 0; page < target.PageCount(); ++page) {
+                    EXPECT_TRUE(HasInk(target.Image(page), area))
+                        << "the map on sheet " << page + 1;
+                    EXPECT_TRUE(FindText(target.Texts(page),
+                                         QString("Page %1 of %2").arg(page + 1).arg(info.maxPage)));
+                }
+                const QRect ink = InkBounds(target.Image(0), area);
+                inkInches[dpi == kDpi] =
+                    QRectF(ink.x() / double(dpi), ink.y() / double(dpi), ink.width() / double(dpi),
+                           ink.height() / double(dpi));
+                EXPECT_EQ(g_appState, kAppIdle);
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "style " << styleId);
+        EXPECT_NEAR(inkInches[1].width(), inkInches[0].width(), 0.1 * inkInches[1].width() + 0.05);
+        EXPECT_NEAR(inkInches[1].height(), inkInches[0].height(),
+                    0.1 * inkInches[1].height() + 0.05);
+    }
 }
 
 TEST_F(PrintLoopTest, HeaderAndFooterTextsStandTwelveDotsFromTheEdgesAtEveryResolution) {
@@ -255,12 +317,15 @@ TEST_F(XslPrintTest, AnXslMapPrintsTilesOfItsRenderedPage) {
     ASSERT_TRUE(map->GetHtml(html));
     EXPECT_NE(html.find("cols=4"), std::string::npos) << html;
 
-    RecordingPrintTarget target(kDpi, kSheet);
-    CPrintInfo info = CMapPrintView::PrepareJob(*map, false, "XSL", "");
-    ASSERT_TRUE(RunPrintLoop(*map, target, info));
-    target.Finish();
-    ASSERT_GE(target.PageCount(), 1);
-    EXPECT_EQ(target.PageCount(), info.maxPage);
-    EXPECT_TRUE(HasInk(target.Image(0), QRect(0, 200, kSheet.width(), kSheet.height() - 400)))
-        << "the rendered page on the first sheet";
+    // Printed and previewed alike, tile by tile.
+    for (const bool preview : {false, true}) {
+        RecordingPrintTarget target(kDpi, kSheet);
+        CPrintInfo info = CMapPrintView::PrepareJob(*map, preview, "XSL", "");
+        ASSERT_TRUE(RunPrintLoop(*map, target, info));
+        target.Finish();
+        ASSERT_GE(target.PageCount(), 1);
+        EXPECT_EQ(target.PageCount(), info.maxPage);
+        EXPECT_TRUE(HasInk(target.Image(0), QRect(0, 200, kSheet.width(), kSheet.height() - 400)))
+            << "the rendered page on the first sheet" << (preview ? " of the preview" : "");
+    }
 }

@@ -309,6 +309,10 @@ TEST(SchedulerTest, ParametersAreReadOnlyFromTheProgramsOwnForm) {
         {"/AUTOMAP \"/srv/x.site\"", false, "", ""},
         {"x /AUTOMAP", false, "", ""},
         {"\"/srv/x.site\"", false, "", ""},
+        // Quotes are legal in Linux file names and site names.
+        {"\"/srv/\"q\" /b.site\" /AUTOMAP /PUBLISH \"We \"b\" site\"", true, "/srv/\"q\" /b.site",
+         "We \"b\" site"},
+        {"\"/srv/x /PUBLISH \"y.site\" /AUTOMAP", true, "/srv/x /PUBLISH \"y.site", ""},
     };
     for (const auto& c : cases) {
         CScheduledTask task{std::string()};
@@ -319,6 +323,17 @@ TEST(SchedulerTest, ParametersAreReadOnlyFromTheProgramsOwnForm) {
             continue;
         EXPECT_EQ(task.m_sitePath, c.site) << c.parameters;
         EXPECT_EQ(task.m_publishTarget, c.target) << c.parameters;
+    }
+    for (const char* site : {"/srv/it's \"<b>\" & 'x'.site", "/srv/\" /AUTOMAP.site"}) {
+        CScheduledTask written(site);
+        written.m_publishTarget = "Web \"Site\" 1";
+        TaskItem item;
+        written.WriteProperties(item, "/opt/zelvaro/bin/zelvaro");
+        CScheduledTask read{std::string()};
+        ASSERT_TRUE(read.ReadProperties(item)) << site;
+        EXPECT_EQ(read.m_sitePath, written.m_sitePath);
+        EXPECT_EQ(read.m_fileName, written.m_fileName);
+        EXPECT_EQ(read.m_publishTarget, written.m_publishTarget);
     }
     CScheduledTask task("/srv/Sites/x.site");
     task.m_publishTarget = "Web Site 1";

@@ -3,6 +3,9 @@
 // left behind.
 #include "foundation/Error.h"
 #include "harness/TempDir.h"
+#include "maps/MapFactories.h"
+#include "maps/MapStyleId.h"
+#include "maps/SiteMap.h"
 #include "maps/SiteMaps.h"
 #include "shell/MapExport.h"
 #include "support/ProgramWorld.h"
@@ -78,6 +81,29 @@ TEST(MapExportIntegrationTest, AFailedExportLeavesNoFileBehind) {
                            w.out.File(""), w.RunFolder()),
                  CError);
     EXPECT_EQ(std::distance(fs::directory_iterator(w.out.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(MapExportIntegrationTest, APictureComesOnlyFromADrawnMap) {
+    ExportWorld w;
+    ASSERT_TRUE(w.ok);
+    CSiteMap& drawn = *g_theSiteMap;
+    ASSERT_TRUE(drawn.CanSaveAsImage());
+    ExportMap(drawn, w.out.File("picture.png"), kExportImage, {}, kTemplates, w.RunFolder());
+    EXPECT_TRUE(ReadFileBytes(w.out.File("picture.png")).starts_with("\x89PNG\r\n"));
+    ExportMap(drawn, w.out.File("pages.htm"), kExportHtml, {}, kTemplates, w.RunFolder());
+    EXPECT_NE(ReadFileBytes(w.out.File("pages.htm")).find("<img"), std::string::npos);
+
+    std::unique_ptr<CSiteMap> toc = CreateSiteMap(CreateMapStyle(kStyleTocMap));
+    toc->Create();
+    const TempDir out;
+    try {
+        ExportMap(*toc, out.File("toc.png"), kExportImage, {}, kTemplates, w.RunFolder());
+        ADD_FAILURE() << "a table of contents gave a picture";
+    } catch (const CWarning& warning) {
+        EXPECT_EQ(warning.GetCode(), uint32_t(ERR_STYLE_NOT_IMAGE));
+    }
+    EXPECT_TRUE(IsEmptyFolder(out.Path()));
+    EXPECT_TRUE(IsEmptyFolder(w.RunFolder()));
 }
 
 } // namespace

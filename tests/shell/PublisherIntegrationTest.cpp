@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <filesystem>
@@ -87,6 +90,31 @@ TEST(PublisherTest, AFolderTargetGetsAnExactCopy) {
     TempDir target;
     ExpectExactCopy(map, {"Local", "file://" + target.File("web site"), "", ""},
                     target.Path() / "web site");
+}
+
+TEST(PublisherTest, ATargetWithoutRoomFailsWithNothingLocalChangedAndNoPartLeft) {
+    MapFolder map;
+    TempDir target;
+    // A file-size limit stands for a full disk: the 4 KB picture finds no
+    // room, the small page before it does.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const PublishSite site{"Full", "file://" + target.File("www"), "", ""};
+    const PublishResult result = CPublisher().Post(map.Folder(), site);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.Describe(site).find(" at " + result.failedFile), std::string::npos);
+    EXPECT_TRUE(map.Unchanged());
+    for (const auto& [file, bytes] : ReadTree(target.Path() / "www")) {
+        EXPECT_FALSE(file.ends_with(".part")) << file;
+        EXPECT_EQ(bytes, map.before.at(file)) << "only whole files stand under their names";
+    }
 }
 
 TEST(PublisherTest, AnSftpServerGetsAnExactCopy) {

@@ -83,6 +83,26 @@ TEST(WebRecheck, AnUpdateKeepsAddsAndRemovesLinksAsAScanOfAllWould) {
     EXPECT_EQ(actual, ReadFileBytes(fixtures / "update.listing"));
 }
 
+// A site file holds as many links as a crawl may keep: the update of its
+// pages must still find their links again rather than lose them all.
+TEST(WebRecheck, AnUpdateAtTheLinkLimitKeepsTheLinksItFindsAgain) {
+    CrawlWorld world;
+    world.prefs.CrawlDepth = 0;
+    world.Page(kSite, "link a.htm\nlink b.htm\nlink c.htm\n");
+    world.Crawl(kSite);
+    // An update starts counting from the links the pages hold.
+    world.prefs.MaxLinkCount = long(world.Find(kSite)->GetOutLinks().size());
+
+    world.Page(kSite, "link c.htm\nlink new.htm\nlink a.htm\n");
+    world.Crawl(kSite, kModeMainSite, kKindRecheck);
+    std::string kept;
+    for (const auto& link : world.Find(kSite)->GetOutLinks())
+        kept += std::string(link->GetUrl().View()) + ' ';
+    // b is gone from the page; the new link is one too many.
+    EXPECT_EQ(kept, kSite + "a.htm " + kSite + "c.htm ");
+    EXPECT_TRUE(CheckModelInvariants(world.web).empty());
+}
+
 // Reads links as the page parser does, until the crawl stops, and stops
 // the crawl itself halfway through the page.
 class StoppingParser : public IPageParser {

@@ -14,8 +14,8 @@ CPage* CWeb::AddLink(CPage& page, std::unique_ptr<CLink> link) {
         return nullptr;
     if (link->GetUrl().View().starts_with("data:") || link->GetDepth() > kMaxLinkDepth)
         return nullptr;
-    if (m_linkCount >= g_thePrefs->MaxLinkCount)
-        return nullptr;
+    // A link the page already had costs no new one: refused at the limit,
+    // it would be taken as gone and removed with all the page's others.
     if (m_traverseKind == kKindRecheck) {
         bool known = false;
         OutLinksOfRecheckedPage(page).ForEachCandidate(*link, [&link, &known](CLink& out) {
@@ -28,6 +28,8 @@ CPage* CWeb::AddLink(CPage& page, std::unique_ptr<CLink> link) {
             return nullptr;
         link->SetFlag(kLinkFoundAgain, true);
     }
+    if (m_linkCount >= g_thePrefs->MaxLinkCount)
+        return nullptr;
     CPage* const result = AddLinkTarget(link.get());
     CPage* holder = &page;
     const CLink* own = page.GetOwnLink();

@@ -1,6 +1,5 @@
 #include "dialogs/FilePageModel.h"
 
-#include "dialogs/ErrListFill.h"
 #include "foundation/DateTime.h"
 #include "site/model/Page.h"
 #include "site/model/TreePageStruct.h"
@@ -29,7 +28,7 @@ FilePageValues LoadFilePage(CPage& page) {
     values.edits.changed = page.HasFlag(kPageChanged);
     const CLink* own = page.GetOwnLink();
     values.originalUrl = own ? own->GetHref().View() : std::string_view();
-    values.status = GetPageStatusText(page);
+    values.status = page.GetStatusText();
     const CPageHeaders& headers = page.GetHeaders();
     values.expires = headers.expires == kNeverExpires ? "Never" : FormatDate(headers.expires);
     values.modified = headers.lastModified > 0 ? FormatDate(headers.lastModified)

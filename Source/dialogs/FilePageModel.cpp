@@ -33,11 +33,8 @@ FilePageValues LoadFilePage(CPage& page) {
     values.expires = headers.expires == kNeverExpires ? "Never" : FormatDate(headers.expires);
     values.modified = headers.lastModified > 0 ? FormatDate(headers.lastModified)
                                                : std::string("No date available");
-    if (g_theWeb && g_pagePictures) {
-        const QImage own = g_theWeb->GetLoadedBitmap(page);
-        values.pictures = g_pagePictures->FillPagePictureCombo(own.isNull() ? nullptr : &own,
-                                                               page.GetPictureIndex());
-    }
+    if (g_theWeb)
+        values.pictures = g_theWeb->FillPictureCombo(page);
     if (values.pictures.current >= 0)
         values.edits.picture = values.pictures.items[std::size_t(values.pictures.current)].picture;
     values.childPages = CountChildren(page.GetNode());

@@ -254,11 +254,11 @@ std::vector<CMapWebView::Command> CMapWebView::Commands(const CMapDoc& doc) {
     };
 }
 
-PaneWait CMapWebView::WaitForDocument(int timeoutMs) {
+PaneWait CMapWebView::WaitForDocument(int timeoutMs, long stutter) {
     QElapsedTimer elapsed;
     elapsed.start();
     g_theLog.Printf(LOG_CRAWL, "WaitBusy: IN now=%ld, wait till=%ld, stutter = %ld\n", 0L,
-                    static_cast<long>(timeoutMs), 0L);
+                    static_cast<long>(timeoutMs), stutter);
     std::optional<PaneWait> end;
     QEventLoop loop;
     QTimer poll;

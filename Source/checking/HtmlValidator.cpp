@@ -422,10 +422,7 @@ void CHtmlValidator::ReportMessage(int type, const std::string& message, int lin
     if (type < 0 || GetParsingAborted() != 0)
         return;
     const CPage* page = GetPage();
-    const int status = page ? page->GetStatus() : 200;
-    const bool statusOk =
-        status == 200 || (status >= 300 && status <= 399) || (status >= 1000 && status <= 1003);
-    if (!statusOk &&
+    if (page && !page->IsStatusOk() &&
         (type == SGMLApplication::ErrorEvent::info || type == SGMLApplication::ErrorEvent::warning))
         return;
     if (type == SGMLApplication::ErrorEvent::otherError) {

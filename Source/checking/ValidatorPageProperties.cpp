@@ -68,10 +68,6 @@ std::string KeyPhrase(const std::string& entry) {
     return phrase;
 }
 
-bool StatusOk(int status) {
-    return status == 200 || (status >= 300 && status <= 399) || (status >= 1000 && status <= 1003);
-}
-
 int ClampInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -217,7 +213,7 @@ void CValidator::WritePageProperties(xmlNode* doc) {
         if (title.firstPage)
             SetAttribute(doc, "zvx-duplicate-title-fullurl", title.firstPage->GetUrl().View());
     }
-    const bool ok = StatusOk(headers.status);
+    const bool ok = headers.IsStatusOk();
     SetAttribute(doc, "zvx-http-status", int32_t{ok ? 200 : headers.status});
     SetAttribute(doc, "zvx-http-status-text",
                  ok ? std::string_view("OK") : headers.statusText.View());

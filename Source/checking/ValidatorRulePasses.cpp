@@ -281,10 +281,7 @@ void CValidator::ParseInlineTarget(CPage& target, int line, int column,
         SetAttribute("last-modified-timestamp", static_cast<int64_t>(headers.lastModified));
     }
     const std::string_view mimeType = headers.mimeType.View();
-    const bool statusOk = headers.status == 200 ||
-                          (headers.status >= 300 && headers.status <= 399) ||
-                          (headers.status >= 1000 && headers.status <= 1003);
-    if (element && statusOk && GetContentKind(mimeType) == "html") {
+    if (element && headers.IsStatusOk() && GetContentKind(mimeType) == "html") {
         // The target's parse adds no links to the checked page, and its
         // messages, kind and positions are its own, not the page's.
         CPage* page = GetPage();

@@ -58,17 +58,6 @@ const PageStatusInfo* FindListedRow(int status) {
 
 } // namespace
 
-std::string GetPageStatusText(const CPage& page) {
-    if (page.GetReportedStatus() == kStatusOk)
-        return "OK";
-    if (!page.GetStatusText().empty())
-        return std::string(page.GetStatusText().View());
-    const PageStatusInfo* row = FindListedRow(page.GetStatus());
-    if (row && row->shortTextId != 0)
-        return LoadStringResource(row->shortTextId);
-    return std::to_string(page.GetStatus());
-}
-
 std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
     std::vector<ErrListItem> groups;
     // One group per listed status; failures the table does not list are
@@ -83,7 +72,7 @@ std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
             const PageStatusInfo* row = FindListedRow(page.GetReportedStatus());
             if (!row && page.IsStatusOk())
                 continue;
-            const std::string text = GetPageStatusText(page);
+            const std::string text = page.GetStatusText();
             const std::string label = FirstLine(text);
             const auto key =
                 row ? std::make_pair(row->status, std::string()) : std::make_pair(INT_MIN, label);
@@ -101,7 +90,7 @@ std::vector<ErrListItem> FillSiteProblems(const CWeb& web) {
 std::vector<ErrListItem> FillPageProblems(CPage& page) {
     if (page.GetReportedStatus() == kStatusOk)
         return {NoProblemsItem()};
-    const std::string text = GetPageStatusText(page);
+    const std::string text = page.GetStatusText();
     ErrListItem group = MakeGroup(FirstLine(text), LookupPageStatus(page.GetStatus()).icon);
     group.children.push_back(PageItem(page, text));
     return {std::move(group)};

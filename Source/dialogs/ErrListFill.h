@@ -27,11 +27,6 @@ struct ErrListItem {
     std::vector<ErrListItem> children;
 };
 
-// "OK" for a page whose status reads as 200, else its stored status text;
-// a page without one (an old file) shows its status's short text, else its
-// number, rather than failing.
-std::string GetPageStatusText(const CPage& page);
-
 // Every page of the web that is in the page tree and failed, in stored
 // order, under one group per status; "No problems were found." when none.
 std::vector<ErrListItem> FillSiteProblems(const CWeb& web);

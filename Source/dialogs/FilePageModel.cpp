@@ -1,6 +1,5 @@
 #include "dialogs/FilePageModel.h"
 
-#include "dialogs/ErrListFill.h"
 #include "foundation/DateTime.h"
 #include "site/model/Page.h"
 #include "site/model/TreePageStruct.h"
@@ -29,16 +28,13 @@ FilePageValues LoadFilePage(CPage& page) {
     values.edits.changed = page.HasFlag(kPageChanged);
     const CLink* own = page.GetOwnLink();
     values.originalUrl = own ? own->GetHref().View() : std::string_view();
-    values.status = GetPageStatusText(page);
+    values.status = page.GetStatusText();
     const CPageHeaders& headers = page.GetHeaders();
     values.expires = headers.expires == kNeverExpires ? "Never" : FormatDate(headers.expires);
     values.modified = headers.lastModified > 0 ? FormatDate(headers.lastModified)
                                                : std::string("No date available");
-    if (g_theWeb && g_pagePictures) {
-        const QImage own = g_theWeb->GetLoadedBitmap(page);
-        values.pictures = g_pagePictures->FillPagePictureCombo(own.isNull() ? nullptr : &own,
-                                                               page.GetPictureIndex());
-    }
+    if (g_theWeb)
+        values.pictures = g_theWeb->FillPictureCombo(page);
     if (values.pictures.current >= 0)
         values.edits.picture = values.pictures.items[std::size_t(values.pictures.current)].picture;
     values.childPages = CountChildren(page.GetNode());

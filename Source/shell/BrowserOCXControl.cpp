@@ -48,6 +48,13 @@ void PumpFor(int ms) {
     loop.exec();
 }
 
+// What the wait for a page names as its stutter in the log: the time its
+// frames and applets may take to settle.
+long Stutter(const CPage& page) {
+    return long{page.CountFrameLinks()} * g_thePrefs->FrameDelay.Get() +
+           long{page.GetAppletCount()} * g_thePrefs->AppletDelay.Get();
+}
+
 // A text as a script literal: addresses come from crawled pages.
 QString JsonLiteral(const std::string& text) {
     const QJsonValue value(QString::fromStdString(text));
@@ -81,7 +88,8 @@ CPageHeaders CBrowserOCXControl::LoadPage(CPage& page, int flags) {
             m_pane->NavigateUtf8(page.GetUrl().c_str());
             if (!(flags & kRequestShowOnly)) {
                 const PaneWait end =
-                    m_pane ? m_pane->WaitForDocument(g_thePrefs->PageTimeout) : PaneWait::kStopped;
+                    m_pane ? m_pane->WaitForDocument(g_thePrefs->PageTimeout, Stutter(page))
+                           : PaneWait::kStopped;
                 if (end != PaneWait::kCompleted)
                     failure = headers.status =
                         end == PaneWait::kTimedOut ? kStatusTimedOut : kStatusNotFound;
@@ -100,9 +108,9 @@ CPageHeaders CBrowserOCXControl::LoadPage(CPage& page, int flags) {
     return headers;
 }
 
-void CBrowserOCXControl::WaitLoaded(CPage&) {
+void CBrowserOCXControl::WaitLoaded(CPage& page) {
     if (m_pane)
-        m_pane->WaitBusy(g_thePrefs->PageTimeout);
+        m_pane->WaitBusy(g_thePrefs->PageTimeout, Stutter(page));
 }
 
 QImage CBrowserOCXControl::SnapPage(CPage& page, const CPageHeaders& headers, int flags) {

@@ -160,7 +160,8 @@ void CCrawler::CheckOutcome() const {
     if (!StartPageReached(*main)) {
         const CPage* home = main->GetHomePage();
         throw CMsgError(ERR_START_PAGE_BLOCKED,
-                        m_url + (home ? ": " + std::string(home->GetStatusText().View()) : "") +
+                        m_url +
+                            (home ? ": " + std::string(home->GetStoredStatusText().View()) : "") +
                             "\r\n\r\n",
                         ERR_HERE);
     }

@@ -6,7 +6,8 @@
 #include "foundation/Progress.h"
 #include "maps/SiteMaps.h"
 #include "shell/AppStateFunctions.h"
-#include "shell/FileDialogs.h"
+#include "shell/DialogEx.h"
+#include "shell/ExportDlg.h"
 #include "shell/MapExport.h"
 #include "shell/ShellUi.h"
 
@@ -22,16 +23,21 @@ int s_exportFilterIndex = kExportHtml;
 } // namespace
 
 void RunExportCommand(QWidget* owner) {
-    if (!g_theSiteMap)
+    if (!g_theSiteMap || IsUnattendedRun())
         return;
     CPrefs& prefs = *g_thePrefs;
     const std::vector<std::string>& templates = prefs.XslExportTemplates.GetEntries();
-    const std::optional<std::string> chosen = ChooseExportFile(
-        owner, prefs.DefaultDir.Get(), BuildExportFilter(templates), s_exportFilterIndex,
+    // A format without an extension of its own gives a typed name none: a
+    // site file's would make the export look like one.
+    CExportDlg dialog(false, std::string(), "Export", BuildExportFilter(templates), owner);
+    dialog.setDirectory(QString::fromStdString(prefs.DefaultDir.Get()));
+    dialog.SetFilterExtensions(
         [&templates](int index) { return GetExportSuffix(index, templates); });
-    if (!chosen)
+    dialog.SetFilterIndex(s_exportFilterIndex);
+    if (dialog.DoModal() != IDOK)
         return;
-    const std::string path = FixExportPath(*chosen);
+    s_exportFilterIndex = dialog.GetFilterIndex();
+    const std::string path = FixExportPath(dialog.GetPathName());
     ResetProgress();
     BeginBusyState(true);
     SetProgress(0);

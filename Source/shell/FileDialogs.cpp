@@ -87,28 +87,3 @@ std::optional<std::string> ChooseFileToRead(QWidget* owner, const std::string& s
     filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().front().toStdString();
 }
-
-std::optional<std::string> ChooseExportFile(QWidget* owner, const std::string& folder,
-                                            const std::string& filter, int& filterIndex,
-                                            const std::function<std::string(int)>& suffixOf) {
-    if (IsUnattendedRun())
-        return std::nullopt;
-    const QStringList filters = MfcFilterToQt(filter);
-    QFileDialog dialog(owner, {}, QString::fromStdString(folder));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    const auto choose = [&](int index) {
-        dialog.setDefaultSuffix(QString::fromStdString(suffixOf(index)));
-    };
-    if (filterIndex < 1 || filterIndex > filters.size())
-        filterIndex = 1;
-    dialog.selectNameFilter(filters.value(filterIndex - 1));
-    choose(filterIndex);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&](const QString& name) { choose(int(filters.indexOf(name)) + 1); });
-    dialog.selectFile("Export");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().front().toStdString();
-}

@@ -3,7 +3,6 @@
 // never show one: the answer is Cancel.
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,9 +26,3 @@ std::optional<std::string> ChooseFileToOpen(QWidget* owner, const std::string& f
 // the folder of start with its file chosen; filterIndex as above.
 std::optional<std::string> ChooseFileToRead(QWidget* owner, const std::string& start,
                                             const std::string& filter, int& filterIndex);
-// The export dialog over a filter of "description|pattern|" pairs ending in
-// "|" (initial name "Export"); a name typed without an extension gets the
-// one of the filter chosen, suffixOf(index). filterIndex as above.
-std::optional<std::string> ChooseExportFile(QWidget* owner, const std::string& folder,
-                                            const std::string& filter, int& filterIndex,
-                                            const std::function<std::string(int)>& suffixOf);

@@ -198,7 +198,7 @@ std::string CMapTreeView::HoverText(const CPage& page) {
     if (IsRedirectOk(page.GetStatus())) {
         text = address;
     } else {
-        std::string status(page.GetStatusText().View());
+        std::string status(page.GetStoredStatusText().View());
         if (status.empty())
             status = std::to_string(page.GetStatus());
         text = address + " (" + status + ")";

@@ -138,6 +138,8 @@ CMapWebView::CMapWebView(QWidget* parent) : QWidget(parent) {
 CMapWebView::~CMapWebView() {
     delete m_view;
     m_view = nullptr;
+    // The engine answers scripts still running with their page's deletion,
+    // while m_page already reads as null.
     m_page.reset();
     m_profile.reset();
 }
@@ -254,11 +256,11 @@ std::vector<CMapWebView::Command> CMapWebView::Commands(const CMapDoc& doc) {
     };
 }
 
-PaneWait CMapWebView::WaitForDocument(int timeoutMs) {
+PaneWait CMapWebView::WaitForDocument(int timeoutMs, long stutter) {
     QElapsedTimer elapsed;
     elapsed.start();
     g_theLog.Printf(LOG_CRAWL, "WaitBusy: IN now=%ld, wait till=%ld, stutter = %ld\n", 0L,
-                    static_cast<long>(timeoutMs), 0L);
+                    static_cast<long>(timeoutMs), stutter);
     std::optional<PaneWait> end;
     QEventLoop loop;
     QTimer poll;
@@ -370,7 +372,7 @@ void CMapWebView::CollectOwnPageLinks(const QUrl& url) {
     QPointer<CMapWebView> self(this);
     m_page->runJavaScript(kCollectLinksScript, QWebEngineScript::ApplicationWorld,
                           [self, url](const QVariant& links) {
-                              if (!self || self->m_page->url() != url)
+                              if (!self || !self->m_page || self->m_page->url() != url)
                                   return;
                               for (const QVariant& link : links.toList())
                                   self->m_ownPageLinks.insert(link.toString().toStdString());
@@ -381,7 +383,7 @@ void CMapWebView::DetectFeed(const QUrl& url) {
     QPointer<CMapWebView> self(this);
     m_page->runJavaScript(
         FeedTestScript(), QWebEngineScript::ApplicationWorld, [self, url](const QVariant& value) {
-            if (!self || self->m_page->url() != url)
+            if (!self || !self->m_page || self->m_page->url() != url)
                 return;
             const QVariantMap test = value.toMap();
             std::vector<int> positions;

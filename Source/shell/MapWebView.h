@@ -50,10 +50,13 @@ public:
     void NavigateUtf8(const std::string& url);
     // Waits, pumping events, until the document is complete, timeoutMs
     // pass, or the program stops or exits. While crawling the message pane
-    // counts down after 2 s.
-    PaneWait WaitForDocument(int timeoutMs);
+    // counts down after 2 s. stutter: what the page's frames and applets
+    // may add, named in the log.
+    PaneWait WaitForDocument(int timeoutMs, long stutter = 0);
     // The wait's code: 0, 258 (time-out while crawling) or 128.
-    int WaitBusy(int timeoutMs) { return WaitBusyCode(WaitForDocument(timeoutMs), IsCrawling()); }
+    int WaitBusy(int timeoutMs, long stutter = 0) {
+        return WaitBusyCode(WaitForDocument(timeoutMs, stutter), IsCrawling());
+    }
     bool IsDocumentComplete() const { return m_loads.IsComplete(); }
 
     std::string GetTitle() const { return m_title; }

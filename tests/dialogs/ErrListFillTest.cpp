@@ -67,7 +67,7 @@ TEST_F(ErrListFillTest, StatusTestsReadRedirectsAsOkButNotNotModified) {
         page.GetHeaders().statusText.Assign(c.stored);
         EXPECT_EQ(page.IsStatusOk(), c.ok) << c.status;
         EXPECT_EQ(page.GetReportedStatus(), c.reported) << c.status;
-        EXPECT_EQ(GetPageStatusText(page), c.text) << c.status << " " << c.stored;
+        EXPECT_EQ(page.GetStatusText(), c.text) << c.status << " " << c.stored;
     }
 }
 

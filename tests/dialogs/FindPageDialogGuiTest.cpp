@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,26 @@ TEST_F(FindPageDialogTest, ASearchShowsThePageAndAMissWarns) {
     // The text stays for the next dialog of the run.
     CFindPageDialog again(view);
     EXPECT_EQ(again.GetTextEdit()->text(), "apples");
+
+    // Next and Prev, pressed in the running dialog, search and leave it open.
+    bool openAfterNext = false;
+    bool openAfterPrev = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        const auto press = [&](const QString& text) {
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == text)
+                    button->click();
+            return dialog.isVisible();
+        };
+        dialog.GetTextEdit()->setText("bananas");
+        openAfterNext = press("&Next");
+        openAfterPrev = press("&Prev");
+        dialog.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(openAfterNext);
+    EXPECT_TRUE(openAfterPrev);
+    EXPECT_EQ(dialog.GetTitleLabel()->text(), "Bananas");
 }
 
 } // namespace

@@ -19,9 +19,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct SheetWorld {
     static CPrefs& Prepared(CPrefs& prefs) {
@@ -59,6 +62,13 @@ TEST(OptionsSheetGuiTest, OkOnAnUntouchedSheetChangesNothing) {
     EXPECT_EQ(advanced.GetDelayLabel()->text(), "1.5 secs delay per page");
     EXPECT_EQ(advanced.GetTimeoutLabel()->text(), "1:15 min:sec");
     EXPECT_EQ(advanced.GetAgents()->checkedId(), -1);
+    // A picture of the Advanced page, kept beside the build.
+    world.sheet.show();
+    QApplication::processEvents();
+    const fs::path folder = fs::path(ZELVARO_DATA_ROOT).parent_path() / "artefacts";
+    fs::create_directories(folder);
+    EXPECT_TRUE(
+        world.sheet.grab().save(QString::fromStdString((folder / "options-sheet.png").string())));
     world.sheet.accept();
     EXPECT_EQ(world.sheet.result(), QDialog::Accepted);
     EXPECT_EQ(world.prefs.BlockedUrlList.GetEntries(), (std::vector<std::string>{"/a/", "/b/"}));

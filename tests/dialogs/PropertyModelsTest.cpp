@@ -73,7 +73,9 @@ TEST_F(PropertyModelsTest, ThePageTabShowsWhatThePageHolds) {
     EXPECT_EQ(failed.modified, "No date available");
     EXPECT_EQ(failed.childPages, 0);
     EXPECT_TRUE(failed.edits.shown);
-    EXPECT_EQ(failed.edits.picture, -1) << "picture 0 without an image of its own";
+    ASSERT_EQ(failed.pictures.items.size(), 6u) << "its status's placeholder is its image";
+    EXPECT_EQ(failed.pictures.current, 0);
+    EXPECT_EQ(failed.edits.picture, 0);
 
     world.web.SetBitmap(*b, gfx::NewCanvas(60, 44, {0, 0x80, 0}));
     const FilePageValues snapped = LoadFilePage(*b);

@@ -1,6 +1,7 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/BusyDlg.h"
 #include "shell/CrawlPolicy.h"
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/FrameDialogs.h"
@@ -263,6 +264,13 @@ TEST_F(MainFrameTest, TheProgressBarIsPaintedOnlyWhenItChanges) {
     frame.ShowProgress(41);
     EXPECT_GT(paints.count, first);
     EXPECT_EQ(bar->value(), 41);
+    // The busy dialog of a long operation shows the same progress.
+    CBusyDlg* busy = nullptr;
+    for (QObject* child : frame.children())
+        if (auto* dialog = dynamic_cast<CBusyDlg*>(child))
+            busy = dialog;
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->GetProgressBar()->value(), 41);
     EXPECT_FALSE(bar->isHidden());
     frame.ShowProgress(0);
     EXPECT_TRUE(bar->isHidden());

@@ -352,7 +352,8 @@ TEST_F(LegacyTest, PageVersions) {
         o.status = c.storedStatus;
         const CPage& page = Open(o);
         EXPECT_EQ(page.GetStatus(), c.status) << c.version << " " << c.storedStatus;
-        EXPECT_EQ(page.GetStatusText().View(), c.statusText) << c.version << " " << c.storedStatus;
+        EXPECT_EQ(page.GetStoredStatusText().View(), c.statusText)
+            << c.version << " " << c.storedStatus;
         EXPECT_EQ(page.GetTitle().View(), "Title");
     }
 }

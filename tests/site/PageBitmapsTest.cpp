@@ -140,6 +140,47 @@ TEST_F(PageBitmapsTest, WhatStandsForAPageAndHowItsFileIsNamed) {
     EXPECT_TRUE(fs::exists(RunFolder() + "application_pdf.gif"));
 }
 
+TEST_F(PageBitmapsTest, ThePictureChooserOffersThePagesOwnImageOrItsPlaceholder) {
+    // The chooser shows pictures with magenta keyed out, so compare the
+    // image it offers as entry 0 with the one the page gave it.
+    const auto shows = [](const QImage& offered, const QImage& picture) {
+        return offered.convertToFormat(QImage::Format_ARGB32) ==
+               picture.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage notFound = world.web.GetStatusBitmap(LookupPageStatus(404).icon);
+    const struct {
+        const char* what;
+        bool own;
+        int status;
+        int pictureIndex;
+        std::size_t entries;
+        int current;
+        bool placeholderFirst;
+    } cases[] = {
+        {"own picture", true, 200, 0, 6, 0, false},
+        {"own picture, a wireframe chosen", true, 200, 4, 6, 4, false},
+        {"no picture: its status stands for it", false, 404, 0, 6, 0, true},
+        {"no picture, a wireframe chosen", false, 404, 3, 5, 2, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        CPage* page = world.Link(home, "p" + std::to_string(++n) + ".htm");
+        page->GetHeaders().status = c.status;
+        if (c.own)
+            world.web.SetBitmap(*page, Picture(30));
+        page->SetPictureIndexValue(c.pictureIndex);
+        const PagePictureChoices choices = world.web.FillPictureCombo(*page);
+        ASSERT_EQ(choices.items.size(), c.entries) << c.what;
+        EXPECT_EQ(choices.current, c.current) << c.what;
+        EXPECT_EQ(choices.items[std::size_t(c.current)].picture, c.pictureIndex) << c.what;
+        if (c.entries == 6) {
+            EXPECT_EQ(choices.items[0].label, "Image of this page") << c.what;
+            EXPECT_TRUE(shows(choices.items[0].image, c.placeholderFirst ? notFound : Picture(30)))
+                << c.what;
+        }
+    }
+}
+
 TEST_F(PageBitmapsTest, ASiteFileStoresReleasedPicturesFromTheirFiles) {
     CPage* onDisk = Snapped("a.htm", 10);
     CPage* lost = Snapped("b.htm", 20);

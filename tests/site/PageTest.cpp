@@ -37,7 +37,7 @@ TEST_F(PageTest, APageIsACopyOfItsLink) {
     const CLink userLink(kLinkUserPage, "", home);
     const CPage user(userLink, world.web.GetMainSite());
     EXPECT_EQ(user.GetStatus(), kStatusNotCollected);
-    EXPECT_EQ(user.GetStatusText().View(), "User created page");
+    EXPECT_EQ(user.GetStoredStatusText().View(), "User created page");
     EXPECT_EQ(user.GetOwnLink()->GetType(), kLinkOwn);
     EXPECT_TRUE(user.GetUrl().empty());
 }
@@ -142,13 +142,13 @@ TEST_F(PageTest, Status) {
         page.GetHeaders().statusText.Assign(c.before);
         page.SetStatus(c.status);
         EXPECT_EQ(page.GetStatus(), c.status);
-        EXPECT_EQ(page.GetStatusText().View(), c.text) << c.status;
+        EXPECT_EQ(page.GetStoredStatusText().View(), c.text) << c.status;
         EXPECT_EQ(page.GetTitle().View(), c.title) << c.status;
         EXPECT_EQ(page.GetDisplayTitle().View(), c.title) << c.status;
     }
     // A missing start address was found on no page: no Referrer line.
     home->SetStatus(404);
-    EXPECT_EQ(home->GetStatusText().View(), "Not Found");
+    EXPECT_EQ(home->GetStoredStatusText().View(), "Not Found");
 
     // 1002 only for a page of the main site in mode 4 that answered.
     a->SetStatus(200);
@@ -157,7 +157,7 @@ TEST_F(PageTest, Status) {
     world.web.SetTraverseMode(kModeAllSites);
     a->SetStatus(kStatusHtmlError);
     EXPECT_EQ(a->GetStatus(), kStatusHtmlError);
-    EXPECT_EQ(a->GetStatusText().View(), "HTML Error");
+    EXPECT_EQ(a->GetStoredStatusText().View(), "HTML Error");
 }
 
 TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
@@ -168,9 +168,9 @@ TEST_F(PageTest, EmptyTextsAreFilledAndOthersKept) {
     b->FillEmptyTexts("Unvisited");
     EXPECT_EQ(a->GetTitle().View(), "Unvisited");
     EXPECT_EQ(a->GetDisplayTitle().View(), "Unvisited");
-    EXPECT_EQ(a->GetStatusText().View(), "Unvisited");
+    EXPECT_EQ(a->GetStoredStatusText().View(), "Unvisited");
     EXPECT_EQ(b->GetTitle().View(), "Bee");
-    EXPECT_EQ(b->GetStatusText().View(), "Unvisited");
+    EXPECT_EQ(b->GetStoredStatusText().View(), "Unvisited");
 }
 
 TEST(PageRelativePath, FromTheSitesFolder) {

@@ -198,7 +198,7 @@ TEST(WebTraverse, StopDuringAPageStillFinishesWhatWasFound) {
     for (const char* name : {"a.htm", "b.htm"}) {
         CPage* page = world.Find(kSite + name);
         EXPECT_EQ(page->GetTitle().View(), "Unvisited") << name;
-        EXPECT_EQ(page->GetStatusText().View(), "Unvisited") << name;
+        EXPECT_EQ(page->GetStoredStatusText().View(), "Unvisited") << name;
     }
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());

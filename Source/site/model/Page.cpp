@@ -141,10 +141,15 @@ bool CPage::CollectsLinks() const {
     return HasFlag(kPageCollectLinks) && m_ownLink && m_ownLink->HasFlag(kLinkExists);
 }
 
-bool CPage::IsStatusOk() const {
-    const int status = m_headers.status;
-    return status == kStatusOk || (status >= 300 && status <= 399) ||
-           (status >= kStatusNotVisited && status <= kStatusNotCollected);
+std::string CPage::GetStatusText() const {
+    if (GetReportedStatus() == kStatusOk)
+        return "OK";
+    if (!m_headers.statusText.empty())
+        return std::string(m_headers.statusText.View());
+    const PageStatusInfo& row = LookupPageStatus(m_headers.status);
+    if (row.status == m_headers.status && row.shortTextId != 0)
+        return LoadStringResource(row.shortTextId);
+    return std::to_string(m_headers.status);
 }
 
 void CPage::SetStatus(int status) {

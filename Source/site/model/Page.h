@@ -113,9 +113,12 @@ public:
     // The status with 3xx other than 304 read as 200.
     int GetReportedStatus() const { return m_headers.GetEffectiveStatus(); }
     // 200, 300 to 399 and 1000 to 1003.
-    bool IsStatusOk() const;
+    bool IsStatusOk() const { return m_headers.IsStatusOk(); }
     void SetStatus(int status);
-    const CInternString& GetStatusText() const { return m_headers.statusText; }
+    // "OK" for a status read as 200, else the stored text; a page without
+    // one (an old file) has its status's short text, else its number.
+    std::string GetStatusText() const;
+    const CInternString& GetStoredStatusText() const { return m_headers.statusText; }
     const CInternString& GetMimeType() const { return m_headers.mimeType; }
     // The expected type when it is set and holds no "*", else the MIME type.
     const CInternString& GetEffectiveMimeType() const;

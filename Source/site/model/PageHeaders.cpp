@@ -6,6 +6,11 @@ int GetEffectiveStatus(int status) {
     return status >= 300 && status <= 399 && status != kStatusNotModified ? kStatusOk : status;
 }
 
+bool IsStatusOk(int status) {
+    return status == kStatusOk || (status >= 300 && status <= 399) ||
+           (status >= kStatusNotVisited && status <= kStatusNotCollected);
+}
+
 void CPageHeaders::SetContentType(std::string_view text) {
     const std::string lower = LowerAscii(text);
     std::size_t separator = lower.find(';');

@@ -31,6 +31,9 @@ constexpr uint64_t kNeverExpires = 0x7FFFFFFFFFFFFFFFull;
 // 300 to 303 and 305 to 399 read as 200; every other value, 304 included,
 // as it is. The one place that rule lives.
 int GetEffectiveStatus(int status);
+// 200, 300 to 399 and 1000 to 1003: a page that answered, or one the program
+// has not asked (yet).
+bool IsStatusOk(int status);
 
 class CPageHeaders : public CPersistent<FourCC("PHdr"), 5> {
 public:
@@ -39,6 +42,7 @@ public:
     void SetCharset(std::string_view name);
     void AddCookie(std::string text) { cookies.push_back(std::move(text)); }
     int GetEffectiveStatus() const { return ::GetEffectiveStatus(status); }
+    bool IsStatusOk() const { return ::IsStatusOk(status); }
     std::size_t EstimateMemory() const;
 
     void Read(CObjIStream& in) override;

@@ -27,6 +27,7 @@ class CPage;
 class CPrefs;
 class CSite;
 class CTreeWebStruct;
+struct PagePictureChoices;
 
 enum WebTimer : int {
     kTimerTraverse,
@@ -103,6 +104,10 @@ public:
     // Sets the page picture (0 own, 1 to 5 fixed) and saves what the page
     // now shows into the run's thumbnails folder.
     void SetPictureIndex(CPage& page, int index);
+    // The page-picture chooser's entries with the page's picture selected:
+    // "Image of this page" shows its own picture, or for a page without one
+    // whose picture is its own, the placeholder of its status.
+    PagePictureChoices FillPictureCombo(CPage& page);
 
     // Takes a link found on page; null when it was dropped or leads to no
     // page.

@@ -146,3 +146,13 @@ void CWeb::SetPictureIndex(CPage& page, int index) {
     page.SetPictureIndexValue(index);
     SaveThumbnail(page, g_thePrefs->GetThumbnailsFolder());
 }
+
+PagePictureChoices CWeb::FillPictureCombo(CPage& page) {
+    if (!g_pagePictures)
+        return {};
+    const int index = page.GetPictureIndex();
+    QImage own = GetLoadedBitmap(page);
+    if (own.isNull() && index == 0)
+        own = GetStatusBitmap(LookupPageStatus(page.GetReportedStatus()).icon);
+    return g_pagePictures->FillPagePictureCombo(own.isNull() ? nullptr : &own, index);
+}

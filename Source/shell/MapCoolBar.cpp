@@ -180,12 +180,19 @@ bool CMapCoolBar::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     // Enter in the box is Go. Taken here, before the box would also report
-    // the text as a chosen list item.
-    if (watched == m_combo->lineEdit() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    // the text as a chosen list item. The keyboard's keys come to the combo
+    // (its line passes the focus to it), which hands them to the line by a
+    // direct call that no filter sees.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && watched == m_combo->lineEdit()) {
         Go(GetAddressText());
         return true;
     }
     if (watched == m_combo && !m_combo->view()->isVisible()) {
+        if (enter) {
+            Go(GetAddressText());
+            return true;
+        }
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             // Only the text changes; nothing opens until Enter.
             const int next = m_combo->currentIndex() + (key == Qt::Key_Down ? 1 : -1);

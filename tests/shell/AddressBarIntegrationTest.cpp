@@ -84,8 +84,10 @@ TEST(AddressBarTest, EnterMapsTheTypedSiteAndTheWindowShowsIt) {
     // No scheme: the address is completed, not taken as a relative one.
     const std::string typed = "127.0.0.1:" + std::to_string(server.Port()) + "/";
     edit->setText(QString::fromStdString(typed));
+    // Where the keyboard's Enter arrives: the combo the line passes its
+    // focus to.
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter); // the crawl runs within
+    QApplication::sendEvent(edit->focusProxy(), &enter); // the crawl runs within
 
     EXPECT_EQ(g_appState, kAppIdle);
     EXPECT_TRUE(world.doc.IsBuilt());

@@ -78,11 +78,17 @@ TEST_F(MapCoolBarTest, EnterGoesAndTheArrowKeysOnlyChangeTheText) {
     bar->SetAddressText("http://second.test/", true);
     QComboBox* combo = bar->GetAddressCombo();
     QLineEdit* edit = combo->lineEdit();
-    edit->setText("example.test");
-    edit->setModified(true);
-    EXPECT_TRUE(bar->IsAddressModified());
-    Key(edit, Qt::Key_Return);
-    ASSERT_EQ(opened, std::vector<std::string>{"example.test"});
+    // The keyboard's keys come to the combo, which the line passes the
+    // focus to; a key sent to the line itself counts as well, and once.
+    ASSERT_EQ(edit->focusProxy(), combo);
+    for (QWidget* target : {static_cast<QWidget*>(combo), static_cast<QWidget*>(edit)}) {
+        opened.clear();
+        edit->setText("example.test");
+        edit->setModified(true);
+        EXPECT_TRUE(bar->IsAddressModified());
+        Key(target, Qt::Key_Return);
+        ASSERT_EQ(opened, std::vector<std::string>{"example.test"});
+    }
 
     combo->setCurrentIndex(0);
     Key(combo, Qt::Key_Down);

@@ -748,6 +748,10 @@ void CMainFrame::RestorePlacement() {
         if (IsPlacementAccepted(saved, screen->availableVirtualGeometry()))
             setGeometry(saved);
     }
+    // The system's default size where none was kept: the size hint of the
+    // empty window would leave a first run a window too small to use.
+    if (!testAttribute(Qt::WA_Resized) && screen)
+        resize(screen->availableGeometry().size() * 3 / 4);
     if (value("State", 1) == 3)
         setWindowState(Qt::WindowMaximized);
     if (value("Toolbar", 1) == 0)

@@ -1,5 +1,6 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "platform/RegistryStore.h"
 #include "shell/AppStateFunctions.h"
 #include "shell/BusyDlg.h"
 #include "shell/CrawlPolicy.h"
@@ -10,6 +11,7 @@
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
 #include "shell/MapWebView.h"
+#include "shell/ProfileKey.h"
 #include "shell/ScheduleCommands.h"
 #include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -106,6 +109,30 @@ protected:
     CCurrentDocumentMaps maps;
     CMapDoc doc{maps, nullptr};
 };
+
+// A first run has no kept place: the window takes most of the screen, not
+// the size of its empty panes; a kept place is used as it was.
+TEST_F(MainFrameTest, AWindowWithoutAKeptPlaceTakesMostOfTheScreen) {
+    QTemporaryDir folder;
+    RegistryStore store(folder.filePath("settings.reg").toStdString());
+    const CGlobalInstall<RegistryStore> installStore(g_theRegistry, store);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QSize smallest;
+    {
+        CMainFrame frame(doc, {}, true);
+        smallest = frame.minimumSize();
+        EXPECT_EQ(frame.size(), (screen * 3 / 4).expandedTo(smallest));
+    }
+    const RegistryKey key = OpenProfileKey("Main Window");
+    const QRect kept(10, 20, smallest.width() + 20, smallest.height() + 20);
+    for (const auto& [name, value] : {std::pair<const char*, int>{"Left", kept.left()},
+                                      {"Top", kept.top()},
+                                      {"Right", kept.right() + 1},
+                                      {"Bottom", kept.bottom() + 1}})
+        key.SetDword(name, static_cast<uint32_t>(value));
+    CMainFrame frame(doc, {}, true);
+    EXPECT_EQ(frame.geometry(), kept);
+}
 
 TEST_F(MainFrameTest, PublishIsRemovedWithoutLeavingTwoSeparators) {
     prefs.ShowPublishMenu = 0;

@@ -18,10 +18,9 @@
 #include "shell/MapCoolBar.h"
 #include "shell/MapDoc.h"
 #include "shell/MapWebView.h"
-#include "shell/PageMethods.h"
+#include "shell/ProgramPageActions.h"
 #include "shell/PublishCommand.h"
 #include "shell/PublishSites.h"
-#include "shell/ScheduleCommands.h"
 #include "shell/ShellUi.h"
 #include "shell/StaleRunFolders.h"
 #include "shell/StopSignals.h"
@@ -39,7 +38,6 @@
 #include <QSessionManager>
 #include <QSysInfo>
 #include <QUrl>
-#include <QWebEngineView>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -184,10 +182,9 @@ void CQuorbApp::Start() {
     m_doc->SetOwnerWindow(m_frame.get());
     m_browserControl.SetPane(m_frame->GetWebView(),
                              [this] { return m_doc && m_doc->IsMapShownInBrowser(); });
-    if (CMapWebView* pane = m_frame->GetWebView()) {
-        ConnectPageMethods(pane->GetPageMethods());
+    ConnectProgramPageMethods(*m_frame, *m_doc, GetSupportInformation(false));
+    if (CMapWebView* pane = m_frame->GetWebView())
         pane->SetSupportMailQuery([this] { return GetSupportInformation(true); });
-    }
     m_frame->show();
     ReportDamagedSettings();
 
@@ -210,45 +207,6 @@ void CQuorbApp::Start() {
     ProcessShellCommand();
     g_theLog.Printf(LOG_STARTUP, "InitInstance(): RegisterApplicationRestartStub\n");
     RegisterRestart();
-}
-
-void CQuorbApp::ConnectPageMethods(CPageMethods& methods) {
-    CPageMethods::Actions actions;
-    const auto command = [this](unsigned id) { return [this, id] { m_frame->RunCommand(id); }; };
-    actions.showHelp = command(ID_HELP_TOPICS);
-    actions.print = command(ID_FILE_PRINT);
-    actions.pageSetup = command(ID_FILE_PAGE_SETUP);
-    actions.newMap = [this](const std::string& address) {
-        if (g_appState == kAppIdle && m_doc->SaveModified())
-            m_doc->Build(&address, kCrawlNewMap);
-    };
-    // The task list page's calls, only while idle as its commands are.
-    const auto schedule = [this]() -> IScheduleCommands* {
-        return g_appState == kAppIdle ? g_scheduleCommands.Get() : nullptr;
-    };
-    actions.newTask = [this, schedule] {
-        if (IScheduleCommands* commands = schedule())
-            commands->NewTask(*m_doc, m_frame.get());
-    };
-    actions.editTask = [this, schedule](const std::string& name) {
-        if (IScheduleCommands* commands = schedule())
-            commands->EditTask(*m_doc, name, m_frame.get());
-    };
-    actions.taskOptions = [this, schedule](const std::string& name, const QRectF& element) {
-        IScheduleCommands* commands = schedule();
-        CMapWebView* pane = m_frame->GetWebView();
-        if (!commands || !pane)
-            return;
-        // The page gives CSS pixels of its view.
-        QWebEngineView* view = pane->GetWebView();
-        const qreal zoom = view->zoomFactor();
-        const QRect inView =
-            QRectF(element.topLeft() * zoom, element.size() * zoom).toAlignedRect();
-        commands->TaskOptions(
-            *m_doc, name, QRect(view->mapToGlobal(inView.topLeft()), inView.size()), m_frame.get());
-    };
-    methods.SetActions(std::move(actions));
-    methods.SetSupportInfo(QString::fromStdString(GetSupportInformation(false)));
 }
 
 void CQuorbApp::ReportDamagedSettings() {

@@ -17,7 +17,6 @@
 
 class CMainFrame;
 class CMapDoc;
-class CPageMethods;
 class IDocumentMaps;
 
 class CQuorbApp : public CQtAppHost {
@@ -63,8 +62,6 @@ private:
     void Start();
     void ProcessShellCommand();
     void RegisterRestart();
-    // What the program's own pages may ask of it.
-    void ConnectPageMethods(CPageMethods& methods);
     // Once a run: on stderr when unattended, else in a message.
     void ReportDamagedSettings();
     bool RunUnattended();

@@ -1,7 +1,10 @@
 #include "foundation/AppHost.h"
 #include "foundation/Prefs.h"
+#include "foundation/XmlDoc.h"
+#include "foundation/XslTransform.h"
 #include "platform/RegistryStore.h"
 #include "shell/AppStateFunctions.h"
+#include "shell/BrowserPage.h"
 #include "shell/BusyDlg.h"
 #include "shell/CrawlPolicy.h"
 #include "shell/CurrentDocumentMaps.h"
@@ -12,6 +15,7 @@
 #include "shell/MapTreeView.h"
 #include "shell/MapWebView.h"
 #include "shell/ProfileKey.h"
+#include "shell/ProgramPageActions.h"
 #include "shell/ScheduleCommands.h"
 #include "site/model/Web.h"
 #include "support/RecordingAppHost.h"
@@ -34,11 +38,14 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -460,6 +467,102 @@ TEST_F(MainFramePaneTest, MailSupportHandsTheEncodedSupportTextToTheMailProgram)
     frame.RunCommand(ID_HELP_MAIL_SUPPORT);
     g_appState = kAppIdle;
     EXPECT_EQ(desktop.opened.size(), 1u);
+}
+
+// The task list page as the scheduler writes it: its New button, a row's
+// double click and a row's menu reach the scheduler the program installs,
+// with the row's task and where the row lies on the screen; while the
+// program crawls they reach nothing.
+TEST_F(MainFramePaneTest, TheTaskListPageReachesTheScheduler) {
+    struct Recording final : IScheduleCommands {
+        void ViewSchedule(CMapDoc&, QWidget*) override {}
+        void NewTask(CMapDoc& d, QWidget* owner) override { Record("new", d, owner); }
+        void EditTask(CMapDoc& d, const std::string& name, QWidget* owner) override {
+            Record("edit " + name, d, owner);
+        }
+        void TaskOptions(CMapDoc& d, const std::string& name, const QRect& element,
+                         QWidget* owner) override {
+            Record("options " + name, d, owner);
+            row = element;
+        }
+        void Record(std::string call, CMapDoc& d, QWidget* owner) {
+            calls.push_back(std::move(call));
+            docs.push_back(&d);
+            owners.push_back(owner);
+        }
+        std::vector<std::string> calls;
+        std::vector<CMapDoc*> docs;
+        std::vector<QWidget*> owners;
+        QRect row;
+    } schedule;
+    CGlobalInstall<IScheduleCommands> install(g_scheduleCommands, schedule);
+    ConnectProgramPageMethods(frame, doc, "support");
+
+    CXmlDoc list;
+    list.LoadXml("<tasks><task><name>Nightly &amp; \"late\"</name><site-path>/s/a.site</site-path>"
+                 "<site-file>a.site</site-file><url/><trigger>Daily</trigger></task></tasks>");
+    CXmlDoc stylesheet;
+    stylesheet.Load(prefs.GetTemplatesFolder() + "_TaskList.htm.xsl");
+    stylesheet.SetXslNamespace();
+    XslTransformOptions options;
+    options.expressions = {{"newEnabled", "1"}};
+    const std::string page = prefs.GetTempFolder() + "tasks.htm";
+    CXmlDoc::TransformToFile(page, stylesheet, list, options);
+    ASSERT_TRUE(Show(QUrl::fromLocalFile(QString::fromStdString(page)).toString().toStdString()));
+    // The page's own script world sees the methods once the channel is up.
+    const auto methodsReady = [this] {
+        auto answer = std::make_shared<std::optional<bool>>();
+        pane().GetPage()->runJavaScript(
+            "!!window.zelvaro", QWebEngineScript::MainWorld,
+            [answer](const QVariant& value) { *answer = value.toBool(); });
+        for (int tries = 0; tries < 100 && !answer->has_value(); ++tries)
+            Wait(20);
+        return answer->value_or(false);
+    };
+    bool ready = false;
+    for (int tries = 0; tries < 200 && !ready; ++tries)
+        ready = methodsReady() || (Wait(50), false);
+    ASSERT_TRUE(ready);
+
+    const auto act = [this](const char* script) {
+        pane().RunScript(QString("(function () { var row = document.querySelector('tr.task');"
+                                 "  %1; return true; })()")
+                             .arg(script),
+                         5000);
+    };
+    const char* const gestures[] = {
+        "document.querySelector('button').click()",
+        "row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))",
+        "row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }))",
+    };
+    g_appState = kAppCrawling;
+    for (const char* gesture : gestures)
+        act(gesture);
+    Wait(500);
+    g_appState = kAppIdle;
+    EXPECT_TRUE(schedule.calls.empty());
+
+    for (const char* gesture : gestures)
+        act(gesture);
+    for (int tries = 0; tries < 200 && schedule.calls.size() < 3; ++tries)
+        Wait(50);
+    const std::vector<std::string> expected = {"new", "edit Nightly & \"late\"",
+                                               "options Nightly & \"late\""};
+    EXPECT_EQ(schedule.calls, expected);
+    EXPECT_EQ(schedule.docs, std::vector<CMapDoc*>(schedule.calls.size(), &doc));
+    EXPECT_EQ(schedule.owners, std::vector<QWidget*>(schedule.calls.size(), &frame));
+    const QVariantList box =
+        pane()
+            .RunScript("var r = document.querySelector('tr.task').getBoundingClientRect();"
+                       "[r.left, r.top, r.width, r.height]",
+                       5000)
+            .toList();
+    ASSERT_EQ(box.size(), 4);
+    const QPoint corner =
+        pane().GetWebView()->mapToGlobal(QPointF(box[0].toDouble(), box[1].toDouble()).toPoint());
+    EXPECT_LE((schedule.row.topLeft() - corner).manhattanLength(), 2);
+    EXPECT_NEAR(schedule.row.width(), box[2].toDouble(), 2);
+    EXPECT_NEAR(schedule.row.height(), box[3].toDouble(), 2);
 }
 
 } // namespace

@@ -119,6 +119,9 @@ CMapDoc::CMapDoc(IDocumentMaps& maps, CRecentFileList* recentFiles)
 
 void CMapDoc::SetPathName(const std::string& path) {
     m_path = path;
+    // The document is called by its file, opened or saved, as the tree's
+    // root and the save question name it.
+    m_title = std::filesystem::path(path).stem().string();
     if (m_recentFiles && !IsUnattendedRun())
         m_recentFiles->Add(path);
 }
@@ -280,7 +283,6 @@ bool CMapDoc::SaveAs() {
         return false;
     if (g_appState != kAppExiting)
         ShellUi().Navigate(m_maps.GetMapPagePath(), kNavigateNoHistory);
-    m_title = std::filesystem::path(*chosen).stem().string();
     ShellUi().FillTree(true);
     return true;
 }
@@ -315,7 +317,6 @@ void CMapDoc::RestoreRestartState() {
         if (OnOpenDocument(stateFile)) {
             if (!siteFile.empty()) {
                 SetPathName(siteFile);
-                m_title = std::filesystem::path(siteFile).stem().string();
             } else {
                 SetModifiedFlag(true);
                 m_title = title;

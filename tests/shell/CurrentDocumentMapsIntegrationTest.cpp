@@ -74,6 +74,11 @@ TEST(CurrentDocumentMapsTest, ACrawledMapSavesOpensAndUpdates) {
     EXPECT_EQ(updated->GetThumbnailsFolder(), thumbnails);
     EXPECT_EQ(g_theWeb->CountPages(), 3);
     EXPECT_EQ(LastBox(world), "");
+
+    // A document opened from a file is called by it, not "Untitled".
+    CMapDoc opener(world.maps, nullptr);
+    ASSERT_TRUE(opener.OnOpenDocument(site));
+    EXPECT_EQ(opener.GetTitle(), "shop");
 }
 
 // A new walk frees the pages the current map draws: when it fails, no map

@@ -54,6 +54,12 @@ bool PrepareRunEnvironment(const std::vector<std::string>& args) {
     // which must know before it is made.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const bool unattended = CMapCmdLine::AsksForUnattendedRun(args);
+    // Page pictures are grabs of hidden browser views. With the scene graph
+    // on OpenGL, those grabs keep the window's own frames from the screen
+    // until the crawl ends; drawn in software, the window shows the crawl as
+    // it goes, and the pictures are made as the unattended run makes them.
+    if (!IsSet("QT_QUICK_BACKEND"))
+        ::setenv("QT_QUICK_BACKEND", "software", 1);
     if (::geteuid() == 0 && !IsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         // The browser engine's sandbox cannot run as root (containers, CI).
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);

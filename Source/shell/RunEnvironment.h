@@ -2,7 +2,8 @@
 // The environment an unattended run needs before the Qt application
 // exists: with no display it runs on Qt's offscreen platform, and a runtime
 // folder of this user's stands in for a missing one (cron gives none). The
-// browser engine's needs of the application object are set for every run.
+// browser engine's needs of the application object, and its scene drawn in
+// software unless the user chose otherwise, are set for every run.
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // comments and scripts, and on a folder of real pages: the scanner alone in
 // MB/s, and the whole parse into the model in MB/s and links/s.
 #include "foundation/Prefs.h"
+#include "site/crawl/WebWalk.h"
 #include "site/download/BodyFile.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
@@ -146,8 +147,9 @@ void BM_HtmlLinkParser(benchmark::State& state) {
         CSite* const site = web->CreateSite(start);
         CPage* const home = site->AddPage(std::make_unique<CPage>(start, site));
         auto file = OpenMemory(page);
+        CWebWalk walk(*web, nullptr);
         state.ResumeTiming();
-        CHtmlCompiler compiler(file.get(), *home);
+        CHtmlCompiler compiler(file.get(), *home, walk);
         compiler.Run();
         state.PauseTiming();
         links += static_cast<int64_t>(home->GetOutLinks().size());
@@ -236,9 +238,10 @@ void BM_ParseFolder(benchmark::State& state) {
             const CLink l(kLinkAnchor, "http://bench.example/" + name, nullptr);
             ps.push_back(site->AddPage(std::make_unique<CPage>(l, site)));
         }
+        CWebWalk walk(*web, nullptr);
         state.ResumeTiming();
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            CHtmlCompiler compiler(std::string_view(pages[i].second), *ps[i]);
+            CHtmlCompiler compiler(std::string_view(pages[i].second), *ps[i], walk);
             compiler.Run();
             bytes += pages[i].second.size();
         }

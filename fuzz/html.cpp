@@ -3,6 +3,7 @@
 // The scanner's hand-taken steps must give the stream its rules give.
 #include "foundation/Prefs.h"
 #include "harness/HtmlTokenStream.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, prefs);
     CWeb web;
     CGlobalInstall<CWeb> webInstall(g_theWeb, web);
+    CWebWalk walk(web, nullptr);
     const CLink start(kLinkAnchor, "http://fuzz.test/dir/index.htm", nullptr);
     CSite* const site = web.CreateSite(start);
     CPage* const page = site->AddPage(std::make_unique<CPage>(start, site));
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file)
         return 0;
     {
-        CHtmlCompiler compiler(file, *page);
+        CHtmlCompiler compiler(file, *page, walk);
         compiler.Run();
     }
     std::fclose(file);

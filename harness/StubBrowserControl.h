@@ -17,7 +17,7 @@ public:
     CPageHeaders DownloadHeaders(const std::string&) override { return {}; }
     std::string GetPageFileName(const CPage&) const override { return fileName; }
     QImage SnapPage(CPage&, const CPageHeaders&, int) override { return {}; }
-    void AddRenderedLinks(CPage&) override {}
+    void AddRenderedLinks(CPage&, IWalkContext&) override {}
     uint64_t GetEndOfLastDownload() const override { return 0; }
 
     int status = 200;

@@ -22,12 +22,13 @@ CPageChecker::CPageChecker() {
     SetValidatorFactory("swf", &MakeChecker<CSwfValidator>);
 }
 
-void CPageChecker::Check(CPage& page) {
+void CPageChecker::Check(CPage& page, IWalkContext& walk) {
     // Without rules a check could raise no issue: a missing or damaged
     // rule set switches checking off rather than spending it on nothing.
     if (!g_theRuleSet || g_theRuleSet->GetRules().empty())
         return;
     CValidator validator;
+    validator.SetWalk(&walk);
     validator.CheckPage(&page);
 }
 

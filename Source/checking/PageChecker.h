@@ -8,6 +8,6 @@ class CPageChecker : public IPageChecker {
 public:
     // Registers the checkers of each content kind.
     CPageChecker();
-    void Check(CPage& page) override;
+    void Check(CPage& page, IWalkContext& walk) override;
     void BeginCrawl() override;
 };

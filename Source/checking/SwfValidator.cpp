@@ -28,8 +28,11 @@ void CSwfValidator::ParseMimeType(const std::string& file, std::string_view /*mi
     converter.SetLinkSchemePrefix("file");
     converter.SetExtraLinkExtensions("asp|aspx|php|pdf|png");
     if (converter.Convert(file, html)) {
-        if (CPage* page = GetPage())
-            ParsePageFile(*page, html);
+        if (CPage* page = GetPage(); page && GetWalk())
+            ParsePageFile(*page, html, *GetWalk());
+        else if (page)
+            g_theLog.Printf(LOG_PARSE, "CSwfValidator: no walk to add the links of %s to\n",
+                            file.c_str());
         GetTopChecker()->SetParsingAborted(kRulesSkipped);
         SetNodeNamePrefix("zvx-flash-");
         CHtmlValidator::ParseMimeType(html, "text/html");

@@ -22,6 +22,7 @@ class CLink;
 class CPageWeigher;
 class CPage;
 class CRule;
+class IWalkContext;
 struct CParseLink;
 
 // Values of the parsing-aborted mark.
@@ -64,6 +65,12 @@ public:
     // Whether CheckPage writes the issue summary into the page document
     // after the rules; off unless set.
     void SetWriteIssueSummary(bool on) { m_writeIssueSummary = on; }
+    // The walk the page is checked in: the links the rules find join its
+    // web, and the pages they pull in are fetched through its download
+    // layer. Without one (a check outside a crawl) such links are logged
+    // and left out.
+    void SetWalk(IWalkContext* walk) { m_walk = walk; }
+    IWalkContext* GetWalk() const { return m_top->m_walk; }
     void BuildPageDocument(CPage* page);
     // False for a page beyond the depth limit, or of another kind than its
     // link expected: only the rules that ignore limits apply to it.
@@ -178,6 +185,7 @@ private:
     int m_parsedElements = 0;
     bool m_documentCut = false;
     bool m_writeIssueSummary = false;
+    IWalkContext* m_walk = nullptr;
 };
 
 // The size of a page: its declared length, else its body file's size.

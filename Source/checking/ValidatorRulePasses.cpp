@@ -12,6 +12,7 @@
 #include "foundation/Progress.h"
 #include "site/download/IBrowserControl.h"
 #include "site/model/ContentKind.h"
+#include "site/model/IWalkContext.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -115,8 +116,9 @@ void CValidator::RunRulePass(int pass, int flag) {
             SetRuleState(kRuleOn, rule);
         if (rule.GetWant() == kWantTargetPage && page->GetOwnLink() &&
             page->GetOwnLink()->GetScheme() != kSchemeFile && page->GetSite() &&
-            page->GetSite()->GetHomePage() == page && page->GetSite() == g_theWeb->GetMainSite() &&
-            g_theWeb->GetTraverseKind() == kKindNew)
+            page->GetSite()->GetHomePage() == page && GetWalk() &&
+            page->GetSite() == GetWalk()->GetWeb().GetMainSite() &&
+            GetWalk()->GetTraverseKind() == kKindNew)
             AddRuleLink(rule.GetTargetUrl(), kLinkRuleTarget, 1, 1, false, {});
         const int items = GetRuleItemCount(rule);
         for (int item = 1; item <= items; ++item) {
@@ -232,9 +234,14 @@ void CValidator::AddRuleLink(const std::string& url, int linkType, int line, int
     CPage* page = GetPage();
     if (url.empty() || !page || !page->GetSite())
         return;
+    IWalkContext* const walk = GetWalk();
+    if (!walk) {
+        g_theLog.Printf(LOG_PARSE, "CValidator::AddRuleLink: no walk to add %s to\n", url.c_str());
+        return;
+    }
     auto link = std::make_unique<CLink>(linkType, url, page);
     link->SetSourcePosition(line, column);
-    CPage* target = g_theWeb->AddLink(*page, std::move(link));
+    CPage* target = walk->AddLink(*page, std::move(link));
     if (target && !expectedMimeType.empty())
         target->SetExpectedType(expectedMimeType);
     if (parseInline && target && target != page)
@@ -247,7 +254,8 @@ void CValidator::AddRuleLink(const std::string& url, int linkType, int line, int
 void CValidator::ParseInlineTarget(CPage& target, int line, int column,
                                    const std::string& expectedMimeType) {
     xmlNode* current = GetCurrentNode();
-    if (!current || current->type != XML_ELEMENT_NODE || !g_theBrowserControl)
+    IBrowserControl* const browser = GetWalk()->GetBrowser();
+    if (!current || current->type != XML_ELEMENT_NODE || !browser)
         return;
     if (!target.GetCheckText().empty()) {
         CXmlDoc cached;
@@ -267,7 +275,7 @@ void CValidator::ParseInlineTarget(CPage& target, int line, int column,
     }
     const std::string url(target.GetUrl().View());
     SetStatusTextRes(50004, url.c_str());
-    const CPageHeaders headers = g_theBrowserControl->DownloadPage(target, 0);
+    const CPageHeaders headers = browser->DownloadPage(target, 0);
     xmlNode* element =
         OpenElement(std::string("zvx-") + reinterpret_cast<const char*>(current->name), line,
                     column, kTextNotCollected);
@@ -290,7 +298,7 @@ void CValidator::ParseInlineTarget(CPage& target, int line, int column,
         auto parserIssues = std::exchange(m_top->m_parserIssues, {});
         const std::string kind = m_kind;
         const int aborted = m_parsingAborted;
-        ParseMimeType(g_theBrowserControl->WritePageFile(target),
+        ParseMimeType(browser->WritePageFile(target),
                       expectedMimeType.empty() || expectedMimeType.find('*') != std::string::npos
                           ? mimeType
                           : std::string_view(expectedMimeType));
@@ -298,7 +306,7 @@ void CValidator::ParseInlineTarget(CPage& target, int line, int column,
         m_kind = kind;
         m_parsingAborted = aborted;
         page->SetFlag(kPageCollectLinks, collects);
-        g_theBrowserControl->ReleasePageBody(target);
+        browser->ReleasePageBody(target);
     }
     if (!element)
         return;

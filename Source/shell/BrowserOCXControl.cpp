@@ -8,9 +8,9 @@
 #include "platform/gfx/Filters.h"
 #include "shell/FullPageTypes.h"
 #include "shell/MapWebView.h"
+#include "site/model/IWalkContext.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
-#include "site/model/Web.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -169,9 +169,8 @@ bool CBrowserOCXControl::CanShowFullPage(const std::string& file, std::string& m
         file, mimeType, [](std::string_view type) { return g_thePrefs->IsAcceptedMimeType(type); });
 }
 
-void CBrowserOCXControl::AddRenderedLinks(CPage& page) {
-    if (!m_pane || g_appState != kAppCrawling || GetCurrentURL() != page.GetUrl().View() ||
-        !g_theWeb)
+void CBrowserOCXControl::AddRenderedLinks(CPage& page, IWalkContext& walk) {
+    if (!m_pane || g_appState != kAppCrawling || GetCurrentURL() != page.GetUrl().View())
         return;
     const QVariant hrefs = m_pane->RunScript(
         "Array.from(document.getElementsByTagName('a'), function (a) { return a.href; })",
@@ -185,7 +184,7 @@ void CBrowserOCXControl::AddRenderedLinks(CPage& page) {
         if (page.FindEqualOutLink(*link))
             continue;
         link->SetSourcePosition(1, 1);
-        g_theWeb->AddLink(page, std::move(link));
+        walk.AddLink(page, std::move(link));
     }
 }
 

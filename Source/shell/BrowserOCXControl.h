@@ -30,7 +30,7 @@ public:
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
     // While crawling and the pane shows the page: every a element's
     // address becomes a link of the page (at 1, 1) unless it has one like it.
-    void AddRenderedLinks(CPage& page) override;
+    void AddRenderedLinks(CPage& page, IWalkContext& walk) override;
     void WaitLoaded(CPage& page) override;
     bool CanShowFullPage(const std::string& file, std::string& mimeType) override;
     // Whether the pane shows the current map and it has a link to url.

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-void CCrawlBenchChecks::TimedChecker::Check(CPage& page) {
+void CCrawlBenchChecks::TimedChecker::Check(CPage& page, IWalkContext& walk) {
     const auto began = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    m_checker.Check(page);
+    m_checker.Check(page, walk);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     cpuSeconds += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     ++pages;

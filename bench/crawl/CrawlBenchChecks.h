@@ -23,7 +23,7 @@ private:
     // wait while a page is checked).
     class TimedChecker : public IPageChecker {
     public:
-        void Check(CPage& page) override;
+        void Check(CPage& page, IWalkContext& walk) override;
         void BeginCrawl() override { m_checker.BeginCrawl(); }
 
         double seconds = 0;

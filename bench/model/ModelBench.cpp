@@ -82,11 +82,12 @@ int main(int argc, char** argv) {
 
     {
         Step step("build");
+        CWebWalk walk(web, nullptr);
         web.SetTraverseMode(kModeMainSite);
         web.BuildBlockedList();
         CLink* start = web.AdoptStartLink(
             std::make_unique<CLink>(kLinkAnchor, "http://www.bench-example.com/", nullptr));
-        std::vector<CPage*> made{web.AddLinkTarget(start)};
+        std::vector<CPage*> made{walk.AddLinkTarget(start)};
         // Breadth first, as a walk finds them: each page links to the next
         // new pages, back to earlier ones, and now and then to another host.
         int next = 1;
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
                     href = PageHref(
                         1 + int((p * 7919 + std::size_t(k) * 104729) % std::size_t(next - 1)));
                 CPage* target =
-                    web.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, href, page));
+                    walk.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, href, page));
                 if (target && target->GetInLinks().size() == 1 &&
                     target->GetInLinks()[0]->GetSourcePage() == page)
                     made.push_back(target);

@@ -37,6 +37,7 @@ protected:
         ScriptedHtmlChecker scripted(script ? script
                                             : Script([](CValidator&, std::string_view) {}));
         CValidator validator;
+        validator.SetWalk(&world.walk);
         validator.CheckPage(&page);
     }
     static std::vector<std::string> RuleIds(const CPage& page) {
@@ -180,10 +181,10 @@ TEST_F(RulePassesTest, WithoutRulesThePageCheckerChecksNothing) {
     bool parsed = false;
     ScriptedHtmlChecker scripted([&parsed](CValidator&, std::string_view) { parsed = true; });
     CPage& page = world.MakePage();
-    checker.Check(page);
+    checker.Check(page, world.walk);
     EXPECT_FALSE(parsed);
     Rules(RuleXml("Bold", "//b"));
-    checker.Check(page);
+    checker.Check(page, world.walk);
     EXPECT_TRUE(parsed);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/DocumentMaps.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/TreeWebStruct.h"
@@ -44,7 +45,7 @@ protected:
         web.BuildBlockedList();
         CLink* start =
             web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, "http://x.test/", nullptr));
-        CPage* home = web.AddLinkTarget(start);
+        CPage* home = walk.AddLinkTarget(start);
         CPage* a = Link(home, "http://x.test/a.htm");
         CPage* c = Link(home, "http://x.test/c.htm");
         CPage* b = Link(a, "http://x.test/dir/b.htm");
@@ -62,7 +63,7 @@ protected:
     ~FindPageDialogTest() override { web.Clear(); }
 
     CPage* Link(CPage* from, const std::string& href) {
-        return web.AddLink(*from, std::make_unique<CLink>(kLinkAnchor, href, from));
+        return walk.AddLink(*from, std::make_unique<CLink>(kLinkAnchor, href, from));
     }
     void Find(const char* text, bool forward) {
         dialog.GetTextEdit()->setText(text);
@@ -73,6 +74,7 @@ protected:
     CPrefs prefs;
     CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
     CWeb web;
+    CWebWalk walk{web, nullptr};
     CGlobalInstall<CWeb> installWeb{g_theWeb, web};
     NoMaps maps;
     CMapDoc doc{maps, nullptr};

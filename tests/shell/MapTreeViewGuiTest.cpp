@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MapDoc.h"
 #include "shell/MapTreeView.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -66,7 +67,7 @@ protected:
         web.BuildBlockedList();
         CLink* start =
             web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, "http://x.test/", nullptr));
-        home = web.AddLinkTarget(start);
+        home = walk.AddLinkTarget(start);
         a = Link(home, "http://x.test/a.htm");
         c = Link(home, "http://x.test/c.htm");
         b = Link(a, "http://x.test/dir/b.htm");
@@ -86,7 +87,7 @@ protected:
     }
 
     CPage* Link(CPage* from, const std::string& href) {
-        return web.AddLink(*from, std::make_unique<CLink>(kLinkAnchor, href, from));
+        return walk.AddLink(*from, std::make_unique<CLink>(kLinkAnchor, href, from));
     }
     QTreeWidgetItem* ItemOf(const CPage* page) {
         for (QTreeWidgetItemIterator it(&view); *it; ++it)
@@ -99,6 +100,7 @@ protected:
     CPrefs prefs;
     CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
     CWeb web;
+    CWebWalk walk{web, nullptr};
     CGlobalInstall<CWeb> installWeb{g_theWeb, web};
     CPage* home = nullptr;
     CPage* a = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/CrawlPolicy.h"
 #include "shell/EngineUserAgent.h"
 #include "shell/MapWebView.h"
+#include "site/crawl/WebWalk.h"
 #include "site/download/IPageRenderer.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
@@ -62,6 +63,7 @@ protected:
     CPrefs prefs;
     CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
     CWeb web;
+    CWebWalk walk{web, nullptr};
     CGlobalInstall<CWeb> installWeb{g_theWeb, web};
     CCrawlPolicy policy;
     CGlobalInstall<CCrawlPolicy> installPolicy{g_crawlPolicy, policy};
@@ -151,7 +153,7 @@ TEST_F(MapWebViewTest, RenderedLinksAreAddedOnceAndOnlyForTheShownPage) {
                                                 "document.body.appendChild(a);</script>");
     web.SetTraverseMode(kModeMainSite);
     CLink* startLink = web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, start, nullptr));
-    CPage* home = web.AddLinkTarget(startLink);
+    CPage* home = walk.AddLinkTarget(startLink);
     ASSERT_NE(home, nullptr);
     const auto count = [home](const std::string& name) {
         int found = 0;
@@ -165,13 +167,13 @@ TEST_F(MapWebViewTest, RenderedLinksAreAddedOnceAndOnlyForTheShownPage) {
     };
 
     g_appState = kAppCrawling;
-    control.AddRenderedLinks(*home); // the pane shows nothing yet
+    control.AddRenderedLinks(*home, walk); // the pane shows nothing yet
     EXPECT_EQ(count("made.htm"), 0);
 
     pane.NavigateUtf8(start);
     ASSERT_EQ(pane.WaitForDocument(30000), PaneWait::kCompleted);
-    control.AddRenderedLinks(*home);
-    control.AddRenderedLinks(*home);
+    control.AddRenderedLinks(*home, walk);
+    control.AddRenderedLinks(*home, walk);
     EXPECT_EQ(count("made.htm"), 1);
     EXPECT_EQ(count("plain.htm"), 1);
 
@@ -179,7 +181,7 @@ TEST_F(MapWebViewTest, RenderedLinksAreAddedOnceAndOnlyForTheShownPage) {
     g_appState = kAppIdle;
     home->RemoveLink(home->GetOutLinks().front().get());
     const std::size_t left = home->GetOutLinks().size();
-    control.AddRenderedLinks(*home);
+    control.AddRenderedLinks(*home, walk);
     EXPECT_EQ(home->GetOutLinks().size(), left);
 }
 

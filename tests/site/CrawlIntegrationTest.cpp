@@ -99,15 +99,15 @@ std::string ExpectedListing(const std::string& name) { return ReadFileBytes(kFix
 class HookedParser : public IPageParser {
 public:
     explicit HookedParser(IPageParser& inner) : m_inner(inner) {}
-    void ParseFile(CPage& page, const std::string& fileName) override {
+    void ParseFile(CPage& page, const std::string& fileName, IWalkContext& walk) override {
         if (beforeParse)
             beforeParse(page);
-        m_inner.ParseFile(page, fileName);
+        m_inner.ParseFile(page, fileName, walk);
         if (afterParse)
             afterParse(page);
     }
-    void ReadRobotsTxt(CSite& site, const CLink& robotsLink) override {
-        m_inner.ReadRobotsTxt(site, robotsLink);
+    void ReadRobotsTxt(CSite& site, const CLink& robotsLink, IWalkContext& walk) override {
+        m_inner.ReadRobotsTxt(site, robotsLink, walk);
     }
     std::function<void(const CPage&)> beforeParse;
     std::function<void(const CPage&)> afterParse;

@@ -2,6 +2,7 @@
 #include "foundation/Log.h"
 #include "foundation/Prefs.h"
 #include "harness/TempDir.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Clock.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
@@ -28,7 +29,7 @@ protected:
     ~HtmlLinkParserTest() override { g_appState = kAppStarting; }
 
     void Parse(const std::string& html) {
-        CPageParser().ParseFile(*page, dir.Write("page.htm", html));
+        CPageParser().ParseFile(*page, dir.Write("page.htm", html), world.walk);
     }
 
     // A fresh page of the site, found on the home page.
@@ -390,8 +391,34 @@ TEST_F(HtmlLinkParserTest, PageThatCollectsNoLinksStillGetsItsTitle) {
     EXPECT_EQ(page->GetTitle().View(), "T");
 }
 
+// What a parse finds joins the web of the walk that runs it, whether or not
+// the program has a web: none is installed here.
+TEST(HtmlLinkParserWalk, LinksJoinTheWebOfTheWalkThatParses) {
+    RecordingAppHost host;
+    CPrefs prefs{"parse-walk-test"};
+    CGlobalInstall<CPrefs> installPrefs{g_thePrefs, prefs};
+    ASSERT_FALSE(g_theWeb);
+    TempDir dir;
+    CWeb web;
+    CWebWalk walk(web, nullptr);
+    web.SetTraverseMode(kModeMainSite);
+    web.BuildBlockedList();
+    CPage* home = walk.AddLinkTarget(
+        web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, kPageUrl, nullptr)));
+    ASSERT_NE(home, nullptr);
+    CPageParser().ParseFile(
+        *home, dir.Write("page.htm", "<title>T</title><a href=a.htm>a</a> <a href=b.htm>b</a>"),
+        walk);
+    ASSERT_EQ(home->GetOutLinks().size(), 2u);
+    CPage* a = web.FindExistingPage(*home->GetOutLinks()[0]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetUrl().View(), "http://example.test/dir/a.htm");
+    EXPECT_EQ(web.CountPages(), 3);
+    EXPECT_EQ(web.GetLinkCount(), 3); // the start link and the two found
+}
+
 TEST_F(HtmlLinkParserTest, MissingFileLeavesThePageAlone) {
-    CPageParser().ParseFile(*page, dir.File("missing.htm"));
+    CPageParser().ParseFile(*page, dir.File("missing.htm"), world.walk);
     EXPECT_TRUE(OutLinks().empty());
     EXPECT_TRUE(page->GetTitle().empty());
 }
@@ -408,14 +435,14 @@ public:
 
 TEST_F(HtmlLinkParserTest, StopEndsTheParseWithThePendingAnchorCommitted) {
     FilePtr file = OpenBytes("<a href=a.htm>a<a href=b.htm>b</a>");
-    StoppingCompiler compiler(file.get(), *page);
+    StoppingCompiler compiler(file.get(), *page, world.walk);
     compiler.Run();
     EXPECT_EQ(OutLinks(), (LinkList{"1 http://example.test/dir/a.htm"}));
 }
 
 TEST_F(HtmlLinkParserTest, ScannerFailureEndsTheParseWithThePendingAnchorCommitted) {
     FilePtr file = FailingFile("<title>T</title><a href=a.htm>a <a href=b.htm>b");
-    CHtmlCompiler compiler(file.get(), *page);
+    CHtmlCompiler compiler(file.get(), *page, world.walk);
     compiler.Run();
     EXPECT_EQ(OutLinks(),
               (LinkList{"1 http://example.test/dir/a.htm", "1 http://example.test/dir/b.htm"}));

@@ -54,7 +54,7 @@ protected:
         auto nomap = std::make_unique<CLink>(kLinkAnchor, "n.htm", home);
         nomap->SetFlag(kLinkNoMap, true);
         nomap->SetSourcePosition(12, 34);
-        world.web.AddLink(*home, std::move(nomap));
+        world.walk.AddLink(*home, std::move(nomap));
         world.Link(home, "http://other.example.org/x");
         world.Link(home, "mailto:me@example.com");
         a->SetStatus(404);
@@ -134,17 +134,17 @@ TEST_F(ModelStreamTest, TheLetterCaseOfASiteSurvivesSaveAndOpen) {
     EXPECT_FALSE(opened.GetMainSite()->IsCaseInsensitive());
 
     // An update finds the page again instead of making a second one.
-    opened.SetTraverseKind(kKindRecheck);
+    CWebWalk update(opened, nullptr);
+    update.SetTraverseKind(kKindRecheck);
     opened.RegisterOwnLinks();
     opened.RecountPagesAndLinks();
-    opened.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/About.htm", readHome));
+    update.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/About.htm", readHome));
     EXPECT_EQ(opened.CountPages(), 2);
     EXPECT_EQ(
-        opened.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/ABOUT.htm", readHome))
+        update.AddLink(*readHome, std::make_unique<CLink>(kLinkAnchor, "/ABOUT.htm", readHome))
             ->GetUrl()
             .View(),
         "http://www.example.com/ABOUT.htm");
-    opened.SetTraverseKind(kKindNone);
 }
 
 TEST_F(ModelStreamTest, ADamagedTreeIsBuiltAgain) {

@@ -68,10 +68,10 @@ TEST_F(PageTest, ARecheckKeepsTheLinksItFindsAgain) {
     CPage* a = world.Link(home, "a.htm");
     world.Link(home, "b.htm");
     const CLink* oldA = home->GetOutLinks()[0].get();
-    world.web.SetTraverseKind(kKindRecheck);
+    world.walk.SetTraverseKind(kKindRecheck);
     EXPECT_EQ(world.Link(home, "a.htm"), nullptr); // found again: the old link stays
     world.Link(home, "c.htm");                     // new: added and marked
-    world.web.SetTraverseKind(kKindNone);
+    world.walk.SetTraverseKind(kKindNone);
     ASSERT_EQ(home->GetOutLinks().size(), 3u);
     EXPECT_EQ(home->GetOutLinks()[0].get(), oldA);
     EXPECT_TRUE(home->GetOutLinks()[0]->HasFlag(kLinkFoundAgain));

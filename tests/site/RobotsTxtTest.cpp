@@ -1,6 +1,7 @@
 #include "foundation/Prefs.h"
 #include "harness/StubBrowserControl.h"
 #include "harness/TempDir.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Site.h"
 #include "site/model/Web.h"
@@ -117,7 +118,7 @@ TEST_F(RobotsTxtTest, PatternsKeepTheSitesPortAndFitAUrl) {
 
 TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
     StubBrowserControl browser;
-    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    CWebWalk walk(world.web, &browser);
     browser.fileName = dir.Write("robots.txt", "User-agent: *\nDisallow: /\n");
     struct Case {
         int status;
@@ -129,8 +130,8 @@ TEST_F(RobotsTxtTest, TheAnswerDecidesWhetherTheFileIsRead) {
         SCOPED_TRACE(c.status);
         CSite& site = MakeSite("http://example.test/");
         browser.status = c.status;
-        CPageParser().ReadRobotsTxt(site,
-                                    CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+        CPageParser().ReadRobotsTxt(
+            site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr), walk);
         EXPECT_EQ(site.IsBlocked(), c.blocked);
         EXPECT_EQ(site.GetRobotsRules().empty(),
                   c.status == 401 || c.status == 403 || c.status == 404);
@@ -142,25 +143,26 @@ TEST_F(RobotsTxtTest, NoAnswerLeavesItsBodyInTheRunFolder) {
     CPrefs runPrefs; // with a run folder of its own
     CGlobalInstall<CPrefs> prefsInstall(g_thePrefs, runPrefs);
     StubBrowserControl browser;
-    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    CWebWalk walk(world.web, &browser);
     browser.fileName = runPrefs.GetTempFolder() + "robots.txt";
     for (const int status : {200, 403, 404}) {
         SCOPED_TRACE(status);
         std::ofstream(browser.fileName) << "User-agent: *\nDisallow: /\n";
         browser.status = status;
         CPageParser().ReadRobotsTxt(MakeSite("http://example.test/"),
-                                    CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+                                    CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr),
+                                    walk);
         EXPECT_FALSE(std::filesystem::exists(browser.fileName));
     }
 }
 
 TEST_F(RobotsTxtTest, UnreadableFileChangesNothing) {
     StubBrowserControl browser;
-    CGlobalInstall<IBrowserControl> browserInstall(g_theBrowserControl, browser);
+    CWebWalk walk(world.web, &browser);
     browser.fileName = dir.File("missing.txt");
     CSite& site = MakeSite("http://example.test/");
-    CPageParser().ReadRobotsTxt(site,
-                                CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr));
+    CPageParser().ReadRobotsTxt(site, CLink(kLinkAnchor, "http://example.test/robots.txt", nullptr),
+                                walk);
     EXPECT_FALSE(site.IsBlocked());
     EXPECT_TRUE(site.GetRobotsRules().empty());
 }

@@ -94,7 +94,7 @@ TEST_F(TreeTest, NomapLinksPlaceNothingAndOrphansHangUnderTheirFinder) {
     L(a, "orphan.htm");
     auto nomap = std::make_unique<CLink>(kLinkAnchor, "hidden.htm", home);
     nomap->SetFlag(kLinkNoMap, true);
-    CPage* hidden = world.web.AddLink(*home, std::move(nomap));
+    CPage* hidden = world.walk.AddLink(*home, std::move(nomap));
     ASSERT_TRUE(hidden);
     Build();
     EXPECT_EQ(Parent(orphan), b); // the page its own link came from
@@ -208,7 +208,7 @@ TEST(TreeWeb, SiteStructsAndANewPage) {
 
     // A page the user makes gets a node and a place at the next build.
     auto user = std::make_unique<CLink>(kLinkUserPage, "", home);
-    CPage* made = world.web.AddLink(*home, std::move(user));
+    CPage* made = world.walk.AddLink(*home, std::move(user));
     ASSERT_TRUE(made);
     world.web.SetWebStruct(nullptr);
     ASSERT_TRUE(made->GetNode());

@@ -108,15 +108,15 @@ TEST(WebRecheck, AnUpdateAtTheLinkLimitKeepsTheLinksItFindsAgain) {
 class StoppingParser : public IPageParser {
 public:
     explicit StoppingParser(int links) : m_links(links) {}
-    void ParseFile(CPage& page, const std::string&) override {
+    void ParseFile(CPage& page, const std::string&, IWalkContext& walk) override {
         for (int i = 0; i < m_links && !IsAppStopping(); ++i) {
-            g_theWeb->AddLink(page, std::make_unique<CLink>(
-                                        kLinkAnchor, "p" + std::to_string(i) + ".htm", &page));
+            walk.AddLink(page, std::make_unique<CLink>(kLinkAnchor,
+                                                       "p" + std::to_string(i) + ".htm", &page));
             if (stopAt == i)
                 g_appState = kAppStopping;
         }
     }
-    void ReadRobotsTxt(CSite&, const CLink&) override {}
+    void ReadRobotsTxt(CSite&, const CLink&, IWalkContext&) override {}
     int stopAt = -1;
 
 private:

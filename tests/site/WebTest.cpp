@@ -256,7 +256,7 @@ TEST(Web, PartsOfAModelAskTheWebThatHoldsThem) {
         web.SetTraverseMode(mode);
         CLink* link = web.AdoptStartLink(
             std::make_unique<CLink>(kLinkAnchor, "http://www.example.com/", nullptr));
-        CPage* home = web.AddLinkTarget(link);
+        CPage* home = CWebWalk(web, nullptr).AddLinkTarget(link);
         home->SetStatus(kStatusOk);
         return home;
     };

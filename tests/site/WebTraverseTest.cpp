@@ -54,7 +54,7 @@ TEST(WebTraverse, WalksTheMainSiteInDiscoveryOrder) {
     EXPECT_EQ(world.web.GetPageCount(), 5);
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
     EXPECT_EQ(world.web.GetTraverseMode(), kModeMainSite);
-    EXPECT_EQ(world.web.GetTraverseKind(), kKindNone);
+    EXPECT_EQ(world.walk.GetTraverseKind(), kKindNone);
     world.web.ForEachPage([](CPage& page) { EXPECT_FALSE(page.HasFlag(kPageVisited)); });
     EXPECT_TRUE(CheckModelInvariants(world.web).empty());
 
@@ -213,7 +213,7 @@ TEST(WebTraverse, AnUnexpectedErrorIsHeldUntilTheTreeIsBuilt) {
     };
     EXPECT_THROW(world.Crawl(kSite), CMsgError);
     EXPECT_NE(world.web.GetWebStruct(), nullptr);
-    EXPECT_EQ(world.web.GetTraverseKind(), kKindNone);
+    EXPECT_EQ(world.walk.GetTraverseKind(), kKindNone);
     EXPECT_EQ(world.Find(kSite + "c.htm")->GetTitle().View(), "Unvisited");
 }
 
@@ -278,8 +278,8 @@ TEST(WebTraverse, OldCheckTextsOfVisitedPagesAreDropped) {
     CrawlWorld world;
     ScriptSmallSite(world);
     world.Crawl(kSite, kModeStartPage);
-    world.web.AddLink(*world.Find(kSite),
-                      std::make_unique<CLink>(kLinkAnchor, "a.htm", world.Find(kSite)));
+    world.walk.AddLink(*world.Find(kSite),
+                       std::make_unique<CLink>(kLinkAnchor, "a.htm", world.Find(kSite)));
     world.web.SetTraverseMode(kModeMainSite);
     CSite& site = *world.web.GetMainSite();
     CPage* home = site.GetNextUnvisitedPage();
@@ -328,7 +328,7 @@ TEST(WebTraverse, InTheAllSitesModeOtherSitesGetTheirPagesAndFragmentsBringAPage
         CPage* home = world.Find(kSite);
         EXPECT_EQ(home->GetOutLinks().size(), 3u) << c.externalPages;
         EXPECT_FALSE(home->HasFlag(kPageReachedAgain)) << c.externalPages;
-        EXPECT_EQ(world.web.GetTraverseKind(), kKindNone) << c.externalPages;
+        EXPECT_EQ(world.walk.GetTraverseKind(), kKindNone) << c.externalPages;
         EXPECT_TRUE(CheckModelInvariants(world.web).empty()) << c.externalPages;
     }
 }
@@ -370,7 +370,7 @@ TEST(WebTraverse, InTheAllSitesModeTheFirstPassTakesTheFirstSiteWithAPageLeft) {
         if (url != one + "x.htm")
             return;
         CPage* page = world.Find(url);
-        world.web.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, kSite + "late.htm", page));
+        world.walk.AddLink(*page, std::make_unique<CLink>(kLinkAnchor, kSite + "late.htm", page));
     };
     world.Crawl(kSite, kModeAllSites);
 

@@ -4,13 +4,15 @@
 #include "foundation/Global.h"
 
 class CPage;
+class IWalkContext;
 
 class IPageChecker {
 public:
     virtual ~IPageChecker() = default;
 
-    // Checks the page against the rules, adding its issues.
-    virtual void Check(CPage& page) = 0;
+    // Checks the page against the rules, adding its issues; links the rules
+    // find join the web through the walk.
+    virtual void Check(CPage& page, IWalkContext& walk) = 0;
     // A crawl begins: what pages switched off in the last one is on again.
     virtual void BeginCrawl() {}
 };

@@ -8,6 +8,7 @@
 #include "platform/AsciiNoCase.h"
 #include "site/crawl/ParseThread.h"
 #include "site/crawl/WaitBetweenPages.h"
+#include "site/crawl/WebWalk.h"
 #include "site/download/IBrowserControl.h"
 #include "site/model/ContentKind.h"
 #include "site/model/ICurrentMap.h"
@@ -34,6 +35,10 @@ bool IsSiteMapPage(const CPage& page) {
 
 } // namespace
 
+CPageCollector::CPageCollector(CWebWalk& walk, std::function<CPage*()> nextPage)
+    : m_walk(walk), m_web(walk.GetWeb()), m_browser(walk.GetBrowser()),
+      m_nextPage(std::move(nextPage)) {}
+
 CPageCollector::~CPageCollector() {
     if (!m_pictures.empty() && m_browser)
         m_browser->DropSnaps();
@@ -55,7 +60,7 @@ void CPageCollector::Collect(CPage& page) {
     g_theLog.Printf(LOG_CRAWL, "<<< Collected: '%s'\n", page.GetUrl().c_str());
 }
 
-bool CPageCollector::IsRecheck() const { return m_web.GetTraverseKind() == kKindRecheck; }
+bool CPageCollector::IsRecheck() const { return m_walk.GetTraverseKind() == kKindRecheck; }
 
 void CPageCollector::CollectSteps(CPage& page, int& requestFlags) {
     CLink* const own = page.GetOwnLink();
@@ -90,8 +95,8 @@ void CPageCollector::CollectSteps(CPage& page, int& requestFlags) {
         SetStatusTextRes(50004, page.GetUrl().c_str());
         if (!own->HasFlag(kLinkNoMap)) {
             PrefetchNextPage(requestFlags);
-            ParseAndCheckPage(m_web, page, *m_browser);
-            m_browser->AddRenderedLinks(page);
+            ParseAndCheckPage(page, m_walk);
+            m_browser->AddRenderedLinks(page, m_walk);
         }
     } else {
         page.SetTitle(own->GetFileName());
@@ -172,7 +177,7 @@ void CPageCollector::DownloadAndClassify(CPage& page, int requestFlags) const {
 // new map, in which the parse only adds pages after the next one.
 void CPageCollector::PrefetchNextPage(int requestFlags) const {
     if (!m_nextPage || g_thePrefs->PageDelay > 0 || g_thePrefs->ParseJavaScript ||
-        m_web.GetTraverseMode() != kModeMainSite || m_web.GetTraverseKind() != kKindNew ||
+        m_web.GetTraverseMode() != kModeMainSite || m_walk.GetTraverseKind() != kKindNew ||
         g_appState != kAppCrawling)
         return;
     CPage* const next = m_nextPage();
@@ -230,20 +235,5 @@ void CPageCollector::ClearOutLinkMarks(CPage& page) const {
 // A stopped parse did not read the whole page: what it did not reach is not gone.
 void CPageCollector::RemoveUnmarkedOutLinks(CPage& page) const {
     if (IsRecheck() && !IsAppStopping())
-        m_web.RemoveLinksNotFoundAgain(page);
-}
-
-void DeleteBodyFile(IBrowserControl& browser, const CPage& page) {
-    const CLink* own = page.GetOwnLink();
-    if (!own || own->GetScheme() != kSchemeHttp || !g_thePrefs)
-        return;
-    // A body held in memory never had a file.
-    if (browser.ReleasePageBody(page))
-        return;
-    const std::string file = browser.GetPageFileName(page);
-    const std::string& temp = g_thePrefs->GetTempFolder();
-    if (temp.empty() || file.compare(0, temp.size(), temp) != 0)
-        return;
-    std::error_code error;
-    std::filesystem::remove(file, error);
+        m_walk.RemoveLinksNotFoundAgain(page);
 }

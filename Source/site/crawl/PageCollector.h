@@ -11,16 +11,16 @@
 
 class CPage;
 class CWeb;
+class CWebWalk;
 class IBrowserControl;
 
 class CPageCollector {
 public:
-    // browser may be null: no page is then collected. nextPage, when given,
-    // tells which page the walk hands out after the one being collected,
-    // without handing it out; that page's download may then run while the
-    // current one is parsed.
-    CPageCollector(CWeb& web, IBrowserControl* browser, std::function<CPage*()> nextPage = {})
-        : m_web(web), m_browser(browser), m_nextPage(std::move(nextPage)) {}
+    // Collects through the walk's download layer (when it has none, no page
+    // is collected) into its web. nextPage, when given, tells which page the
+    // walk hands out after the one being collected, without handing it out;
+    // that page's download may then run while the current one is parsed.
+    explicit CPageCollector(CWebWalk& walk, std::function<CPage*()> nextPage = {});
     // Thumbnails still under way are dropped.
     ~CPageCollector();
     CPageCollector(const CPageCollector&) = delete;
@@ -54,12 +54,9 @@ private:
     void ClearOutLinkMarks(CPage& page) const;
     void RemoveUnmarkedOutLinks(CPage& page) const;
 
+    CWebWalk& m_walk;
     CWeb& m_web;
     IBrowserControl* m_browser;
     std::function<CPage*()> m_nextPage;
     std::deque<PendingPicture> m_pictures;
 };
-
-// Removes the page's downloaded body from the run's temporary folder (never
-// a local file the page stands for).
-void DeleteBodyFile(IBrowserControl& browser, const CPage& page);

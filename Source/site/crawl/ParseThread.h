@@ -6,13 +6,11 @@
 #include <string>
 
 class CPage;
-class CWeb;
-class IBrowserControl;
+class IWalkContext;
 
 class CParseThread : public CWorkerThread {
 public:
-    CParseThread(CWeb& web, CPage& page, IBrowserControl& browser)
-        : m_web(web), m_page(page), m_browser(browser) {}
+    CParseThread(CPage& page, IWalkContext& walk) : m_page(page), m_walk(walk) {}
 
 protected:
     void Run() override;
@@ -23,15 +21,15 @@ private:
     // Checks the page against the rules when ParseJavaScript is on.
     void Check();
 
-    CWeb& m_web;
     CPage& m_page;
-    IBrowserControl& m_browser;
+    IWalkContext& m_walk;
 };
 
-// Parses the page's body that browser downloaded and checks the page on a
-// parse worker, without time-out; the worker's error is thrown again here.
-void ParseAndCheckPage(CWeb& web, CPage& page, IBrowserControl& browser);
+// Parses the page's body that the walk's download layer downloaded and
+// checks the page on a parse worker, without time-out; the worker's error
+// is thrown again here.
+void ParseAndCheckPage(CPage& page, IWalkContext& walk);
 
-// Parses a file into the page through the installed parser; failures are
-// logged.
-void ParsePageFile(CPage& page, const std::string& fileName);
+// Parses a file into the page through the installed parser, in the walk's
+// context; failures are logged.
+void ParsePageFile(CPage& page, const std::string& fileName, IWalkContext& walk);

@@ -46,7 +46,12 @@ void CWeb::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKin
 
 CWebWalk::CWebWalk(CWeb& web, IBrowserControl* browser)
     : m_web(web), m_browser(browser), m_aliases(web, browser),
-      m_collector(web, browser, [this] { return PeekNextPage(); }) {}
+      m_collector(*this, [this] { return PeekNextPage(); }) {}
+
+void CWebWalk::ResolveAlias(CLink& link) const {
+    if (m_resolvingAliases)
+        m_aliases.Resolve(link);
+}
 
 void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind) {
     CPerfTimerScope timer(m_web.GetTimer(kTimerTraverse));
@@ -54,47 +59,51 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
     ResetProgress();
     // Outside a walk links must not resolve aliases, whatever ends the walk.
     struct KindReset {
-        CWeb& web;
+        CWebWalk& walk;
         ~KindReset() {
-            web.ForgetRecheckIndex();
-            web.m_grownSites.clear();
-            web.m_traverseKind = kKindNone;
-            web.m_aliasResolver = nullptr;
+            walk.ForgetRecheckIndex();
+            walk.m_grownSites.clear();
+            walk.m_kind = kKindNone;
+            walk.m_resolvingAliases = false;
         }
-    } kindReset{m_web};
-    // Pages added before this walk are found by its first look at the sites.
-    m_web.m_grownSites.clear();
+    } kindReset{*this};
+    // Pages added before this walk are found by its first look at the sites,
+    // which may not be those of a run before.
+    m_grownSites.clear();
+    m_openSites.clear();
+    m_sitePlaces.clear();
     if (g_thePageChecker)
         g_thePageChecker->BeginCrawl();
 
     if (kind == kKindRecheck) {
-        for (const auto& site : m_web.m_model.sites)
+        for (const auto& site : m_web.GetSites())
             site->ClearVisited();
         m_web.RegisterOwnLinks();
     } else {
         DeleteFolderContents(g_thePrefs->GetThumbnailsFolder());
+        ForgetRecheckIndex();
         m_web.Clear();
         m_web.MakeSiteSettings(start ? std::string(start->GetUrl().View()) : std::string());
     }
     m_web.RecountPagesAndLinks();
-    m_web.m_unvisitedPages = m_web.CountPagesWithStatus(kStatusNotVisited);
+    m_unvisitedPages = m_web.CountPagesWithStatus(kStatusNotVisited);
     m_web.RecountHeldBitmaps();
     m_web.LoadBitmaps();
     // Settings without a run folder (a site's own) have nowhere to put them.
     if (const std::string& thumbnails = g_thePrefs->GetThumbnailsFolder(); !thumbnails.empty())
         WriteExportIcons(thumbnails);
-    m_web.m_model.depthLimit = g_thePrefs->CrawlDepth;
+    m_web.SetDepthLimit(g_thePrefs->CrawlDepth);
     m_web.BuildBlockedList();
 
     if (!AddStartLink(std::move(start), kind)) {
-        if (m_web.m_model.scope.mainSite)
-            m_web.m_model.scope.mainSite->SetBlocked(true);
+        if (CSite* const main = m_web.GetMainSite())
+            main->SetBlocked(true);
         g_theLog.Printf(LOG_PARSE, "CWeb::Traverse: start page blocked\n");
         mode = kModeNone;
     }
-    m_web.m_model.scope.traverseMode = mode;
-    m_web.m_traverseKind = kind;
-    m_web.m_aliasResolver = kind != kKindNone ? &m_aliases : nullptr;
+    m_web.SetTraverseMode(mode);
+    m_kind = kind;
+    m_resolvingAliases = kind != kKindNone;
 
     int handedOut = 0;
     std::exception_ptr held;
@@ -112,13 +121,13 @@ void CWebWalk::Traverse(std::unique_ptr<CLink> start, TraverseMode mode, Travers
         }
         m_collector.FinishPictures();
         g_theLog.Printf(LOG_PARSE, "%d pages crawled\n", handedOut);
-        for (const auto& site : m_web.m_model.sites)
+        for (const auto& site : m_web.GetSites())
             site->ClearVisited();
         FinishPages();
     }
 
-    m_web.m_traverseKind = kKindNone;
-    m_web.m_aliasResolver = nullptr;
+    m_kind = kKindNone;
+    m_resolvingAliases = false;
     if (handedOut > 0) {
         if (kind == kKindRecheck)
             m_web.SetWebStruct(nullptr);
@@ -137,7 +146,7 @@ CLink* CWebWalk::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
     // rules already hold for the start page.
     if (!m_web.GetMainSite() && link->IsFollowable())
         ReadRobotsTxt(*m_web.CreateSite(*link));
-    CPage* const page = m_web.AddLinkTarget(link);
+    CPage* const page = AddLinkTarget(link);
     if (!page || kind != kKindRecheck)
         return page ? link : nullptr;
     // Each update would otherwise leave one more start link in the file.
@@ -149,17 +158,10 @@ CLink* CWebWalk::AddStartLink(std::unique_ptr<CLink> start, TraverseKind kind) {
         return link;
     CLink* const kept = *earlier;
     page->RemoveInLink(link);
-    DropStartLink(link);
-    --m_web.m_linkCount;
+    m_web.DropStartLink(link);
+    m_web.UncountLink();
     m_web.RegisterLink(*kept);
     return kept;
-}
-
-void CWebWalk::DropStartLink(const CLink* link) {
-    const auto it = std::find_if(m_web.m_model.startLinks.begin(), m_web.m_model.startLinks.end(),
-                                 [link](const auto& owned) { return owned.get() == link; });
-    if (it != m_web.m_model.startLinks.end())
-        m_web.m_model.startLinks.erase(it);
 }
 
 void CWebWalk::Walk(uint64_t startedMs, int& handedOut) {
@@ -179,12 +181,12 @@ void CWebWalk::Walk(uint64_t startedMs, int& handedOut) {
         CollectPage(*page);
         ReportProgress(*page, handedOut, startedMs);
     }
-    const TraverseKind kind = std::exchange(m_web.m_traverseKind, kKindRecheck);
+    const TraverseKind kind = std::exchange(m_kind, kKindRecheck);
     struct KindRestore {
-        CWeb& web;
-        TraverseKind kind;
-        ~KindRestore() { web.m_traverseKind = kind; }
-    } restore{m_web, kind};
+        TraverseKind& kind;
+        TraverseKind was;
+        ~KindRestore() { kind = was; }
+    } restore{m_kind, kind};
     while (CPage* page = GetNextAnchorPage()) {
         if (!StillCrawling())
             break;
@@ -199,14 +201,13 @@ void CWebWalk::CollectPage(CPage& page) {
         CPerfTimerScope timer(m_web.GetTimer(kTimerCollect));
         m_collector.Collect(page);
     }
-    m_web.m_unvisitedPages +=
-        int(page.GetReportedStatus() == kStatusNotVisited) - int(wasUnvisited);
+    m_unvisitedPages += int(page.GetReportedStatus() == kStatusNotVisited) - int(wasUnvisited);
 }
 
 void CWebWalk::ReportProgress(const CPage& page, int handedOut, uint64_t startedMs) {
     const int64_t elapsed = static_cast<int64_t>((Clock().NowMs() - startedMs) / 1000);
     const int found = m_web.CountPages();
-    const int percent = ProgressPercent(found - m_web.m_unvisitedPages);
+    const int percent = ProgressPercent(found - m_unvisitedPages);
     g_progressPos = percent;
     AppHost().SetProgress(percent, page.GetPageId());
     SetCrawlProgressText(found, handedOut, elapsed);
@@ -231,21 +232,21 @@ void CWebWalk::ReadRobotsTxt(CSite& site) {
         return;
     AppHost().SetStatusText(0, LoadStringResource(50007));
     const CLink robots(kLinkAnchor, start->GetRootUrl() + "/robots.txt", nullptr);
-    g_thePageParser->ReadRobotsTxt(site, robots);
+    g_thePageParser->ReadRobotsTxt(site, robots, *this);
 }
 
 CPage* CWebWalk::NextUnvisitedPage() {
     if (g_appState == kAppExiting)
         return nullptr;
-    if (m_web.m_model.scope.traverseMode != kModeAllSites) {
-        CSite* main = m_web.m_model.scope.mainSite;
+    if (m_web.GetTraverseMode() != kModeAllSites) {
+        CSite* main = m_web.GetMainSite();
         return main ? main->GetNextUnvisitedPage() : nullptr;
     }
     return NextUnvisitedPageOfAllSites();
 }
 
 CPage* CWebWalk::PeekNextPage() const {
-    const CSite* main = m_web.m_model.scope.mainSite;
+    const CSite* main = m_web.GetMainSite();
     return main ? main->PeekNextUnvisitedPage() : nullptr;
 }
 
@@ -254,14 +255,14 @@ CPage* CWebWalk::PeekNextPage() const {
 // only once it gains a page, so each page costs the same however many
 // sites the web has.
 CPage* CWebWalk::NextUnvisitedPageOfAllSites() {
-    const auto& sites = m_web.m_model.sites;
+    const auto& sites = m_web.GetSites();
     for (std::size_t place = m_sitePlaces.size(); place < sites.size(); ++place) {
         m_sitePlaces.emplace(sites[place].get(), place);
         m_openSites.insert(place);
     }
-    for (const CSite* grown : m_web.m_grownSites)
+    for (const CSite* grown : m_grownSites)
         m_openSites.insert(m_sitePlaces.at(grown));
-    m_web.m_grownSites.clear();
+    m_grownSites.clear();
     SweepSitesPassedOver();
     while (!m_openSites.empty()) {
         if (CPage* page = sites[*m_openSites.begin()]->GetNextUnvisitedPage())
@@ -278,7 +279,7 @@ void CWebWalk::SweepSitesPassedOver() {
         return;
     m_lastSweepMs = tick;
     const uint64_t now = GetCurrentFileTime();
-    for (const auto& site : m_web.m_model.sites)
+    for (const auto& site : m_web.GetSites())
         site->SweepOldCheckTexts(now);
 }
 
@@ -287,7 +288,7 @@ CPage* CWebWalk::GetNextPage() {
     CPage* page = NextUnvisitedPage();
     if (code == 0)
         return page;
-    if (m_web.m_model.scope.traverseMode != kModeAllSites) {
+    if (m_web.GetTraverseMode() != kModeAllSites) {
         CError error(code, ERR_HERE);
         error.SetSeverity(1);
         throw error;
@@ -295,15 +296,15 @@ CPage* CWebWalk::GetNextPage() {
     if (page) {
         const bool wasUnvisited = page->GetReportedStatus() == kStatusNotVisited;
         page->SetStatus(kStatusOk);
-        m_web.m_unvisitedPages -= int(wasUnvisited);
+        m_unvisitedPages -= int(wasUnvisited);
     }
     return page;
 }
 
 CPage* CWebWalk::GetNextAnchorPage() {
-    if (g_appState == kAppExiting || m_web.m_model.scope.traverseMode != kModeAllSites)
+    if (g_appState == kAppExiting || m_web.GetTraverseMode() != kModeAllSites)
         return nullptr;
-    for (const auto& site : m_web.m_model.sites)
+    for (const auto& site : m_web.GetSites())
         if (CPage* page = site->GetNextAnchorPage())
             return page;
     return nullptr;

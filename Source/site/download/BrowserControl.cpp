@@ -240,7 +240,7 @@ void CBrowserControl::DropSnaps() {
         m_renderer->DropPages();
 }
 
-void CBrowserControl::AddRenderedLinks(CPage&) {}
+void CBrowserControl::AddRenderedLinks(CPage&, IWalkContext&) {}
 
 void CBrowserControl::DeleteCacheEntry(const std::string&) {}
 

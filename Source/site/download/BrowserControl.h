@@ -74,7 +74,7 @@ public:
     bool IsSnapDone(uint64_t number) const override;
     QImage TakeSnap(uint64_t number, const CPage& page) override;
     void DropSnaps() override;
-    void AddRenderedLinks(CPage& page) override;
+    void AddRenderedLinks(CPage& page, IWalkContext& walk) override;
     uint64_t GetEndOfLastDownload() const override { return m_endOfLastDownload.load(); }
 
     // What the pane overrides; without a pane there is nothing to do.

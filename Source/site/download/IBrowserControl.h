@@ -12,6 +12,7 @@
 #include <string_view>
 
 class CPage;
+class IWalkContext;
 
 // Page request flags.
 enum : int {
@@ -71,8 +72,8 @@ public:
     virtual QImage TakeSnap(uint64_t /*number*/, const CPage& /*page*/) { return {}; }
     // Forgets every thumbnail started and not taken.
     virtual void DropSnaps() {}
-    // Links only the rendered page shows.
-    virtual void AddRenderedLinks(CPage& page) = 0;
+    // Adds the links only the rendered page shows through the walk.
+    virtual void AddRenderedLinks(CPage& page, IWalkContext& walk) = 0;
     // The tick (IClock, milliseconds) at which the last download ended.
     virtual uint64_t GetEndOfLastDownload() const = 0;
     // Shows url in the browser pane; without a pane nothing is shown.
@@ -81,3 +82,7 @@ public:
 
 // The one download layer, owned by the application object.
 extern CGlobal<IBrowserControl> g_theBrowserControl;
+
+// Removes the page's downloaded body from the run's temporary folder (never
+// a local file the page stands for).
+void DeleteBodyFile(IBrowserControl& browser, const CPage& page);

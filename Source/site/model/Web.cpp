@@ -261,8 +261,14 @@ CLink* CWeb::AdoptStartLink(std::unique_ptr<CLink> link) {
     return m_model.startLinks.back().get();
 }
 
+void CWeb::DropStartLink(const CLink* link) {
+    const auto it = std::find_if(m_model.startLinks.begin(), m_model.startLinks.end(),
+                                 [link](const auto& owned) { return owned.get() == link; });
+    if (it != m_model.startLinks.end())
+        m_model.startLinks.erase(it);
+}
+
 void CWeb::Clear() {
-    ForgetRecheckIndex();
     m_registry.Clear();
     m_model.startLinks.clear();
     m_model.scope.mainSite = nullptr;

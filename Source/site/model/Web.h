@@ -1,10 +1,10 @@
 #pragma once
 // The root of the site model: the sites of a crawl in discovery order (the
-// first is the main site), the walk's limits and mode, the blocked-URL
+// first is the main site), the walk's depth limit and mode, the blocked-URL
 // patterns, the registry from every known URL to its link, the crawl's
-// counters and timers, and the root of the page tree.
+// counters and timers, and the root of the page tree. The walk (CWebWalk)
+// builds it through these calls and keeps its own state itself.
 #include "foundation/Global.h"
-#include "site/model/LinkAddressIndex.h"
 #include "site/model/LinkRegistry.h"
 #include "site/model/PerfTimer.h"
 #include "site/model/PersistentObj.h"
@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-class CAliasResolver;
 class CLink;
 class CPage;
 class CPrefs;
@@ -57,18 +56,14 @@ public:
     // A new site for the link's host; the first becomes the main site.
     CSite* CreateSite(const CLink& link);
 
-    // The walk's limits and mode.
+    // The walk's depth limit and mode.
     int GetDepthLimit() const { return m_model.depthLimit; }
     void SetDepthLimit(int limit) { m_model.depthLimit = limit; }
     TraverseMode GetTraverseMode() const { return m_model.scope.traverseMode; }
     void SetTraverseMode(TraverseMode mode) { m_model.scope.traverseMode = mode; }
-    TraverseKind GetTraverseKind() const { return m_traverseKind; }
-    void SetTraverseKind(TraverseKind kind) { m_traverseKind = kind; }
 
     // The walk (CWebWalk) through the program's download layer.
     void Traverse(std::unique_ptr<CLink> start, TraverseMode mode, TraverseKind kind);
-    // The running walk's alias resolution for links found on pages, or null.
-    const CAliasResolver* GetAliasResolver() const { return m_aliasResolver; }
     // Pictures pages hold in memory; beyond kMaxHeldPictures a fresh one is
     // released to its file at once.
     static constexpr int kMaxHeldPictures = 300;
@@ -109,19 +104,20 @@ public:
     // whose picture is its own, the placeholder of its status.
     PagePictureChoices FillPictureCombo(CPage& page);
 
-    // Takes a link found on page; null when it was dropped or leads to no
-    // page.
-    CPage* AddLink(CPage& page, std::unique_ptr<CLink> link);
-    // A link found anywhere becomes a page here, within the crawl's limits.
-    CPage* AddLinkTarget(CLink* link);
-    // After a page's update: removes the out-links its parse did not find
-    // again and clears the marks of the others.
-    void RemoveLinksNotFoundAgain(CPage& page);
     // A walk's start link (it has no source page) belongs to the web until
     // Clear, whether or not it led to a page.
     CLink* AdoptStartLink(std::unique_ptr<CLink> link);
+    // Deletes a start link the walk did not keep.
+    void DropStartLink(const CLink* link);
+    // The links the walk has added and the pages it made for them.
     int GetLinkCount() const { return m_linkCount; }
     int GetPageCount() const { return m_pageCount; }
+    // The walk counts a link it added, and the page it made for it.
+    void CountAddedLink(bool madePage) {
+        ++m_linkCount;
+        m_pageCount += int(madePage);
+    }
+    void UncountLink() { --m_linkCount; }
     // Counts both again from the model (at the start of a walk).
     void RecountPagesAndLinks();
 
@@ -185,7 +181,7 @@ public:
     // The page has a picture of its own, or its document type has one.
     bool HasPicture(const CPage& page) const;
 
-    // Deletes the model; the depth limit, mode and kind stay.
+    // Deletes the model; the depth limit and mode stay.
     void Clear();
     std::size_t EstimateMemory() const;
 
@@ -202,18 +198,11 @@ public:
     void TakeModelFrom(CWeb& other);
 
 private:
-    // The walk builds the model through the same members a file's read fills.
-    friend class CWebWalk;
-
     void FinishRead();
     void BindLinksToPages();
     bool CheckStoredTree() const;
     void DropTree();
 
-    CPage* AddPage(CSite& site, CLink& link);
-    // The out-links of the page being updated, by address.
-    const CLinkAddressIndex& OutLinksOfRecheckedPage(const CPage& page);
-    void ForgetRecheckIndex();
     bool KeysIgnoreCase(const CLink& link) const;
     // The blocked patterns that may match an address ending in the letter.
     const std::vector<const CLink*>& BlockedPatternsEndingIn(char letter) const;
@@ -245,15 +234,8 @@ private:
     // First, so that it outlives every link of the model.
     CLinkRegistry m_registry;
     Model m_model;
-    TraverseKind m_traverseKind = kKindNone;
-    const CAliasResolver* m_aliasResolver = nullptr;
     int m_linkCount = 0;
     int m_pageCount = 0;
-    // Running counts of the walk, so that no page asks for a scan of all.
-    int m_unvisitedPages = 0;
-    // The sites an all-sites walk added pages to since its first pass last
-    // looked, so that it need not ask every site for its next page.
-    std::vector<CSite*> m_grownSites;
     // Null until first asked for (drawn then).
     mutable std::map<unsigned, QImage> m_statusBitmaps;
     mutable std::map<std::string, QImage> m_mimeBitmaps;
@@ -281,16 +263,6 @@ private:
         std::unique_ptr<std::array<Answer, kAnswers>> answers;
     };
     mutable BlockedIndex m_blockedIndex;
-    // An update compares every link found on a page with the links the page
-    // had: by address, not by a scan of all of them. It files the page's
-    // out-links up to lastFiled, the one at place filed - 1.
-    struct RecheckIndex {
-        const CPage* page = nullptr;
-        const CLink* lastFiled = nullptr;
-        std::size_t filed = 0;
-        CLinkAddressIndex links;
-    };
-    RecheckIndex m_recheckIndex;
 };
 
 extern CGlobal<CWeb> g_theWeb;

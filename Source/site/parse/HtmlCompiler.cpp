@@ -8,12 +8,11 @@
 #include "foundation/StringTable.h"
 #include "foundation/Utf8.h"
 #include "platform/AsciiNoCase.h"
-#include "site/crawl/AliasResolver.h"
 #include "site/model/Clock.h"
+#include "site/model/IWalkContext.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
-#include "site/model/Web.h"
 #include "site/parse/CharacterReferences.h"
 #include "site/parse/PlainValue.h"
 
@@ -73,17 +72,10 @@ bool IsAttrValue(int token) { return token == T_entity || token == T_value || to
 std::string MessageText(std::string_view text) {
     return text.empty() ? "(null)" : std::string(text);
 }
-
-// Links found on a page join the program's web, which applies the walk's
-// limits.
-void AddToWeb(CPage& page, std::unique_ptr<CLink> link) {
-    if (g_theWeb)
-        g_theWeb->AddLink(page, std::move(link));
-}
 } // namespace
 
-CHtmlCompiler::CHtmlCompiler(CScannerInput input, CPage& page)
-    : m_page(page), m_scanner(input, m_strings, *this), m_startMs(Clock().NowMs()) {}
+CHtmlCompiler::CHtmlCompiler(CScannerInput input, CPage& page, IWalkContext& walk)
+    : m_page(page), m_walk(walk), m_scanner(input, m_strings, *this), m_startMs(Clock().NowMs()) {}
 
 CHtmlCompiler::~CHtmlCompiler() = default;
 
@@ -221,8 +213,7 @@ std::string CHtmlCompiler::TitleText(std::string_view text) const {
 
 std::unique_ptr<CLink> CHtmlCompiler::MakeLink(std::string_view value, int linkType) {
     auto link = std::make_unique<CLink>(linkType, value, &m_page);
-    if (const CAliasResolver* aliases = g_theWeb ? g_theWeb->GetAliasResolver() : nullptr)
-        aliases->Resolve(*link);
+    m_walk.ResolveAlias(*link);
     link->SetSourcePosition(m_line, m_column);
     ++m_item;
     const uint64_t now = Clock().NowMs();
@@ -257,7 +248,7 @@ void CHtmlCompiler::EndAnchor() {
     }
     m_anchorRel.clear();
     if (m_page.CollectsLinks())
-        AddToWeb(m_page, std::move(link));
+        m_walk.AddLink(m_page, std::move(link));
 }
 
 void CHtmlCompiler::AttrRel(std::string_view value) {
@@ -307,7 +298,7 @@ void CHtmlCompiler::AddLinkText(std::string_view value, int linkType, bool fromA
     if (linkType == kLinkBase)
         m_page.SetAltLink(std::move(link));
     else
-        AddToWeb(m_page, std::move(link));
+        m_walk.AddLink(m_page, std::move(link));
 }
 
 void CHtmlCompiler::MetaName(std::string_view value) {
@@ -352,7 +343,7 @@ void CHtmlCompiler::AddMeta() {
         if (g_thePrefs->UseRobotProtocol != 0 &&
             (Contains(content, "NOFOLLOW") || Contains(content, "NONE"))) {
             m_page.SetCollectLinks(false);
-            CSite* const mainSite = g_theWeb ? g_theWeb->GetMainSite() : nullptr;
+            CSite* const mainSite = m_walk.GetWeb().GetMainSite();
             if (mainSite && mainSite->GetHomePage() == &m_page)
                 mainSite->SetBlocked(true);
             g_theLog.Printf(LOG_PARSE, "AddMeta: ignoring links due to Robots META tag\n");

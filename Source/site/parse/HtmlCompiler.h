@@ -1,6 +1,7 @@
 #pragma once
 // The HTML link parser's actions: turns what the grammar recognises into
 // links, the title, the document type and the META directives of a page.
+// The links join the web of the walk it parses for.
 #include "site/parse/HtmlParser.h"
 #include "site/parse/HtmlScanner.h"
 
@@ -15,12 +16,13 @@
 
 class CLink;
 class CPage;
+class IWalkContext;
 
 class CHtmlCompiler : public CHtmlParser, private IHtmlScanEvents {
 public:
     // A parser whose scanner reads the open file or the bytes in memory
-    // into page.
-    CHtmlCompiler(CScannerInput input, CPage& page);
+    // into page, adding its links through walk.
+    CHtmlCompiler(CScannerInput input, CPage& page, IWalkContext& walk);
     ~CHtmlCompiler() override;
 
     // Parses the whole file, then commits what is still pending. A syntax
@@ -92,6 +94,7 @@ private:
     void LogMessage(const std::string& message) const;
 
     CPage& m_page;
+    IWalkContext& m_walk;
     CHtmlScanner m_scanner;
 
     // The current token.

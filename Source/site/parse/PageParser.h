@@ -5,6 +5,6 @@
 
 class CPageParser : public IPageParser {
 public:
-    void ParseFile(CPage& page, const std::string& fileName) override;
-    void ReadRobotsTxt(CSite& site, const CLink& robotsLink) override;
+    void ParseFile(CPage& page, const std::string& fileName, IWalkContext& walk) override;
+    void ReadRobotsTxt(CSite& site, const CLink& robotsLink, IWalkContext& walk) override;
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
-#include "site/crawl/PageCollector.h"
 #include "site/download/IBrowserControl.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
@@ -12,14 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 
-CRobotsTxt::CRobotsTxt(CSite& site, const CLink& robotsLink)
-    : m_site(site), m_link(std::make_unique<CLink>(robotsLink, kLinkOwn)),
+CRobotsTxt::CRobotsTxt(CSite& site, const CLink& robotsLink, IBrowserControl& browser)
+    : m_site(site), m_browser(browser), m_link(std::make_unique<CLink>(robotsLink, kLinkOwn)),
       m_page(std::make_unique<CPage>(*m_link, &site)) {}
 
 CRobotsTxt::~CRobotsTxt() = default;
 
 void CRobotsTxt::Process() {
-    const CPageHeaders headers = g_theBrowserControl->DownloadPage(*m_page, 0);
+    const CPageHeaders headers = m_browser.DownloadPage(*m_page, 0);
     const int status = GetEffectiveStatus(headers.status);
     if (status == 401 || status == 403) {
         m_site.SetBlocked(true);
@@ -29,14 +28,14 @@ void CRobotsTxt::Process() {
         Parse();
     }
     // Whatever the answer, its body is not kept.
-    DeleteBodyFile(*g_theBrowserControl, *m_page);
+    DeleteBodyFile(m_browser, *m_page);
 }
 
 void CRobotsTxt::Parse() {
-    const std::string fileName = g_theBrowserControl->GetPageFileName(*m_page);
+    const std::string fileName = m_browser.GetPageFileName(*m_page);
     g_theLog.Printf(LOG_PARSE, "\nCRobotsTxt::Parse %s (%s)\n", fileName.c_str(),
                     m_link->GetUrl().c_str());
-    std::FILE* const file = g_theBrowserControl->OpenBody(fileName);
+    std::FILE* const file = m_browser.OpenBody(fileName);
     if (!file) {
         g_theLog.Printf(LOG_PARSE, "CFileHandle::fopen %s failed %d\n", fileName.c_str(), errno);
         return;

@@ -6,11 +6,13 @@
 class CLink;
 class CPage;
 class CSite;
+class IBrowserControl;
 
 class CRobotsTxt {
 public:
-    // A temporary page for the robots.txt address robotsLink names.
-    CRobotsTxt(CSite& site, const CLink& robotsLink);
+    // A temporary page for the robots.txt address robotsLink names, fetched
+    // through browser.
+    CRobotsTxt(CSite& site, const CLink& robotsLink, IBrowserControl& browser);
     ~CRobotsTxt();
     CRobotsTxt(const CRobotsTxt&) = delete;
     CRobotsTxt& operator=(const CRobotsTxt&) = delete;
@@ -23,6 +25,7 @@ public:
 
 private:
     CSite& m_site;
+    IBrowserControl& m_browser;
     std::unique_ptr<CLink> m_link;
     std::unique_ptr<CPage> m_page;
 };

@@ -1,10 +1,12 @@
 #pragma once
 // Pages to check: settings, a web crawling every site, a download layer
-// that names the body file, and helpers to build and read page
-// documents through a stand-in markup checker whose parse runs a script.
+// that names the body file, a walk through it that takes the links the
+// rules find, and helpers to build and read page documents through a
+// stand-in markup checker whose parse runs a script.
 #include "checking/Validator.h"
 #include "foundation/Prefs.h"
 #include "harness/StubBrowserControl.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -28,6 +30,7 @@ public:
     CPrefs prefs{"check-test"};
     CWeb web;
     StubBrowserControl browser;
+    CWebWalk walk{web, &browser};
 
 private:
     CGlobalInstall<CPrefs> m_prefs{g_thePrefs, prefs};

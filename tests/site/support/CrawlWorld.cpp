@@ -59,7 +59,7 @@ int FakeBrowserControl::RequestCount(const std::string& url) const {
     return count;
 }
 
-void FakePageParser::ParseFile(CPage& page, const std::string& fileName) {
+void FakePageParser::ParseFile(CPage& page, const std::string& fileName, IWalkContext& walk) {
     ++parsed;
     std::istringstream lines(ReadFileBytes(fileName));
     std::string line;
@@ -76,12 +76,12 @@ void FakePageParser::ParseFile(CPage& page, const std::string& fileName) {
                 std::make_unique<CLink>(word == "frame" ? kLinkFrame : kLinkAnchor, text, &page);
             if (word == "nomap")
                 link->SetFlag(kLinkNoMap, true);
-            g_theWeb->AddLink(page, std::move(link));
+            walk.AddLink(page, std::move(link));
         }
     }
 }
 
-void FakePageParser::ReadRobotsTxt(CSite& site, const CLink& robotsLink) {
+void FakePageParser::ReadRobotsTxt(CSite& site, const CLink& robotsLink, IWalkContext&) {
     robotsRequests.emplace_back(robotsLink.GetUrl().View());
     for (const std::string& pattern : disallowed)
         site.AddRobotsRule(std::make_unique<CLink>(kLinkPattern, pattern, nullptr));
@@ -99,8 +99,7 @@ CrawlWorld::~CrawlWorld() {
 }
 
 void CrawlWorld::Crawl(const std::string& url, TraverseMode mode, TraverseKind kind) {
-    CWebWalk(web, &browser)
-        .Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
+    walk.Traverse(std::make_unique<CLink>(kLinkAnchor, url, nullptr), mode, kind);
 }
 
 CPage* CrawlWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }

@@ -5,7 +5,9 @@
 // "link <href>", "frame <href>" or "nomap <href>" (a link marked rel=nomap).
 #include "foundation/Prefs.h"
 #include "site/crawl/IPageChecker.h"
+#include "site/crawl/WebWalk.h"
 #include "site/download/IBrowserControl.h"
+#include "site/model/IWalkContext.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -33,7 +35,7 @@ public:
     CPageHeaders DownloadHeaders(const std::string& url) override;
     std::string GetPageFileName(const CPage& page) const override;
     QImage SnapPage(CPage& page, const CPageHeaders& headers, int flags) override;
-    void AddRenderedLinks(CPage&) override {}
+    void AddRenderedLinks(CPage&, IWalkContext&) override {}
     uint64_t GetEndOfLastDownload() const override { return m_endOfLastDownload; }
 
     struct Request {
@@ -55,8 +57,8 @@ private:
 
 class FakePageParser : public IPageParser {
 public:
-    void ParseFile(CPage& page, const std::string& fileName) override;
-    void ReadRobotsTxt(CSite& site, const CLink& robotsLink) override;
+    void ParseFile(CPage& page, const std::string& fileName, IWalkContext& walk) override;
+    void ReadRobotsTxt(CSite& site, const CLink& robotsLink, IWalkContext& walk) override;
 
     // Patterns the robots.txt of every main site forbids.
     std::vector<std::string> disallowed;
@@ -67,7 +69,7 @@ public:
 
 class CountingChecker : public IPageChecker {
 public:
-    void Check(CPage&) override { ++checked; }
+    void Check(CPage&, IWalkContext&) override { ++checked; }
     int checked = 0;
 };
 
@@ -97,6 +99,8 @@ public:
     FakeBrowserControl browser;
     FakePageParser parser;
     CountingChecker checker;
+    // The walk of every crawl, which links found during one join.
+    CWebWalk walk{web, &browser};
 
 private:
     int m_previousState;

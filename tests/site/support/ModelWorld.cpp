@@ -10,11 +10,11 @@ CPage* ModelWorld::Start(const std::string& url, TraverseMode mode) {
     web.SetTraverseMode(mode);
     web.BuildBlockedList();
     CLink* start = web.AdoptStartLink(std::make_unique<CLink>(kLinkAnchor, url, nullptr));
-    return web.AddLinkTarget(start);
+    return walk.AddLinkTarget(start);
 }
 
 CPage* ModelWorld::Link(CPage* page, const std::string& href, int type) {
-    return web.AddLink(*page, std::make_unique<CLink>(type, href, page));
+    return walk.AddLink(*page, std::make_unique<CLink>(type, href, page));
 }
 
 CPage* ModelWorld::Find(const std::string& url) const { return FindPageByUrl(web, url); }

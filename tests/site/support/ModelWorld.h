@@ -1,7 +1,9 @@
 #pragma once
 // A model to test in: settings, a web installed as the program's web, a host
-// that records, and short ways to crawl a small site by hand.
+// that records, a walk without a download layer that adds the links, and
+// short ways to crawl a small site by hand.
 #include "foundation/Prefs.h"
+#include "site/crawl/WebWalk.h"
 #include "site/model/Link.h"
 #include "site/model/Page.h"
 #include "site/model/Site.h"
@@ -26,6 +28,7 @@ public:
     RecordingAppHost host;
     CPrefs prefs{"model-test"};
     CWeb web;
+    CWebWalk walk{web, nullptr};
 
 private:
     CGlobalInstall<CPrefs> m_prefs{g_thePrefs, prefs};

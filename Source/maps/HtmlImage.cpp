@@ -34,6 +34,10 @@ constexpr qint64 kCompleteGraceMs = 1000;
 // or one that looks like the page before, costs that much).
 constexpr int kFrameMs = 25;
 constexpr qint64 kSettleMs = 600;
+// A loaded page that the engine says it has painted is still blank in the
+// view while a busy machine brings the frame over: it is waited for this
+// long before it is taken as blank.
+constexpr qint64 kPaintedSettleMs = 5000;
 // A load that did not end is stopped before the next one, within this.
 constexpr int kStopMs = 1000;
 // Scripts of our own answer at once; this only guards against a stuck page.
@@ -174,6 +178,7 @@ void CHtmlImage::EndLoad(bool finished) {
     g_theLog.Printf(LOG_CRAWL, "CHtmlImage::Load %s %s after %lld ms\n", m_url.c_str(),
                     finished ? "loaded" : "ended", static_cast<long long>(m_started.elapsed()));
     m_loaded = true;
+    m_loadedSinceScroll = true;
     m_pending = !finished;
     // Last: done may start the next wait.
     std::exchange(m_loadDone, nullptr)(finished);
@@ -186,6 +191,7 @@ void CHtmlImage::StartRender(int width, int height, std::function<void(QImage)> 
         return;
     }
     m_shotSize = QSize(width, height);
+    m_settleMs = kSettleMs;
     m_renderDone = std::move(done);
     m_poll.setSingleShot(true);
     m_connections.push_back(QObject::connect(&m_poll, &QTimer::timeout, [this] { TakeShot(); }));
@@ -195,8 +201,13 @@ void CHtmlImage::StartRender(int width, int height, std::function<void(QImage)> 
 
 void CHtmlImage::TakeShot() {
     const QImage shot = m_view->Grab();
-    if (!shot.isNull() && (shot == m_before || IsBlank(shot)) && !IsAppStopping() &&
-        m_started.elapsed() < kSettleMs) {
+    const bool unseen = !shot.isNull() && (shot == m_before || IsBlank(shot)) && !IsAppStopping();
+    // Asked once, and only of a blank view of a new page: a white page
+    // paints nothing and so still costs only kSettleMs.
+    if (unseen && m_settleMs == kSettleMs && m_started.elapsed() >= kSettleMs &&
+        m_loadedSinceScroll && IsBlank(shot) && HasPainted())
+        m_settleMs = kPaintedSettleMs;
+    if (unseen && m_started.elapsed() < m_settleMs) {
         m_poll.start(kFrameMs);
         return;
     }
@@ -217,6 +228,10 @@ void CHtmlImage::TakeShot() {
                 : canvas.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     std::exchange(m_renderDone, nullptr)(std::move(picture));
+}
+
+bool CHtmlImage::HasPainted() {
+    return RunScript("performance.getEntriesByType('paint').length > 0").toBool();
 }
 
 QVariant CHtmlImage::RunScript(const std::string& script) {
@@ -246,5 +261,6 @@ void CHtmlImage::ScrollTo(int x, int y) {
         return;
     // Render waits until the view shows something other than this.
     m_before = m_view->Grab();
+    m_loadedSinceScroll = false;
     RunScript("window.scrollTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
 }

@@ -65,6 +65,7 @@ private:
     void StopPendingLoad();
     void EndLoad(bool finished);
     void TakeShot();
+    bool HasPainted();
     void EndWait();
 
     std::unique_ptr<QWebEngineProfile> m_profile;
@@ -73,7 +74,8 @@ private:
     QSize m_renderSize;
     QImage m_before; // the view before the last load: a capture must differ
     bool m_loaded = false;
-    bool m_pending = false; // the last load has not ended
+    bool m_pending = false;           // the last load has not ended
+    bool m_loadedSinceScroll = false; // a render now shows a freshly loaded page
 
     // The wait under way: its connections, timers and what it ends with.
     std::vector<QMetaObject::Connection> m_connections;
@@ -85,5 +87,6 @@ private:
     int m_progress = 0;
     std::function<void(bool)> m_loadDone;
     QSize m_shotSize;
+    qint64 m_settleMs = 0;
     std::function<void(QImage)> m_renderDone;
 };

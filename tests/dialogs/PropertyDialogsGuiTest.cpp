@@ -6,6 +6,7 @@
 #include "dialogs/PropertyDialogs.h"
 #include "site/model/TreeWebStruct.h"
 #include "support/ModelWorld.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,23 +27,6 @@ T* FindChild(QWidget& parent) {
         if (auto* found = dynamic_cast<T*>(child))
             return found;
     return nullptr;
-}
-
-// Acts on the modal dialog once it is up; gives up after a few seconds so a
-// dialog that never shows fails the test instead of hanging it.
-void WhenModal(std::function<void(QDialog&)> act) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(*dialog);
-    });
-    timer->start(10);
 }
 
 class PropertyDialogsTest : public ::testing::Test {

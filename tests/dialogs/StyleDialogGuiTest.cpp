@@ -15,6 +15,7 @@
 #include "maps/XmlMapStyle.h"
 #include "shell/CurrentDocumentMaps.h"
 #include "shell/MapDoc.h"
+#include "support/WhenModal.h"
 #include "support/XslMapWorld.h"
 
 #include <QApplication>
@@ -33,23 +34,6 @@
 #include <memory>
 
 namespace {
-
-// Acts on the modal dialog once it is up; gives up after a few seconds so a
-// dialog that never shows fails the test instead of hanging it.
-void WhenModal(std::function<void(QDialog&)> act) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(*dialog);
-    });
-    timer->start(10);
-}
 
 // Whether the picture holds anything but the window colour.
 bool HasDrawing(const QImage& image) {
